@@ -1,0 +1,33 @@
+#pragma once
+// The settings file: eight decimal values, told apart by order alone, each in a
+// fixed-width field after the last "=" of its line. Fields are rewritten in place,
+// so the file never changes length.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+inline constexpr int kIniValueCount = 8;
+inline constexpr int kIniFieldWidth = 7;
+
+/// The values found, in file order; a value the file does not reach stays empty.
+using IniValues = std::array<std::optional<int>, kIniValueCount>;
+
+/// Reads the values as the program always has: "=" opens a field, CR closes it.
+IniValues readIniValues(std::string_view file);
+
+/// Writes `values` into the existing fields; the result has the input's length.
+/// Fields after the eighth are left as they are.
+std::string rewriteIniValues(std::string_view file, const std::array<int, kIniValueCount>& values);
+
+/// The bytes of one field of `width` characters holding `value`: the digits, a NUL,
+/// then spaces; cut to `width` when the number is longer.
+std::string formatIniField(int value, int width);
+
+/// A new settings file: one labelled line per value, each field 7 characters wide.
+std::string makeIniFile(const std::array<int, kIniValueCount>& values);
+
+}  // namespace engine
