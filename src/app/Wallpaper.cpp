@@ -1,0 +1,38 @@
+#include "app/Wallpaper.h"
+
+#include "app/WzdCommandLineInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+#include "ui/WallpaperDlg.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace app {
+namespace {
+
+// The lock lives as long as the process; the system lets go of it when the process ends.
+std::unique_ptr<platform::InstanceLock> g_instanceLock;
+
+}  // namespace
+
+bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
+    // A second copy announces itself to nobody: on this desktop no window listens for
+    // the broadcast, so only the lock and the message remain.
+    g_instanceLock = std::make_unique<platform::InstanceLock>(kInstanceMutexName);
+    if (g_instanceLock->valid() && g_instanceLock->alreadyExists()) {
+        g_instanceLock->close();
+        platform::messageBox(nullptr, "Trevanic is already running", "Trevanic");
+        std::exit(0);
+    }
+
+    CWzdCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo, argc, argv);
+    if (cmdInfo.m_bFlagC) m_bStartedWithFlagC = true;
+
+    ui::CWallpaperDlg dlg;
+    dlg.DoModal();
+    return false;
+}
+
+}  // namespace app

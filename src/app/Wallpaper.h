@@ -1,0 +1,24 @@
+#pragma once
+// The application object: one copy per session, the start-up flag, the main window.
+
+#include "framework/Application.h"
+
+namespace app {
+
+class CWallpaperApp : public framework::Application {
+public:
+    /// True when the command line carried the flag c; set once, before the main window exists.
+    bool m_bStartedWithFlagC = false;
+
+    bool startedWithFlagC() const override { return m_bStartedWithFlagC; }
+
+    /// Runs the program; a second copy ends here with status 0 after saying so.
+    /// Returns false once the main window has closed.
+    bool InitInstance(int argc, const char* const* argv);
+};
+
+/// Names of the system-wide objects by which copies of the program know each other.
+inline constexpr const char* kInstanceMutexName = "something_unique_to_the_system";
+inline constexpr const char* kInstanceMessageName = "also_unique_to_the_system";
+
+}  // namespace app

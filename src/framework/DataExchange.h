@@ -1,0 +1,57 @@
+#pragma once
+// The exchange between a dialog's controls and its members, in both directions.
+// Reading stops at the first field that fails; the dialog then shows why and puts
+// the focus there.
+
+#include <QWidget>
+#include <string>
+
+namespace framework {
+
+class Dialog;
+
+class DataExchange {
+public:
+    DataExchange(Dialog& dialog, bool saveAndValidate) : dialog_(dialog), saving_(saveAndValidate) {}
+
+    bool saving() const { return saving_; }
+    bool failed() const { return failedId_ != 0; }
+    int failedId() const { return failedId_; }
+    const std::string& failureMessage() const { return message_; }
+
+    /// Binds `widget` to control `id` the first time (both directions).
+    template <typename T>
+    void control(int id, T*& widget);
+
+    /// An integer shown as decimal text.
+    void text(int id, int& value);
+    /// Text, as bytes.
+    void text(int id, std::string& value);
+    /// The last integer read lies within [min, max].
+    void range(int value, int min, int max);
+    /// The last text read holds at most `max` characters.
+    void maxChars(const std::string& value, int max);
+    /// A check box or radio button: 1 checked, 0 not.
+    void check(int id, int& value);
+    /// The selected list entry's text; writing selects the first entry that begins
+    /// with it, ignoring case, and leaves the selection alone when none does.
+    void listSelection(int id, std::string& value);
+
+private:
+    QWidget* controlWidget(int id) const;
+    bool skip() const { return failed(); }
+    void fail(int id, std::string message);
+
+    Dialog& dialog_;
+    bool saving_;
+    int lastId_ = 0;
+    int failedId_ = 0;
+    std::string message_;
+};
+
+template <typename T>
+void DataExchange::control(int id, T*& widget) {
+    if (!widget) widget = qobject_cast<T*>(controlWidget(id));
+}
+
+}  // namespace framework

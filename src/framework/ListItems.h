@@ -1,0 +1,26 @@
+#pragma once
+// List items carry their text as bytes, exactly as they were given, beside the text
+// shown; paths that are not valid in the locale's encoding still round-trip.
+
+#include <QListWidget>
+#include <string>
+#include <string_view>
+
+namespace framework {
+
+/// A new item showing `bytes` and keeping them whole.
+QListWidgetItem* makeListItem(std::string_view bytes);
+
+/// The bytes of `item`; empty for no item.
+std::string listItemBytes(const QListWidgetItem* item);
+
+/// The selected index; -1 when nothing is selected.
+int selectedRow(const QListWidget& list);
+
+/// Selects `row`; any index outside the list clears the selection.
+void selectRow(QListWidget& list, int row);
+
+/// The index of the first item whose text begins with `prefix`, ignoring case; -1 when none.
+int findListPrefix(const QListWidget& list, std::string_view prefix);
+
+}  // namespace framework

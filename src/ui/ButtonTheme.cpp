@@ -1,0 +1,9 @@
+#include "ui/ButtonTheme.h"
+
+#include <QApplication>
+
+namespace ui {
+
+ButtonTheme::ButtonTheme() : style_(QApplication::style()) {}
+
+}  // namespace ui

@@ -1,0 +1,140 @@
+#include "ui/HoverButton.h"
+
+#include "framework/Dialog.h"
+#include "ui/ButtonTheme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace ui {
+namespace {
+
+// Room around the picture and between picture and caption, in pixels; the small
+// arrow buttons are only a few pixels high and get a thinner one.
+int marginFor(const QRect& r) { return r.height() < 20 ? 1 : 4; }
+
+}  // namespace
+
+bool HoverButton::subclassDlgItem(int id, framework::Dialog& dialog) {
+    auto* button = dialog.item<QPushButton>(id);
+    if (!button) return false;
+    attach(button);
+    return true;
+}
+
+void HoverButton::attach(QPushButton* button) {
+    if (button_) button_->removeEventFilter(this);
+    button_ = button;
+    button_->setAttribute(Qt::WA_Hover);
+    button_->setMouseTracking(true);
+    button_->installEventFilter(this);
+    button_->update();
+}
+
+void HoverButton::setFlat(bool flat) {
+    flat_ = flat;
+    if (button_) button_->update();
+}
+
+void HoverButton::setIcon(const QIcon& icon) {
+    icon_ = icon;
+    if (button_) button_->update();
+}
+
+void HoverButton::setHoverColors(platform::ColorRef background, platform::ColorRef text) {
+    hoverBackground_ = background;
+    hoverText_ = text;
+    hoverColorsSet_ = true;
+    if (button_) button_->update();
+}
+
+void HoverButton::setTooltipText(const QString& text, bool activate) {
+    if (button_) button_->setToolTip(activate ? text : QString());
+}
+
+QColor HoverButton::currentBackground() const {
+    const bool lit = (hovered_ || (button_ && button_->isDown())) && hoverColorsSet_;
+    if (lit) return platform::toQColor(hoverBackground_);
+    return button_ ? button_->palette().color(QPalette::Button) : QColor();
+}
+
+QColor HoverButton::currentText() const {
+    if (!button_) return {};
+    if (!button_->isEnabled()) return button_->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const bool lit = (hovered_ || button_->isDown()) && hoverColorsSet_;
+    return lit ? platform::toQColor(hoverText_) : button_->palette().color(QPalette::ButtonText);
+}
+
+void HoverButton::setHovered(bool hovered) {
+    if (hovered_ == hovered) return;
+    hovered_ = hovered;
+    button_->update();
+}
+
+bool HoverButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != button_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            if (button_->isEnabled() && (trackWhenInactive_ || button_->window()->isActiveWindow())) setHovered(true);
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+        case QEvent::EnabledChange:
+        case QEvent::Hide: setHovered(false); break;
+        case QEvent::Paint:
+            paint();
+            return true;
+        default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HoverButton::paint() {
+    QPainter painter(button_);
+    const QRect r = button_->rect();
+    const bool down = button_->isDown();
+    QStyle* style = theme_ && theme_->style() ? theme_->style() : button_->style();
+
+    painter.fillRect(r, currentBackground());
+    // Flat: the frame appears only under the pointer or while pressed.
+    if (!flat_ || hovered_ || down) {
+        QStyleOptionButton frame;
+        frame.initFrom(button_);
+        frame.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (hovered_) frame.state |= QStyle::State_MouseOver;
+        frame.palette.setColor(QPalette::Button, currentBackground());
+        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &frame, &painter, button_);
+    }
+
+    const int margin = marginFor(r);
+    const QRect content = r.adjusted(margin, margin, -margin, -margin).translated(down ? 1 : 0, down ? 1 : 0);
+    const QString text = button_->text();
+    QRect textRect = content;
+    if (!icon_.isNull()) {
+        const int side = std::max(0, std::min({content.height(), 32, text.isEmpty() ? content.width() : 32}));
+        const QIcon::Mode mode = button_->isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QPixmap pixmap = icon_.pixmap(QSize(side, side), button_->devicePixelRatioF(), mode);
+        QRect iconRect(0, 0, side, side);
+        if (text.isEmpty()) iconRect.moveCenter(r.center() + QPoint(down ? 1 : 0, down ? 1 : 0));
+        else iconRect.moveTopLeft(QPoint(content.left(), content.center().y() - side / 2 + 1));
+        painter.drawPixmap(iconRect, pixmap);
+        textRect.setLeft(iconRect.right() + margin);
+    }
+    if (!text.isEmpty()) {
+        painter.setPen(currentText());
+        painter.setFont(button_->font());
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, text);
+    }
+    if (button_->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(button_);
+        focus.rect = r.adjusted(3, 3, -3, -3);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, button_);
+    }
+}
+
+}  // namespace ui

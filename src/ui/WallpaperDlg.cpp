@@ -1,0 +1,167 @@
+#include "ui/WallpaperDlg.h"
+
+#include "framework/Application.h"
+#include "platform/ProgramDirectory.h"
+#include "platform/Registry.h"
+#include "res/ResourceIds.h"
+#include "res/Resources.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+namespace id = res::ids;
+
+constexpr int kStartupTimer = 2;
+constexpr int kStartupTimerPeriod = 500;
+
+struct ButtonSetup {
+    HoverButton CWallpaperDlg::*member;
+    int controlId;
+    int iconId;  ///< 0: caption only
+    const char* tooltip;
+};
+
+// The buttons in the order they are set up.
+constexpr ButtonSetup kButtons[] = {
+    {&CWallpaperDlg::m_btnSetWallpaper, id::SetWallpaper, id::IconSetWallpaper, "Set Wallpaper"},
+    {&CWallpaperDlg::m_btnSetBlank, id::SetBlankWallpaper, id::IconSetBlank, "Set Blank Wallpaper"},
+    {&CWallpaperDlg::m_btnInsert, id::InsertImages, id::IconInsert, "Insert the Image Files"},
+    {&CWallpaperDlg::m_btnMinimize, id::Minimize, id::IconMinimize, "Minimize Program"},
+    {&CWallpaperDlg::m_btnStop, id::Stop, id::IconStop, "Stop Wallpaper Timer"},
+    {&CWallpaperDlg::m_btnStart, id::Start, id::IconStart, "Start Wallpaper Timer"},
+    {&CWallpaperDlg::m_btnDelete, id::DeleteFile, id::IconDelete, "Delete Selected File"},
+    {&CWallpaperDlg::m_btnClear, id::ClearList, id::IconClearList, "Clear File List"},
+    {&CWallpaperDlg::m_btnClose, id::CloseProgram, id::IconDelete, "Close Program"},
+    {&CWallpaperDlg::m_btnUp, id::MoveUp, id::IconMoveUp, "Move Up Selected File"},
+    {&CWallpaperDlg::m_btnDown, id::MoveDown, id::IconMoveDown, "Move Down Selected File"},
+    {&CWallpaperDlg::m_btnSecUp, id::SecondsUp, id::IconIncrease, "Increase"},
+    {&CWallpaperDlg::m_btnSecDown, id::SecondsDown, id::IconDecrease, "Decrease"},
+    {&CWallpaperDlg::m_btnMinUp, id::MinutesUp, id::IconIncrease, "Increase"},
+    {&CWallpaperDlg::m_btnMinDown, id::MinutesDown, id::IconDecrease, "Decrease"},
+    {&CWallpaperDlg::m_btnHourUp, id::HoursUp, id::IconIncrease, "Increase"},
+    {&CWallpaperDlg::m_btnHourDown, id::HoursDown, id::IconDecrease, "Decrease"},
+    {&CWallpaperDlg::m_btnViewLog, id::ViewLog, 0, "Press to view log file"},
+};
+
+}  // namespace
+
+CWallpaperDlg::CWallpaperDlg(QWidget* parent)
+    : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)) {}
+
+CWallpaperDlg::~CWallpaperDlg() = default;
+
+void CWallpaperDlg::DoDataExchange(framework::DataExchange& dx) {
+    dx.control(id::NoStartup, m_chkNoStartup);
+    dx.control(id::ModeNoDelay, m_radNoDelay);
+    dx.control(id::CloseAfter, m_chkCloseAfter);
+    dx.control(id::ModeEveryStart, m_radEveryStart);
+    dx.control(id::ModeInterval, m_radInterval);
+    dx.control(id::Minutes, m_editMinutes);
+    dx.control(id::Hours, m_editHours);
+    dx.control(id::Seconds, m_editSeconds);
+    dx.control(id::FileList, m_listFiles);
+    dx.text(id::Seconds, m_nSeconds);
+    dx.listSelection(id::FileList, m_strSelected);
+    dx.text(id::Minutes, m_nMinutes);
+    dx.range(m_nMinutes, 0, 99);
+    dx.text(id::Hours, m_nHours);
+    dx.check(id::CloseAfter, m_bCloseAfter);
+    dx.text(id::Remaining, m_strRemaining);
+    dx.maxChars(m_strRemaining, 8);
+    dx.text(id::Status, m_strStatus);
+}
+
+bool CWallpaperDlg::OnInitDialog() {
+    CTrayDialog::OnInitDialog();
+
+    if (const QString about = res::loadString(id::AboutItemText); !about.isEmpty()) {
+        QMenu* systemMenu = GetSystemMenu();
+        systemMenu->addSeparator();
+        QAction* item = systemMenu->addAction(about);
+        item->setData(id::SysCommandAbout);
+        item->setEnabled(false);  // until the About box exists
+    }
+    setWindowIcon(m_hIcon);
+
+    const auto* app = framework::Application::current();
+    if (app && app->startedWithFlagC()) SetTimer(kStartupTimer, kStartupTimerPeriod);
+
+    SetTrayIcon(id::AppIcon);
+    SetTrayTooltip("Trevanic");
+    LoadTrayMenu(id::TrayMenu);
+
+    for (QLineEdit* edit : {m_editSeconds, m_editMinutes, m_editHours}) edit->setMaxLength(2);
+
+    SetUpButtons();
+    GetDlgItem(id::Stop)->hide();
+
+    m_nPeriod = 0;
+    m_nCurIndex = 0;
+    m_nElapsed = 0;
+    m_nLastIndex = 0;
+    UpdateData(false);
+
+    ReadProgramDirectory();
+    ResetLogFile();
+
+    m_strRemaining = "00:00:00";
+    UpdateData(false);
+    return true;
+}
+
+void CWallpaperDlg::SetUpButtons() {
+    const platform::ColorRef hover = platform::hoverBackground(platform::sysColor(platform::SysColor::ButtonFace));
+    for (const auto& setup : kButtons) {
+        HoverButton& button = this->*setup.member;
+        button.setTheme(&m_themeHelper);
+        button.subclassDlgItem(setup.controlId, *this);
+        button.setFlat(true);
+        if (setup.iconId) button.setIcon(res::icon(setup.iconId));
+        button.setTrackWhenInactive(true);
+        button.setHoverColors(hover, platform::kHoverText);
+        button.setTooltipText(QString::fromLatin1(setup.tooltip), true);
+    }
+}
+
+void CWallpaperDlg::ReadProgramDirectory() {
+    platform::RegKey key;
+    if (platform::Registry::instance().openKey(platform::RegRoot::LocalMachine, platform::kProgramSettingsKey,
+                                               platform::regaccess::Read, key) == platform::RegStatus::Success) {
+        if (auto path = key.readString("Path")) m_szProgramDir = *path;
+    }
+    // The folder is made here when missing; without it nothing can be kept, so say so.
+    if (const std::string error = platform::ensureProgramDirectory(m_szProgramDir); !error.empty()) {
+        m_strStatus = "Cannot use the program folder: " + error;
+        return;
+    }
+    if (::chdir(m_szProgramDir.c_str()) != 0)
+        m_strStatus = "Cannot use the program folder " + m_szProgramDir + ": " + std::strerror(errno);
+}
+
+void CWallpaperDlg::ResetLogFile() {
+    // The change log covers one run: it starts empty every time.
+    m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
+    m_fileLog.close();
+}
+
+void CWallpaperDlg::OnTimer(int timerId) {
+    // The quiet start's work on its first tick comes with the countdown; the tick
+    // happens once all the same.
+    if (timerId == kStartupTimer) KillTimer(kStartupTimer);
+}
+
+void CWallpaperDlg::OnSysCommand(int commandId) {
+    if ((commandId & 0xFFF0) == id::SysCommandAbout) return;
+    CTrayDialog::OnSysCommand(commandId);
+}
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+// The main window. It holds every piece of the program's state as its members for
+// the whole run; its handlers keep the names and the order of steps of the program.
+
+#include "platform/File.h"
+#include "ui/ButtonTheme.h"
+#include "ui/HoverButton.h"
+#include "ui/TrayDialog.h"
+
+#include <QIcon>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+namespace ui {
+
+class CWallpaperDlg : public CTrayDialog {
+    Q_OBJECT
+public:
+    explicit CWallpaperDlg(QWidget* parent = nullptr);
+    ~CWallpaperDlg() override;
+
+    // State, in declaration order; construction follows it and destruction the
+    // reverse, so the button theme outlives the buttons that use it.
+    int m_nMode = 0;
+    std::string m_szProgramDir;  ///< kept whole, however long
+    int m_posPicked = 0;
+    int m_nPeriod = 0;
+    int m_nLastIndex = 0;
+    int m_nCurIndex = 0;
+    int m_nElapsed = 0;
+    std::string m_szWorkPath;
+    QCheckBox* m_chkNoStartup = nullptr;
+    QRadioButton* m_radNoDelay = nullptr;
+    QCheckBox* m_chkCloseAfter = nullptr;
+    QRadioButton* m_radEveryStart = nullptr;
+    QRadioButton* m_radInterval = nullptr;
+    QLineEdit* m_editMinutes = nullptr;
+    QLineEdit* m_editHours = nullptr;
+    QLineEdit* m_editSeconds = nullptr;
+    std::string m_strPicked;
+    QListWidget* m_listFiles = nullptr;
+    ButtonTheme m_themeHelper;
+    HoverButton m_btnSetWallpaper, m_btnSetBlank, m_btnInsert, m_btnDelete, m_btnClear, m_btnMinimize, m_btnClose,
+        m_btnStart, m_btnStop, m_btnUp, m_btnDown, m_btnSecUp, m_btnSecDown, m_btnMinUp, m_btnMinDown, m_btnHourUp,
+        m_btnHourDown, m_btnViewLog;
+    int m_nSeconds = 0;
+    std::string m_strSelected;
+    int m_bFileFound = 0;
+    int m_nMinutes = 0;
+    int m_nHours = 0;
+    int m_nSavedIndex = -1;
+    int m_bTimerRunning = 0;
+    int m_nSavedElapsed = 0;
+    int m_bCloseAfter = 0;
+    std::string m_strRemaining;
+    std::string m_strStatus;
+    platform::File m_fileLog;
+    platform::FileError m_exFile;
+    QIcon m_hIcon;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(framework::DataExchange& dx) override;
+    void OnTimer(int id) override;
+    void OnSysCommand(int id) override;
+
+private:
+    void SetUpButtons();
+    void ReadProgramDirectory();
+    void ResetLogFile();
+};
+
+}  // namespace ui
