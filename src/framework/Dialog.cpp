@@ -98,6 +98,8 @@ void Dialog::done(int result) {
     OnDestroy();
 }
 
+void Dialog::accept() { OnOK(); }
+
 void Dialog::reject() { OnCancel(); }
 
 bool Dialog::OnInitDialog() {

@@ -35,6 +35,9 @@ public:
     void Create();
     /// Ends the dialog with `result`; the window goes away and OnDestroy runs.
     void EndDialog(int result);
+    /// The standard OK (read, validate, then end) and Cancel (end without reading).
+    void accept() override;
+    void reject() override;
 
     /// Reads the controls into the members (true) or writes the members into the
     /// controls (false). Reading that fails shows why, focuses the field and returns false.
@@ -76,7 +79,6 @@ protected:
     void onCommand(int id, std::function<void()> handler);
     void onKillFocus(int id, std::function<void()> handler);
 
-    void reject() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,113 @@
+"""Drives the real trevanic binary under an X server, as a user would: a private
+HOME, real key presses through XTEST (xdotool), and the files the program writes."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BINARY = os.environ.get("TREVANIC_BINARY", "trevanic")
+ARTIFACTS = os.environ.get("TREVANIC_ARTIFACTS", tempfile.gettempdir())
+
+
+def wait_until(what, predicate, timeout=15.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+
+
+def xdotool(*args):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    return result.stdout.split()
+
+
+class PrivateHome:
+    """A temporary HOME with the XDG folders inside it."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="trevanic-e2e-")
+        self.env = dict(os.environ)
+        self.env.update(
+            HOME=self.root,
+            XDG_CONFIG_HOME=os.path.join(self.root, "config"),
+            XDG_DATA_HOME=os.path.join(self.root, "data"),
+            XDG_CACHE_HOME=os.path.join(self.root, "cache"),
+            XDG_CONFIG_DIRS=os.path.join(self.root, "etc"),
+            XDG_RUNTIME_DIR=os.path.join(self.root, "run"),
+        )
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.program_dir = os.path.join(self.env["XDG_DATA_HOME"], "trevanic")
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Program:
+    """One running copy of trevanic."""
+
+    def __init__(self, home, *args):
+        self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def windows(self):
+        return xdotool("search", "--onlyvisible", "--pid", str(self.pid))
+
+    def wait_for_window(self, title, timeout=15.0):
+        def find():
+            for wid in self.windows():
+                if xdotool("getwindowname", wid) and subprocess.run(
+                        ["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.strip() == title:
+                    return wid
+            return None
+        return wait_until(f"a window titled {title!r} of process {self.pid}", find, timeout)
+
+    def press(self, wid, key):
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+
+    def wait_exit(self, timeout=15.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"process {self.pid} did not end within {timeout} s")
+
+    def running(self):
+        return self.process.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait()
+
+
+def screenshot(wid, name):
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    path = os.path.join(ARTIFACTS, name)
+    subprocess.run(["import", "-window", wid, path], check=True)
+    return path
+
+
+class E2ETest(unittest.TestCase):
+    def setUp(self):
+        self.home = PrivateHome()
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.kill()
+        self.home.remove()
+
+    def start(self, *args):
+        program = Program(self.home, *args)
+        self.programs.append(program)
+        return program

@@ -1,0 +1,351 @@
+#include "framework/Application.h"
+#include "framework/ListItems.h"
+#include "platform/SystemColors.h"
+#include "support/ModalWatcher.h"
+#include "support/TempDir.h"
+#include "ui/WallpaperDlg.h"
+
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using testsupport::ModalWatcher;
+using testsupport::readFile;
+using ui::CWallpaperDlg;
+
+namespace {
+
+// One private HOME for the whole binary: the registry reads its locations once.
+class PrivateHome : public testing::Environment {
+public:
+    void SetUp() override {
+        dir_ = std::make_unique<testsupport::TempDir>();
+        ::setenv("HOME", dir_->path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (*dir_ / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (*dir_ / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (*dir_ / "etc").c_str(), 1);
+    }
+    void TearDown() override { dir_.reset(); }
+    static std::string programDir() { return std::string(std::getenv("XDG_DATA_HOME")) + "/trevanic"; }
+
+private:
+    std::unique_ptr<testsupport::TempDir> dir_;
+};
+const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
+
+// The dialog as the main window makes it: built, initialised and shown.
+struct OpenDialog {
+    CWallpaperDlg dlg;
+    OpenDialog() { dlg.Create(); }
+    ~OpenDialog() {
+        if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
+    }
+};
+
+enum class Kind { Push, Group, List, Edit, Label, Check, Radio };
+
+bool isKind(QWidget* w, Kind kind) {
+    switch (kind) {
+        case Kind::Push: return qobject_cast<QPushButton*>(w);
+        case Kind::Group: return qobject_cast<QGroupBox*>(w);
+        case Kind::List: return qobject_cast<QListWidget*>(w);
+        case Kind::Edit: return qobject_cast<QLineEdit*>(w);
+        case Kind::Label: return qobject_cast<QLabel*>(w);
+        case Kind::Check: return qobject_cast<QCheckBox*>(w);
+        case Kind::Radio: return qobject_cast<QRadioButton*>(w);
+    }
+    return false;
+}
+
+QString captionOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    return {};
+}
+
+struct Expected {
+    int id;
+    Kind kind;
+    const char* caption;
+    int x, y, cx, cy;
+    bool tabStop;
+};
+
+// The window as it is meant to look, control by control, in tab order.
+const Expected kControls[] = {
+    {1007, Kind::Push, "Set \n&Wallpaper", 269, 186, 63, 24, true},
+    {1008, Kind::Push, "Set B&lank \nWallpaper", 269, 216, 63, 24, true},
+    {-1, Kind::Group, "Wallpaper Actions", 254, 173, 93, 74, false},
+    {1001, Kind::Push, "Insert \n&Image Files", 16, 201, 63, 24, true},
+    {1002, Kind::Push, "&Delete \nFile", 156, 216, 63, 24, true},
+    {1010, Kind::Push, "Clear \n&File List", 156, 186, 63, 24, true},
+    {1003, Kind::Push, "&Up", 85, 186, 63, 24, true},
+    {1004, Kind::Push, "D&own", 85, 216, 63, 24, true},
+    {-1, Kind::Group, "Image File Actions", 7, 173, 225, 74, false},
+    {1000, Kind::List, "", 13, 13, 214, 124, true},
+    {-1, Kind::Group, "File List", 8, 5, 224, 161, false},
+    {1009, Kind::Edit, "", 320, 62, 24, 14, true},
+    {1011, Kind::Edit, "", 320, 76, 24, 14, true},
+    {1012, Kind::Edit, "", 320, 91, 24, 14, true},
+    {1020, Kind::Push, "", 346, 62, 13, 7, true},
+    {1021, Kind::Push, "", 346, 69, 13, 7, true},
+    {1022, Kind::Push, "", 346, 77, 13, 7, true},
+    {1023, Kind::Push, "", 346, 84, 13, 7, true},
+    {1024, Kind::Push, "", 346, 92, 13, 7, true},
+    {1025, Kind::Push, "", 346, 99, 13, 7, true},
+    {1005, Kind::Push, "&Start", 380, 56, 63, 24, true},
+    {1048, Kind::Label, "00:00:00", 386, 97, 50, 9, false},
+    {1050, Kind::Label, "Time Remaining :", 386, 88, 55, 8, false},
+    {-1, Kind::Group, "", 254, 43, 205, 73, false},
+    {1045, Kind::Check, "Close Program After", 362, 129, 86, 8, true},
+    {1047, Kind::Label, "Changing Wallpaper", 372, 137, 70, 8, false},
+    {-1, Kind::Group, "", 254, 120, 205, 37, false},
+    {1040, Kind::Radio, "Select Time Interval", 260, 50, 86, 8, false},
+    {1041, Kind::Radio, "Change the", 260, 129, 82, 8, false},
+    {-1, Kind::Label, "Wallpaper Every Time Windows Starts", 272, 137, 72, 15, false},
+    {1039, Kind::Push, "O&K", 383, 186, 63, 24, true},
+    {-1, Kind::Group, "Wallpaper Delay", 244, 4, 224, 162, false},
+    {1042, Kind::Label, "Seconds :", 284, 64, 32, 9, false},
+    {1043, Kind::Label, "Minutes  :", 284, 80, 32, 9, false},
+    {1044, Kind::Label, "Hours     :", 284, 94, 32, 9, false},
+    {1006, Kind::Push, "Sto&p", 380, 56, 63, 24, true},
+    {-1, Kind::Group, "", 384, 92, 55, 16, false},
+    {-1, Kind::Group, "", 254, 17, 205, 21, false},
+    {1053, Kind::Radio, "No Delay", 260, 24, 45, 10, false},
+    {1054, Kind::Check, "Don't run program at Start-Up", 338, 25, 112, 10, true},
+    {-1, Kind::Group, "Program Actions", 367, 173, 93, 74, false},
+    {1046, Kind::Push, "&Close", 383, 216, 63, 24, true},
+    {1056, Kind::Push, "View Log File", 162, 145, 62, 13, true},
+    {1051, Kind::Edit, "", 15, 146, 136, 11, true},
+};
+
+QList<QWidget*> controlsInTemplateOrder(const CWallpaperDlg& dlg) {
+    QList<QWidget*> all;
+    for (QWidget* w : dlg.clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->property("controlIndex").isValid()) all.push_back(w);
+    std::sort(all.begin(), all.end(), [](QWidget* a, QWidget* b) {
+        return a->property("controlIndex").toInt() < b->property("controlIndex").toInt();
+    });
+    return all;
+}
+
+}  // namespace
+
+TEST(MainDialog, EveryControlHasItsIdKindCaptionAndPlace) {
+    OpenDialog open;
+    const QList<QWidget*> controls = controlsInTemplateOrder(open.dlg);
+    ASSERT_EQ(controls.size(), static_cast<qsizetype>(std::size(kControls)));
+    const auto units = open.dlg.baseUnits();
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        const Expected& want = kControls[i];
+        QWidget* have = controls[static_cast<qsizetype>(i)];
+        SCOPED_TRACE("control #" + std::to_string(i + 1) + " id " + std::to_string(want.id));
+        EXPECT_EQ(have->property("controlId").toInt(), want.id);
+        EXPECT_TRUE(isKind(have, want.kind)) << "have " << have->metaObject()->className();
+        if (want.id != 1048) {
+            EXPECT_EQ(captionOf(have).toStdString(), want.caption);
+        }
+        const QRect wantRect = framework::dialogUnitsToPixels(units, want.x, want.y, want.cx, want.cy);
+        EXPECT_EQ(have->geometry(), wantRect);
+        EXPECT_EQ(have->focusPolicy() == Qt::StrongFocus, want.tabStop);
+    }
+    EXPECT_EQ(captionOf(open.dlg.GetDlgItem(1048)), "00:00:00");
+}
+
+TEST(MainDialog, TabOrderFollowsTheTemplate) {
+    OpenDialog open;
+    QList<QWidget*> tabStops;
+    for (QWidget* w : controlsInTemplateOrder(open.dlg))
+        if (w->focusPolicy() == Qt::StrongFocus) tabStops.push_back(w);
+    for (qsizetype i = 0; i + 1 < tabStops.size(); ++i) {
+        QWidget* next = tabStops[i]->nextInFocusChain();
+        while (next && next->focusPolicy() != Qt::StrongFocus) next = next->nextInFocusChain();
+        EXPECT_EQ(next, tabStops[i + 1]) << "after control id " << tabStops[i]->property("controlId").toInt();
+    }
+}
+
+TEST(MainDialog, WindowIsFixedWithMinimiseButNoMaximise) {
+    OpenDialog open;
+    CWallpaperDlg& dlg = open.dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Trevanic");
+    const auto units = dlg.baseUnits();
+    const QRect client = framework::dialogUnitsToPixels(units, 0, 0, 476, 252);
+    EXPECT_EQ(dlg.clientArea()->size(), client.size());
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << "no sizing border";
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(dlg.windowIcon().isNull());
+    EXPECT_FALSE(dlg.GetDlgItem(1006)->isVisible()) << "Stop starts hidden";
+    EXPECT_TRUE(dlg.GetDlgItem(1005)->isVisible());
+}
+
+TEST(MainDialog, MenuBarHoldsEveryItem) {
+    OpenDialog open;
+    QStringList have;
+    for (QAction* popup : open.dlg.menuBar()->actions()) {
+        have << popup->text();
+        for (QAction* item : popup->menu()->actions()) have << "  " + (item->isSeparator() ? "-" : item->text());
+    }
+    const QStringList want = {"File",    "  New List",      "  Save List",   "  Load List",      "  -",
+                              "  Exit",  "Actions",         "  Insert Images", "  Delete File",  "  Move Up File",
+                              "  Move Down File", "  Clear File List", "Tools", "  Options", "Help",
+                              "  Help",  "  -",             "  About..."};
+    EXPECT_EQ(have, want);
+}
+
+TEST(MainDialog, ButtonsHaveTooltipsAndLightUpUnderThePointer) {
+    OpenDialog open;
+    CWallpaperDlg& dlg = open.dlg;
+    const struct {
+        int id;
+        const char* tip;
+    } tips[] = {{1007, "Set Wallpaper"},          {1008, "Set Blank Wallpaper"},  {1001, "Insert the Image Files"},
+                {1039, "Minimize Program"},       {1006, "Stop Wallpaper Timer"}, {1005, "Start Wallpaper Timer"},
+                {1002, "Delete Selected File"},   {1010, "Clear File List"},      {1046, "Close Program"},
+                {1003, "Move Up Selected File"},  {1004, "Move Down Selected File"}, {1020, "Increase"},
+                {1021, "Decrease"},               {1022, "Increase"},             {1023, "Decrease"},
+                {1024, "Increase"},               {1025, "Decrease"},             {1056, "Press to view log file"}};
+    for (const auto& t : tips) EXPECT_EQ(dlg.GetDlgItem(t.id)->toolTip().toStdString(), t.tip) << t.id;
+
+    // Every button of the window is taken over, in the order the buttons are set up.
+    for (ui::HoverButton* b : {&dlg.m_btnSetWallpaper, &dlg.m_btnSetBlank, &dlg.m_btnInsert, &dlg.m_btnDelete,
+                               &dlg.m_btnClear, &dlg.m_btnMinimize, &dlg.m_btnClose, &dlg.m_btnStart, &dlg.m_btnStop,
+                               &dlg.m_btnUp, &dlg.m_btnDown, &dlg.m_btnSecUp, &dlg.m_btnSecDown, &dlg.m_btnMinUp,
+                               &dlg.m_btnMinDown, &dlg.m_btnHourUp, &dlg.m_btnHourDown, &dlg.m_btnViewLog})
+        EXPECT_NE(b->button(), nullptr);
+
+    // Under the pointer, also while another window is active: lighter face, green text.
+    QPushButton* button = dlg.m_btnSetWallpaper.button();
+    button->setEnabled(true);
+    ASSERT_FALSE(dlg.isActiveWindow());
+    const QColor face = button->palette().color(QPalette::Button);
+    EXPECT_EQ(dlg.m_btnSetWallpaper.currentBackground(), face);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(dlg.m_btnSetWallpaper.isHovered());
+    EXPECT_EQ(dlg.m_btnSetWallpaper.currentBackground(),
+              platform::toQColor(platform::hoverBackground(platform::fromQColor(face))));
+    EXPECT_EQ(dlg.m_btnSetWallpaper.currentText(), QColor(0, 128, 0));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_FALSE(dlg.m_btnSetWallpaper.isHovered());
+    EXPECT_EQ(dlg.m_btnSetWallpaper.currentBackground(), face);
+}
+
+TEST(MainDialog, ReadingRefusesBadFieldsAndKeepsTheWindowOpen) {
+    struct Case {
+        const char* name;
+        int field;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"minutes above 99", 1011, "100", "Enter a whole number between 0 and 99."},
+        {"pasted letters in the seconds", 1009, "ab", "Enter a whole number."},
+        {"empty hours", 1012, "", "Enter a whole number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDialog open;
+        CWallpaperDlg& dlg = open.dlg;
+        auto* edit = dlg.item<QLineEdit>(c.field);
+        edit->setMaxLength(32767);  // as a paste of more text would arrive
+        edit->setText(QString::fromLatin1(c.text));
+        dlg.GetDlgItem(1051)->setFocus();
+
+        ModalWatcher watcher;
+        dlg.accept();  // the standard OK: read, validate, then end
+        ASSERT_EQ(watcher.texts().size(), 1);
+        EXPECT_EQ(watcher.texts().front().toStdString(), c.message);
+        EXPECT_EQ(watcher.titles().front(), "Trevanic");
+        EXPECT_TRUE(dlg.isVisible()) << "the window stays open";
+        EXPECT_EQ(dlg.focusWidget(), edit) << "the focus is on the bad field";
+    }
+}
+
+TEST(MainDialog, ExchangeRoundTripsTheMembers) {
+    OpenDialog open;
+    CWallpaperDlg& dlg = open.dlg;
+    dlg.m_nSeconds = 7;
+    dlg.m_nMinutes = 99;
+    dlg.m_nHours = 98;
+    dlg.m_bCloseAfter = 1;
+    dlg.m_strStatus = "Wallpaper succesfuly : /pics/\xc3\xa9t\xc3\xa9.jpg";
+    dlg.m_strRemaining = "01:05:09";
+    dlg.UpdateData(false);
+    EXPECT_EQ(dlg.item<QLineEdit>(1011)->text(), "99");
+    EXPECT_TRUE(dlg.item<QCheckBox>(1045)->isChecked());
+
+    dlg.m_nSeconds = dlg.m_nMinutes = dlg.m_nHours = dlg.m_bCloseAfter = 0;
+    dlg.m_strStatus.clear();
+    ASSERT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.m_nSeconds, 7);
+    EXPECT_EQ(dlg.m_nMinutes, 99);
+    EXPECT_EQ(dlg.m_nHours, 98);
+    EXPECT_EQ(dlg.m_bCloseAfter, 1);
+    EXPECT_EQ(dlg.m_strStatus, "Wallpaper succesfuly : /pics/\xc3\xa9t\xc3\xa9.jpg");
+    EXPECT_EQ(dlg.m_strSelected, "") << "no selection reads as empty";
+}
+
+TEST(MainDialog, WritingTheSelectionPicksTheFirstEntryThatBeginsWithIt) {
+    OpenDialog open;
+    CWallpaperDlg& dlg = open.dlg;
+    QListWidget* list = dlg.item<QListWidget>(1000);
+    for (const char* path : {"C:\\pics\\a.jpg.bmp", "C:\\pics\\b.jpg", "c:\\PICS\\A.JPG", "C:\\pics\\a.jpg"})
+        list->addItem(framework::makeListItem(path));
+    framework::selectRow(*list, 3);
+    ASSERT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.m_strSelected, "C:\\pics\\a.jpg");
+    dlg.UpdateData(false);
+    EXPECT_EQ(framework::selectedRow(*list), 0);
+
+    dlg.m_strSelected = "D:\\nowhere";
+    dlg.UpdateData(false);
+    EXPECT_EQ(framework::selectedRow(*list), 0) << "no match leaves the selection alone";
+}
+
+TEST(MainDialog, StartMakesTheProgramFolderCurrentAndEmptiesTheLog) {
+    const std::string dir = PrivateHome::programDir();
+    std::filesystem::create_directories(dir);
+    testsupport::writeFile(dir + "/log.txt", "a line of the last run\n");
+    ::chdir("/");
+
+    OpenDialog open;
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
+    EXPECT_EQ(open.dlg.m_szProgramDir, dir);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/log.txt"));
+    EXPECT_EQ(readFile(dir + "/log.txt"), "");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ini.ini"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/list.ini"));
+    EXPECT_EQ(open.dlg.m_strRemaining, "00:00:00");
+    EXPECT_EQ(open.dlg.item<QLineEdit>(1051)->text(), "") << "an empty status line";
+}
+
+TEST(MainDialog, StartUpTimerRunsOnlyWithTheFlag) {
+    struct FlaggedApp : framework::Application {
+        bool flag;
+        explicit FlaggedApp(bool f) : flag(f) {}
+        bool startedWithFlagC() const override { return flag; }
+    };
+    for (const bool flag : {false, true}) {
+        FlaggedApp app(flag);
+        OpenDialog open;
+        EXPECT_EQ(open.dlg.isTimerRunning(2), flag);
+        if (flag) {
+            QTest::qWait(700);
+            EXPECT_FALSE(open.dlg.isTimerRunning(2)) << "the start-up tick happens once";
+        }
+    }
+}
