@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FdIo.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,18 +20,6 @@ std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // A new file gets the usual 0666 minus umask; a replaced one keeps its mode.

@@ -1,6 +1,7 @@
 #include "platform/Autostart.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FdIo.h"
 #include "platform/HiveFile.h"
 #include "platform/Paths.h"
 
@@ -35,20 +36,15 @@ std::optional<Entry> parseEntry(std::string_view text) {
     Entry entry;
     bool inMainGroup = false;
     bool named = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line.front() == '#') continue;
+    forEachLine(text, [&](std::string_view line) {
+        if (line.empty() || line.front() == '#') return;
         if (line.front() == '[') {
             inMainGroup = (line == "[Desktop Entry]");
-            continue;
+            return;
         }
-        if (!inMainGroup) continue;
+        if (!inMainGroup) return;
         const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos) return;
         std::string_view key = line.substr(0, eq);
         while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
         std::string_view value = line.substr(eq + 1);
@@ -59,7 +55,7 @@ std::optional<Entry> parseEntry(std::string_view text) {
             named = true;
         } else if (key == "Hidden" && value == "true") entry.enabled = false;
         else if (key == "X-GNOME-Autostart-enabled" && value == "false") entry.enabled = false;
-    }
+    });
     if (!named) return std::nullopt;
     return entry;
 }

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/FdIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,17 +24,7 @@ bool File::open(const std::string& path, int mode, FileError* error) {
 
 bool File::seekToEnd() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) >= 0; }
 
-bool File::write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+bool File::write(std::string_view bytes) { return fd_ >= 0 && writeAll(fd_, bytes); }
 
 void File::close() {
     if (fd_ >= 0) ::close(fd_);
