@@ -52,10 +52,32 @@ constexpr ButtonSetup kButtons[] = {
     {&CWallpaperDlg::m_btnViewLog, id::ViewLog, 0, "Press to view log file"},
 };
 
+struct CommandBinding {
+    int id;
+    void (CWallpaperDlg::*handler)();
+};
+
+// A button and the menu item with the same function share one handler.
+constexpr CommandBinding kCommands[] = {
+    {id::InsertImages, &CWallpaperDlg::OnInsertImages}, {id::MenuInsertImages, &CWallpaperDlg::OnInsertImages},
+    {id::DeleteFile, &CWallpaperDlg::OnDeleteFile},     {id::MenuDeleteFile, &CWallpaperDlg::OnDeleteFile},
+    {id::MoveUp, &CWallpaperDlg::OnMoveUp},             {id::MenuMoveUp, &CWallpaperDlg::OnMoveUp},
+    {id::MoveDown, &CWallpaperDlg::OnMoveDown},         {id::MenuMoveDown, &CWallpaperDlg::OnMoveDown},
+    {id::ClearList, &CWallpaperDlg::OnClearList},       {id::MenuClearList, &CWallpaperDlg::OnClearList},
+    {id::MenuNewList, &CWallpaperDlg::OnNewList},       {id::MenuLoadList, &CWallpaperDlg::OnLoadList},
+    {id::MenuSaveList, &CWallpaperDlg::OnSaveList},
+};
+
 }  // namespace
 
 CWallpaperDlg::CWallpaperDlg(QWidget* parent)
-    : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)) {}
+    : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)) {
+    BindCommands();
+}
+
+void CWallpaperDlg::BindCommands() {
+    for (const auto& c : kCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
+}
 
 CWallpaperDlg::~CWallpaperDlg() = default;
 
@@ -68,7 +90,7 @@ void CWallpaperDlg::DoDataExchange(framework::DataExchange& dx) {
     dx.control(id::Minutes, m_editMinutes);
     dx.control(id::Hours, m_editHours);
     dx.control(id::Seconds, m_editSeconds);
-    dx.control(id::FileList, m_listFiles);
+    if (!m_listFiles.widget()) m_listFiles.attach(item<QListWidget>(id::FileList));
     dx.text(id::Seconds, m_nSeconds);
     dx.listSelection(id::FileList, m_strSelected);
     dx.text(id::Minutes, m_nMinutes);
@@ -112,6 +134,7 @@ bool CWallpaperDlg::OnInitDialog() {
 
     ReadProgramDirectory();
     ResetLogFile();
+    ReadListIni();
 
     m_strRemaining = "00:00:00";
     UpdateData(false);
@@ -151,6 +174,13 @@ void CWallpaperDlg::ResetLogFile() {
     // The change log covers one run: it starts empty every time.
     m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
     m_fileLog.close();
+}
+
+void CWallpaperDlg::OnDestroy() {
+    m_nCurIndex = m_listFiles.GetCurSel();
+    m_nSavedIndex = m_nCurIndex;
+    WriteListIni();
+    UpdateData(false);
 }
 
 void CWallpaperDlg::OnTimer(int timerId) {

@@ -2,6 +2,7 @@
 // The main window. It holds every piece of the program's state as its members for
 // the whole run; its handlers keep the names and the order of steps of the program.
 
+#include "controls/ListBoxEx.h"
 #include "platform/File.h"
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
@@ -42,7 +43,7 @@ public:
     QLineEdit* m_editHours = nullptr;
     QLineEdit* m_editSeconds = nullptr;
     std::string m_strPicked;
-    QListWidget* m_listFiles = nullptr;
+    controls::CListBoxEx m_listFiles;
     ButtonTheme m_themeHelper;
     HoverButton m_btnSetWallpaper, m_btnSetBlank, m_btnInsert, m_btnDelete, m_btnClear, m_btnMinimize, m_btnClose,
         m_btnStart, m_btnStop, m_btnUp, m_btnDown, m_btnSecUp, m_btnSecDown, m_btnMinUp, m_btnMinDown, m_btnHourUp,
@@ -62,14 +63,33 @@ public:
     platform::FileError m_exFile;
     QIcon m_hIcon;
 
+    // The image list (list box 1000) and list files.
+    void OnInsertImages();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnDeleteFile();
+    void OnClearList();
+    void OnNewList();
+    void OnLoadList();
+    void OnSaveList();
+    /// Appends every line of `bytes` to the list; the caller opened and read the file.
+    void ReadListFile(std::string_view bytes);
+    /// The list as list-file bytes; the walk leaves the last item selected.
+    std::string WriteListFile();
+
 protected:
     bool OnInitDialog() override;
+    void OnDestroy() override;
     void DoDataExchange(framework::DataExchange& dx) override;
     void OnTimer(int id) override;
     void OnSysCommand(int id) override;
 
 private:
+    void BindCommands();
     void SetUpButtons();
+    void ReadListIni();
+    void WriteListIni();
+    void RestoreProgramDirectory() const;
     void ReadProgramDirectory();
     void ResetLogFile();
 };

@@ -2,6 +2,7 @@
 #include "framework/ListItems.h"
 #include "platform/SystemColors.h"
 #include "support/ModalWatcher.h"
+#include "support/PrivateHome.h"
 #include "support/TempDir.h"
 #include "ui/WallpaperDlg.h"
 
@@ -26,22 +27,7 @@ using ui::CWallpaperDlg;
 
 namespace {
 
-// One private HOME for the whole binary: the registry reads its locations once.
-class PrivateHome : public testing::Environment {
-public:
-    void SetUp() override {
-        dir_ = std::make_unique<testsupport::TempDir>();
-        ::setenv("HOME", dir_->path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (*dir_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (*dir_ / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_DIRS", (*dir_ / "etc").c_str(), 1);
-    }
-    void TearDown() override { dir_.reset(); }
-    static std::string programDir() { return std::string(std::getenv("XDG_DATA_HOME")) + "/trevanic"; }
-
-private:
-    std::unique_ptr<testsupport::TempDir> dir_;
-};
+using testsupport::PrivateHome;
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
 // The dialog as the main window makes it: built, initialised and shown.

@@ -1,0 +1,87 @@
+#include "platform/FileDialogs.h"
+
+#include "platform/Text.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace platform {
+namespace {
+
+// Qt reads the patterns from the parentheses of the text, so the text carries them.
+QStringList nameFilters(const std::vector<FileFilter>& filters) {
+    QStringList out;
+    for (const auto& f : filters) {
+        QString patterns = toQString(f.patterns);
+        patterns.replace(';', ' ');
+        const QString text = toQString(f.text);
+        const qsizetype open = text.lastIndexOf('(');
+        out << (open >= 0 ? text.left(open) : text + ' ').trimmed() + " (" + patterns.toLower() + ")";
+    }
+    return out;
+}
+
+// Keeps the text the user sees exactly as given while Qt matches on the patterns.
+void applyFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters) {
+    const QStringList qtFilters = nameFilters(filters);
+    dialog.setNameFilters(qtFilters);
+    if (!qtFilters.isEmpty()) dialog.selectNameFilter(qtFilters.front());
+}
+
+QFileDialog* makeDialog(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
+                        const std::string& directory) {
+    auto* dialog = new QFileDialog(parent, toQString(title), toQString(directory));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    applyFilters(*dialog, filters);
+    return dialog;
+}
+
+}  // namespace
+
+std::size_t nameBufferSize(const std::vector<std::string>& paths) {
+    if (paths.empty()) return 1;
+    if (paths.size() == 1) return paths.front().size() + 2;
+    const std::string& first = paths.front();
+    const std::size_t slash = first.rfind('/');
+    std::size_t size = (slash == std::string::npos ? 0 : slash) + 1;
+    for (const auto& p : paths) size += p.size() - (p.rfind('/') + 1) + 1;
+    return size + 1;
+}
+
+OpenFilesResult openFiles(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
+                          const std::string& directory, std::size_t bufferChars) {
+    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenFilesResult result;
+    if (dialog->exec() != QDialog::Accepted) return result;
+    for (const QString& file : dialog->selectedFiles()) result.paths.push_back(fromQString(file));
+    if (nameBufferSize(result.paths) > bufferChars) {
+        result.paths.clear();
+        result.outcome = OpenFilesResult::Outcome::TooManyFiles;
+        return result;
+    }
+    result.outcome = OpenFilesResult::Outcome::Picked;
+    return result;
+}
+
+std::string openFile(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
+                     const std::string& directory) {
+    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return fromQString(dialog->selectedFiles().front());
+}
+
+std::string saveFile(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
+                     const std::string& directory) {
+    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return fromQString(dialog->selectedFiles().front());
+}
+
+}  // namespace platform

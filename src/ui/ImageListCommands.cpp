@@ -1,0 +1,152 @@
+// The image list's commands: insert, move, delete, clear, and list files.
+#include "ui/WallpaperDlg.h"
+
+#include "engine/ListFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+// The names of a multiple pick must fit this many characters, as they always had to.
+constexpr std::size_t kPickedNamesBuffer = 100000;
+
+const std::vector<platform::FileFilter> kImageFilters = {
+    {"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
+     "*.JPG;*.JPEG;*.BMP;*.GIF;*.PNG;*.ICO;*.TIF;*.TIFF;*.TGA;*.PCX"},
+    {"BMP Files (*.bmp)", "*.BMP"},
+    {"JPG Files (*.jpg *.jpeg)", "*.JPG;*.JPEG"},
+    {"GIF Files (*.gif)", "*.GIF"},
+    {"PCX Files (*.pcx)", "*.PCX"},
+    {"PNG Files (*.png)", "*.PNG"},
+    {"ICO Files (*.ico)", "*.ICO"},
+    {"TIF Files (*.tif *.tiff)", "*.TIF;*.TIFF"},
+    {"TGA Files (*.tga)", "*.TGA"},
+};
+
+const std::vector<platform::FileFilter> kListFilters = {{"Image List Files (*.trv)", "*.TRV"}};
+
+/// The executable's name without its extension, as message captions use it.
+std::string applicationName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+}  // namespace
+
+void CWallpaperDlg::RestoreProgramDirectory() const {
+    // File dialogs may move the current folder; the program's files are named relative to it.
+    if (!m_szProgramDir.empty()) (void)::chdir(m_szProgramDir.c_str());
+}
+
+void CWallpaperDlg::OnInsertImages() {
+    const auto picked = platform::openFiles(this, "Select Images", kImageFilters, m_szProgramDir, kPickedNamesBuffer);
+    switch (picked.outcome) {
+        case platform::OpenFilesResult::Outcome::Picked:
+            for (const std::string& path : picked.paths) {
+                m_strPicked = path;
+                m_listFiles.InsertString(-1, m_strPicked);
+            }
+            UpdateData(false);
+            break;
+        case platform::OpenFilesResult::Outcome::TooManyFiles:
+            platform::messageBox(this, "You have selected too many files !", applicationName());
+            break;
+        case platform::OpenFilesResult::Outcome::Cancelled: break;
+    }
+    RestoreProgramDirectory();
+}
+
+void CWallpaperDlg::OnMoveUp() {
+    UpdateData(true);  // a refused field does not stop the move
+    const int i = m_listFiles.GetCurSel();
+    m_nCurIndex = i;
+    if (i == 0 || i == -1) return;
+    const std::string text = m_listFiles.GetText(i);
+    m_listFiles.DeleteString(i);
+    m_listFiles.InsertString(i - 1, text);
+    m_listFiles.SetCurSel(i - 1);
+}
+
+void CWallpaperDlg::OnMoveDown() {
+    UpdateData(true);
+    const int i = m_listFiles.GetCurSel();
+    m_nCurIndex = i;
+    if (i == m_listFiles.GetCount() - 1 || i == -1) return;
+    const std::string text = m_listFiles.GetText(i);
+    m_listFiles.DeleteString(i);
+    m_listFiles.InsertString(i + 1, text);
+    m_listFiles.SetCurSel(i + 1);
+}
+
+void CWallpaperDlg::OnDeleteFile() {
+    const int i = m_listFiles.GetCurSel();
+    m_nCurIndex = i;
+    if (i == -1) return;
+    m_listFiles.DeleteString(i);
+    const int n = m_listFiles.GetCount();
+    m_listFiles.SetCurSel(n == i ? i - 1 : i);
+}
+
+void CWallpaperDlg::OnClearList() { m_listFiles.ResetContent(); }
+
+void CWallpaperDlg::OnNewList() { OnClearList(); }
+
+void CWallpaperDlg::OnLoadList() {
+    RestoreProgramDirectory();
+    const std::string path = platform::openFile(this, "Open Image List", kListFilters, m_szProgramDir);
+    RestoreProgramDirectory();
+    if (path.empty()) return;
+    // The file is read before the list is cleared: a name that cannot be opened
+    // keeps the current list instead of losing it.
+    std::string bytes;
+    if (const std::string error = platform::readWholeFile(path, bytes); !error.empty()) {
+        platform::messageBox(this, "The image list could not be loaded: " + error, applicationName(),
+                             platform::MessageIcon::Warning);
+        return;
+    }
+    OnClearList();
+    ReadListFile(bytes);
+}
+
+void CWallpaperDlg::OnSaveList() {
+    const std::string chosen = platform::saveFile(this, "Save Image List", kListFilters, m_szProgramDir);
+    RestoreProgramDirectory();
+    if (chosen.empty()) return;
+    const std::string path = engine::withListExtension(chosen);
+    if (const std::string error = platform::writeFileAtomically(path, WriteListFile()); !error.empty())
+        platform::messageBox(this, "The image list could not be saved: " + error, applicationName(),
+                             platform::MessageIcon::Warning);
+}
+
+void CWallpaperDlg::ReadListFile(std::string_view bytes) {
+    for (const std::string& item : engine::readListFile(bytes)) m_listFiles.InsertString(-1, item);
+}
+
+std::string CWallpaperDlg::WriteListFile() {
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(m_listFiles.GetCount()));
+    for (int i = 0; i < m_listFiles.GetCount(); ++i) items.push_back(m_listFiles.GetText(i));
+    if (!items.empty()) m_listFiles.SetCurSel(static_cast<int>(items.size()) - 1);
+    return engine::writeListFile(items);
+}
+
+void CWallpaperDlg::ReadListIni() {
+    RestoreProgramDirectory();
+    std::string bytes;
+    if (platform::readWholeFile("list.ini", bytes).empty()) ReadListFile(bytes);
+    m_listFiles.SetCurSel(m_nSavedIndex);
+}
+
+void CWallpaperDlg::WriteListIni() {
+    RestoreProgramDirectory();
+    // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
+    if (const std::string error = platform::writeFileAtomically("list.ini", WriteListFile()); !error.empty())
+        qWarning("trevanic: the image list was not saved: %s", error.c_str());
+}
+
+}  // namespace ui

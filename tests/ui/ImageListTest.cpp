@@ -1,0 +1,269 @@
+#include "support/FileDialogDriver.h"
+#include "support/ModalWatcher.h"
+#include "support/PrivateHome.h"
+#include "ui/WallpaperDlg.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using testsupport::FileDialogDriver;
+using testsupport::ModalWatcher;
+using testsupport::PrivateHome;
+using testsupport::readFile;
+using testsupport::writeFile;
+using ui::CWallpaperDlg;
+using Items = std::vector<std::string>;
+
+namespace {
+
+const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
+
+constexpr int kInsert = 1001, kDelete = 1002, kUp = 1003, kDown = 1004, kClear = 1010;
+constexpr int kMenuInsert = 32789, kMenuDelete = 32794, kMenuClear = 32793, kNewList = 57600;
+constexpr int kLoadList = 32786, kSaveList = 57603;
+
+struct OpenDialog {
+    CWallpaperDlg dlg;
+    explicit OpenDialog(const std::string& listIni = "", int savedIndex = -1) {
+        std::filesystem::create_directories(PrivateHome::programDir());
+        writeFile(PrivateHome::programDir() + "/list.ini", listIni);
+        dlg.m_nSavedIndex = savedIndex;
+        dlg.Create();
+    }
+    ~OpenDialog() {
+        if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
+    }
+    Items items() const {
+        Items out;
+        for (int i = 0; i < dlg.m_listFiles.GetCount(); ++i) out.push_back(dlg.m_listFiles.GetText(i));
+        return out;
+    }
+    void fill(const Items& items, int selected) {
+        dlg.m_listFiles.ResetContent();
+        for (const auto& item : items) dlg.m_listFiles.InsertString(-1, item);
+        dlg.m_listFiles.SetCurSel(selected);
+    }
+};
+
+const Items kFive = {"a", "b", "c", "d", "e"};
+
+std::string cwd() { return std::filesystem::current_path().string(); }
+
+}  // namespace
+
+TEST(ImageList, MovesKeepTheMovedItemSelected) {
+    struct Case {
+        const char* name;
+        int command;
+        int selected;
+        Items want;
+        int wantSelected;
+    };
+    const Case cases[] = {
+        {"up from the middle", kUp, 2, {"a", "c", "b", "d", "e"}, 1},
+        {"down from the middle", kDown, 2, {"a", "b", "d", "c", "e"}, 3},
+        {"up at the top does nothing", kUp, 0, kFive, 0},
+        {"down at the bottom does nothing", kDown, 4, kFive, 4},
+        {"up with no selection does nothing", kUp, -1, kFive, -1},
+        {"down with no selection does nothing", kDown, -1, kFive, -1},
+        {"the menu's move shares the handler", 32791, 1, {"b", "a", "c", "d", "e"}, 0},
+    };
+    OpenDialog open;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open.fill(kFive, c.selected);
+        open.dlg.dispatchCommand(c.command);
+        EXPECT_EQ(open.items(), c.want);
+        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), c.wantSelected);
+        EXPECT_EQ(open.dlg.m_nCurIndex, c.selected) << "the position found before the move";
+    }
+}
+
+TEST(ImageList, DeleteSelectsTheItemThatTakesThePlace) {
+    struct Case {
+        const char* name;
+        Items before;
+        int selected;
+        Items want;
+        int wantSelected;
+    };
+    const Case cases[] = {
+        {"the last of five selects the new last", kFive, 4, {"a", "b", "c", "d"}, 3},
+        {"the middle selects the one that moved up", kFive, 2, {"a", "b", "d", "e"}, 2},
+        {"the only item leaves an empty list", {"a"}, 0, {}, -1},
+        {"no selection does nothing", kFive, -1, kFive, -1},
+        {"the first of five", kFive, 0, {"b", "c", "d", "e"}, 0},
+    };
+    OpenDialog open;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open.fill(c.before, c.selected);
+        open.dlg.dispatchCommand(kMenuDelete);
+        EXPECT_EQ(open.items(), c.want);
+        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), c.wantSelected);
+    }
+}
+
+TEST(ImageList, ClearAndNewListEmptyItWithoutAsking) {
+    OpenDialog open;
+    for (const int command : {kClear, kMenuClear, kNewList}) {
+        open.fill(kFive, 2);
+        ModalWatcher watcher;
+        open.dlg.dispatchCommand(command);
+        EXPECT_EQ(open.items(), Items{});
+        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
+        EXPECT_TRUE(watcher.texts().isEmpty()) << "no question";
+    }
+}
+
+TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
+    testsupport::TempDir pics;
+    for (const char* name : {"b.jpg", "a.PNG", "c.gif"}) writeFile(pics / name, "x");
+    OpenDialog open;
+    open.fill({"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg"}, 3);
+    ASSERT_TRUE(open.dlg.UpdateData(true));  // remembers the selected text, as any earlier command would
+    ::chdir("/");
+
+    QString title;
+    QStringList filters;
+    QString folder;
+    FileDialogDriver driver([&](QFileDialog& d) {
+        title = d.windowTitle();
+        filters = d.nameFilters();
+        folder = d.directory().absolutePath();
+        d.setDirectory(QString::fromStdString(pics.path()));
+        FileDialogDriver::typeFileName(d, "\"b.jpg\" \"a.PNG\" \"c.gif\"");
+        return true;
+    });
+    open.dlg.dispatchCommand(kInsert);
+    ASSERT_TRUE(driver.answered());
+    EXPECT_EQ(title, "Select Images");
+    EXPECT_EQ(filters, (QStringList{"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
+                                    "BMP Files (*.bmp)", "JPG Files (*.jpg *.jpeg)", "GIF Files (*.gif)",
+                                    "PCX Files (*.pcx)", "PNG Files (*.png)", "ICO Files (*.ico)",
+                                    "TIF Files (*.tif *.tiff)", "TGA Files (*.tga)"}));
+    EXPECT_EQ(folder.toStdString(), PrivateHome::programDir()) << "the dialog opens in the program folder";
+    // A file already in the list goes in again: duplicates are allowed.
+    EXPECT_EQ(open.items(), (Items{"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg", pics / "b.jpg",
+                                   pics / "a.PNG", pics / "c.gif"}));
+    EXPECT_EQ(open.dlg.m_strPicked, pics / "c.gif");
+    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 0) << "re-selected by the remembered text's prefix";
+    EXPECT_EQ(cwd(), PrivateHome::programDir());
+}
+
+TEST(ImageList, CancelledInsertAddsNothingAndShowsNothing) {
+    OpenDialog open;
+    open.fill({"a"}, 0);
+    ::chdir("/");
+    ModalWatcher boxes;
+    FileDialogDriver driver([](QFileDialog&) { return false; });
+    open.dlg.dispatchCommand(kMenuInsert);
+    ASSERT_TRUE(driver.answered());
+    EXPECT_EQ(open.items(), Items{"a"});
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(cwd(), PrivateHome::programDir());
+}
+
+TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
+    testsupport::TempDir pics;
+    QString typed;
+    for (int i = 0; i < 520; ++i) {
+        const std::string name = std::to_string(1000 + i) + std::string(190, 'p') + ".jpg";
+        writeFile(pics / name, "x");
+        typed += "\"" + QString::fromStdString(name) + "\" ";
+    }
+    OpenDialog open;
+    open.fill({"a"}, 0);
+    FileDialogDriver driver([&](QFileDialog& d) {
+        d.setDirectory(QString::fromStdString(pics.path()));
+        FileDialogDriver::typeFileName(d, typed);
+        return true;
+    });
+    ModalWatcher boxes;
+    open.dlg.dispatchCommand(kInsert);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
+    EXPECT_EQ(boxes.titles().front(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    EXPECT_EQ(open.items(), Items{"a"}) << "nothing is added";
+}
+
+TEST(ImageList, SavedListLoadsBackTheSame) {
+    testsupport::TempDir lists;
+    const Items items = {"/pics/one.jpg", "", "/pics/\xc3\xa9t\xc3\xa9 two.png", "/" + std::string(600, 'l') + ".bmp"};
+    OpenDialog open;
+    open.fill(items, 0);
+    FileDialogDriver save([&](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Save Image List");
+        EXPECT_EQ(d.nameFilters(), QStringList{"Image List Files (*.trv)"});
+        d.setDirectory(QString::fromStdString(lists.path()));
+        FileDialogDriver::typeFileName(d, "holiday");
+        return true;
+    });
+    open.dlg.dispatchCommand(kSaveList);
+    EXPECT_EQ(readFile(lists / "holiday.trv"), "/pics/one.jpg\r\n\r\n/pics/\xc3\xa9t\xc3\xa9 two.png\r\n/" +
+                                                    std::string(600, 'l') + ".bmp\r\n");
+    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "saving leaves the last item selected";
+    EXPECT_EQ(cwd(), PrivateHome::programDir());
+
+    open.fill({"other"}, 0);
+    FileDialogDriver load([&](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Open Image List");
+        d.setDirectory(QString::fromStdString(lists.path()));
+        FileDialogDriver::typeFileName(d, "holiday.trv");
+        return true;
+    });
+    open.dlg.dispatchCommand(kLoadList);
+    EXPECT_EQ(open.items(), items);
+    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
+}
+
+TEST(ImageList, SavingAnEmptyListWritesNoBytes) {
+    testsupport::TempDir lists;
+    OpenDialog open;
+    open.fill({}, -1);
+    FileDialogDriver save([&](QFileDialog& d) {
+        d.setDirectory(QString::fromStdString(lists.path()));
+        FileDialogDriver::typeFileName(d, "empty.trv");
+        return true;
+    });
+    open.dlg.dispatchCommand(kSaveList);
+    ASSERT_TRUE(std::filesystem::exists(lists / "empty.trv"));
+    EXPECT_EQ(std::filesystem::file_size(lists / "empty.trv"), 0u);
+}
+
+TEST(ImageList, LoadThatCannotReadKeepsTheList) {
+    OpenDialog open;
+    open.fill({"keep me"}, 0);
+    ModalWatcher boxes;
+    FileDialogDriver cancel([](QFileDialog&) { return false; });
+    open.dlg.dispatchCommand(kLoadList);
+    EXPECT_EQ(open.items(), Items{"keep me"}) << "cancel changes nothing";
+
+    FileDialogDriver missing([](QFileDialog& d) {
+        FileDialogDriver::typeFileName(d, "no such list.trv");
+        return true;
+    });
+    open.dlg.dispatchCommand(kLoadList);
+    EXPECT_EQ(open.items(), Items{"keep me"});
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().front().contains("no such list.trv")) << boxes.texts().front().toStdString();
+}
+
+TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
+    {
+        OpenDialog open("a\r\n\r\nb\r\nc\r\nd\r\ndropped", 3);
+        EXPECT_EQ(open.items(), (Items{"a", "", "b", "c", "d"}));
+        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the saved position is selected";
+        open.dlg.m_listFiles.DeleteString(0);
+        open.dlg.m_listFiles.SetCurSel(1);
+        open.dlg.EndDialog(framework::IDOK);
+        EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), "\r\nb\r\nc\r\nd\r\n");
+        EXPECT_EQ(open.dlg.m_nSavedIndex, 1);
+    }
+    OpenDialog outside("a\r\nb\r\n", 7);
+    EXPECT_EQ(outside.dlg.m_listFiles.GetCurSel(), -1) << "a position beyond the list selects nothing";
+}
