@@ -17,6 +17,10 @@ int CListBoxEx::InsertString(int index, std::string_view text) {
     return at;
 }
 
+void CListBoxEx::AppendStrings(const framework::ListItemBatch& batch) {
+    if (list_) framework::insertListItems(*list_, list_->count(), batch);
+}
+
 int CListBoxEx::DeleteString(int index) {
     if (!list_ || index < 0 || index >= list_->count()) return -1;
     delete list_->takeItem(index);

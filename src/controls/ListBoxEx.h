@@ -2,10 +2,13 @@
 // The image list's control. Every change of its items goes through these operations,
 // which insert at the position they are told (the list is never sorted).
 
+#include "framework/ListItems.h"
+
 #include <QListWidget>
 #include <QPointer>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace controls {
 
@@ -26,6 +29,8 @@ public:
     /// Removes item `index`; returns the number of items left, or -1.
     virtual int DeleteString(int index);
     virtual int AddString(std::string_view text) { return InsertString(-1, text); }
+    /// Inserts all of `batch` at the end in one step, as that many InsertString(-1) would.
+    virtual void AppendStrings(const framework::ListItemBatch& batch);
 
     int GetCount() const;
     /// The selected index; -1 for none.

@@ -4,15 +4,7 @@ namespace engine {
 
 std::vector<std::string> readListFile(std::string_view bytes) {
     std::vector<std::string> items;
-    std::string line;
-    for (const char c : bytes) {
-        if (c == '\r') {
-            items.push_back(std::move(line));
-            line.clear();
-        } else if (c != '\n') {
-            line.push_back(c);
-        }
-    }
+    forEachListItem(bytes, [&items](std::string_view item) { items.emplace_back(item); });
     return items;
 }
 

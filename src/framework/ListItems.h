@@ -5,11 +5,30 @@
 #include <QListWidget>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace framework {
 
 /// A new item showing `bytes` and keeping them whole.
 QListWidgetItem* makeListItem(std::string_view bytes);
+
+/// Items gathered to be inserted in one step.
+class ListItemBatch {
+public:
+    void add(std::string_view bytes);
+    void reserve(qsizetype n) { texts_.reserve(n); }
+
+private:
+    friend void insertListItems(QListWidget& list, int row, const ListItemBatch& batch);
+    QStringList texts_;
+    std::vector<std::pair<qsizetype, std::string>> keptBytes_;
+};
+
+/// Inserts the items of `batch` at `row`, in one step.
+void insertListItems(QListWidget& list, int row, const ListItemBatch& batch);
+
+/// Whether `bytes` are well-formed UTF-8 (and so survive the trip through QString).
+bool isValidUtf8(std::string_view bytes);
 
 /// The bytes of `item`; empty for no item.
 std::string listItemBytes(const QListWidgetItem* item);

@@ -124,7 +124,9 @@ void CWallpaperDlg::OnSaveList() {
 }
 
 void CWallpaperDlg::ReadListFile(std::string_view bytes) {
-    for (const std::string& item : engine::readListFile(bytes)) m_listFiles.InsertString(-1, item);
+    framework::ListItemBatch batch;
+    engine::forEachListItem(bytes, [&batch](std::string_view item) { batch.add(item); });
+    m_listFiles.AppendStrings(batch);
 }
 
 std::string CWallpaperDlg::WriteListFile() {

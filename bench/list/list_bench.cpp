@@ -1,0 +1,76 @@
+// A list.ini of 100 000 paths read into the main window at start and written at the
+// end, each beside a bare QListWidget taking the same strings (addItems), measured
+// in alternation in the same run.
+#include "platform/AtomicFile.h"
+#include "ui/WallpaperDlg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPaths = 100000;
+
+std::string makeListIni() {
+    std::string bytes;
+    for (int i = 0; i < kPaths; ++i)
+        bytes += "/home/someone/Pictures/holidays/" + std::to_string(2000 + i % 25) + "/IMG_" + std::to_string(i) + ".jpg\r\n";
+    return bytes;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::string dir = std::filesystem::temp_directory_path() / "trevanic-list-bench";
+    std::filesystem::create_directories(dir);
+    const std::string bytes = makeListIni();
+    QStringList strings;
+    for (const auto& line : QString::fromStdString(bytes).split("\r\n", Qt::SkipEmptyParts)) strings << line;
+
+    ui::CWallpaperDlg dlg;
+    dlg.Create();
+    std::vector<double> ours, bare, writes;
+    for (int round = 0; round < 12; ++round) {  // the first round warms up
+        QElapsedTimer t;
+        dlg.m_listFiles.ResetContent();
+        t.start();
+        dlg.ReadListFile(bytes);
+        QApplication::processEvents();
+        const double read = t.nsecsElapsed() / 1e6;
+
+        t.restart();
+        const std::string written = dlg.WriteListFile();
+        platform::writeFileAtomically(dir + "/list.ini", written);
+        const double write = t.nsecsElapsed() / 1e6;
+
+        QListWidget widget;
+        widget.setUniformItemSizes(true);
+        widget.show();
+        t.restart();
+        widget.addItems(strings);
+        QApplication::processEvents();
+        const double yardstick = t.nsecsElapsed() / 1e6;
+        if (round == 0) continue;
+        ours.push_back(read);
+        writes.push_back(write);
+        bare.push_back(yardstick);
+    }
+    std::printf("load  %6.1f ms   bare QListWidget::addItems %6.1f ms   ratio %.2f (goal: at most 1.5)\n",
+                median(ours), median(bare), median(ours) / median(bare));
+    std::printf("write %6.1f ms   bare QListWidget::addItems %6.1f ms   ratio %.2f (goal: at most 1.5)\n",
+                median(writes), median(bare), median(writes) / median(bare));
+    std::filesystem::remove_all(dir);
+    return 0;
+}
