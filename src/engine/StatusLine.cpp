@@ -1,0 +1,31 @@
+#include "engine/StatusLine.h"
+
+namespace engine::status {
+namespace {
+
+std::string line(std::string_view head, std::string_view path, std::string_view reason = {}) {
+    std::string out(head);
+    out += path;
+    if (!reason.empty()) {
+        out += " (";
+        out += reason;
+        out += ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string success(std::string_view imagePath) { return line("Wallpaper succesfuly : ", imagePath); }
+std::string fileNotFound(std::string_view imagePath) { return line("File not found : ", imagePath); }
+std::string unknownType(std::string_view imagePath) {
+    return line("Unknown image type : ", imagePath, "Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA and PCX files");
+}
+std::string notConverted(std::string_view imagePath, std::string_view reason) {
+    return line("Wallpaper not changed, image not converted : ", imagePath, reason);
+}
+std::string notShown(std::string_view imagePath, std::string_view reason) {
+    return line("Wallpaper not changed, the desktop refused it : ", imagePath, reason);
+}
+
+}  // namespace engine::status

@@ -1,0 +1,22 @@
+#pragma once
+// The line that each attempt to set a wallpaper leaves in the status field and in
+// log.txt. The first two are the program's traditional lines, kept as they stand;
+// the others say why an attempt failed and leave the desktop as it was.
+
+#include <string>
+#include <string_view>
+
+namespace engine::status {
+
+/// The image was converted and the desktop shows it.
+std::string success(std::string_view imagePath);
+/// The image file does not exist.
+std::string fileNotFound(std::string_view imagePath);
+/// The name's extension is none of the image types the program reads.
+std::string unknownType(std::string_view imagePath);
+/// The image could not be read or converted; `reason` says why.
+std::string notConverted(std::string_view imagePath, std::string_view reason);
+/// The desktop did not take the picture; `reason` says why.
+std::string notShown(std::string_view imagePath, std::string_view reason);
+
+}  // namespace engine::status
