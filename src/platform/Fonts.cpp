@@ -1,0 +1,45 @@
+#include "platform/Fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+
+namespace platform {
+namespace {
+
+struct FontFile {
+    const char* family;
+    const char* path;
+};
+
+constexpr FontFile kFontFiles[] = {
+    {"Tahoma", "/usr/share/wine/fonts/tahoma.ttf"},
+    {"MS Sans Serif", "/usr/share/wine/fonts/ms_sans_serif.ttf"},
+};
+
+bool familyAvailable(const QString& family) {
+    static QHash<QString, bool> known;
+    if (auto it = known.find(family); it != known.end()) return *it;
+    bool found = QFontDatabase::hasFamily(family);
+    for (const auto& file : kFontFiles) {
+        if (found) break;
+        if (family.compare(QLatin1String(file.family), Qt::CaseInsensitive) == 0 && QFile::exists(file.path))
+            found = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path)) >= 0 &&
+                    QFontDatabase::hasFamily(family);
+    }
+    known.insert(family, found);
+    return found;
+}
+
+}  // namespace
+
+QFont dialogFont(const QString& family, int points) {
+    QFont font = familyAvailable(family) ? QFont(family) : QGuiApplication::font();
+    // Points on a 96-dpi grid: 8 points are 11 pixels, as the layouts were measured.
+    font.setPixelSize((points * 96 + 36) / 72);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+}  // namespace platform

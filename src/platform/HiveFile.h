@@ -1,0 +1,51 @@
+#pragma once
+// The text form of a settings hive, as registry exports write it:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_CURRENT_USER\Control Panel\desktop]
+//   "WallpaperStyle"="2"
+//
+// String values are read and written; every other line (comments, other value
+// types, continuation lines) is kept as it stands, in its place.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct HiveLine {
+    bool isString = false;  ///< a "name"="data" line; otherwise `raw` is kept verbatim
+    std::string name;       ///< value name; "" for the default value (@)
+    std::string data;
+    std::string raw;
+};
+
+struct HiveKey {
+    std::string path;  ///< full path, root included: HKEY_CURRENT_USER\Control Panel\desktop
+    std::vector<HiveLine> lines;
+};
+
+struct Hive {
+    std::vector<std::string> preamble;  ///< comment lines before the first key
+    std::vector<HiveKey> keys;
+
+    HiveKey* findKey(std::string_view path);
+    const HiveKey* findKey(std::string_view path) const;
+    HiveKey& addKey(std::string path);
+};
+
+struct HiveParse {
+    std::optional<Hive> hive;  ///< empty when the text is damaged
+    std::string error;         ///< why it is damaged
+};
+
+HiveParse parseHive(std::string_view text);
+std::string serializeHive(const Hive& hive);
+
+/// Key paths and value names compare without regard to ASCII case.
+bool sameName(std::string_view a, std::string_view b);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// Well-known places, all taken from the XDG variables so that a test can run the
+// whole program inside a temporary HOME.
+
+#include <string>
+#include <vector>
+
+namespace platform::paths {
+
+std::string home();
+std::string configHome();                ///< $XDG_CONFIG_HOME or ~/.config
+std::string dataHome();                  ///< $XDG_DATA_HOME or ~/.local/share
+std::string cacheHome();                 ///< $XDG_CACHE_HOME or ~/.cache
+std::vector<std::string> configDirs();   ///< $XDG_CONFIG_DIRS or /etc/xdg
+/// $XDG_RUNTIME_DIR when it is set and is ours; empty otherwise.
+std::string runtimeDir();
+
+std::string userHiveFile();              ///< the settings hive of this user
+std::string autostartDir();              ///< where log-on entries live
+/// The first machine hive found in the configuration directories; empty when none.
+std::string machineHiveFile();
+std::string defaultProgramDir();         ///< $XDG_DATA_HOME/trevanic
+
+/// The running executable's absolute path.
+std::string executablePath();
+
+/// Creates `dir` and its parents with mode 0700 for new folders; empty string on
+/// success, else the reason.
+std::string makeDirectories(const std::string& dir);
+
+}  // namespace platform::paths

@@ -1,0 +1,367 @@
+#include "platform/Registry.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Autostart.h"
+#include "platform/HiveFile.h"
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+
+class KeyStore {
+public:
+    virtual ~KeyStore() = default;
+    virtual std::optional<std::string> get(std::string_view name) = 0;
+    virtual RegStatus set(std::string_view name, std::string_view data) = 0;
+    virtual RegStatus remove(std::string_view name) = 0;
+    virtual std::optional<std::string> nameAt(std::uint32_t index) = 0;
+};
+
+namespace {
+
+constexpr std::string_view kUserRoot = "HKEY_CURRENT_USER";
+constexpr std::string_view kMachineRoot = "HKEY_LOCAL_MACHINE";
+
+std::string trimSlashes(std::string_view path) {
+    while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+    while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+    return std::string(path);
+}
+
+std::string fullPath(std::string_view root, std::string_view subKey) {
+    std::string path(root);
+    if (!subKey.empty()) path += "\\" + std::string(subKey);
+    return path;
+}
+
+// A key exists when it is stored or when a stored key lies below it.
+bool hiveHasKey(const Hive& hive, std::string_view path) {
+    for (const auto& key : hive.keys) {
+        if (sameName(key.path, path)) return true;
+        if (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
+            sameName(std::string_view(key.path).substr(0, path.size()), path))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> valueIn(const HiveKey* key, std::string_view name) {
+    if (!key) return std::nullopt;
+    for (const auto& line : key->lines)
+        if (line.isString && sameName(line.name, name)) return line.data;
+    return std::nullopt;
+}
+
+void putValue(HiveKey& key, std::string_view name, std::string_view data) {
+    for (auto& line : key.lines) {
+        if (line.isString && sameName(line.name, name)) {
+            line.data = std::string(data);
+            return;
+        }
+    }
+    key.lines.push_back(HiveLine{true, std::string(name), std::string(data), {}});
+}
+
+// The keys above the Run key exist on every system, as the Run key itself does.
+bool isRunKeyParent(std::string_view sub) {
+    return sub.empty() || (sub.size() < kRunKey.size() && kRunKey[sub.size()] == '\\' &&
+                           sameName(kRunKey.substr(0, sub.size()), sub));
+}
+
+Hive defaultUserHive() {
+    Hive hive;
+    HiveKey& desktop = hive.addKey(fullPath(kUserRoot, kDesktopKey));
+    putValue(desktop, "WallpaperStyle", "2");
+    putValue(desktop, "TileWallpaper", "0");
+    return hive;
+}
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+
+    static FileStamp of(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return {};
+        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+struct Registry::State {
+    Locations locations;
+    Hive userHive;
+    FileStamp userStamp;
+    bool userLoaded = false;
+    bool userHiveStuck = false;  // damaged and could not be moved aside: never overwrite it
+    Hive machineHive;
+    std::string damageReport;
+
+    // Reads the user hive again when the file changed under us (another copy of the
+    // tool, or the user's editor); a damaged file is moved aside, never overwritten.
+    void refreshUserHive() {
+        const FileStamp stamp = FileStamp::of(locations.userHive);
+        if (userLoaded && stamp == userStamp) return;
+        userLoaded = true;
+        userStamp = stamp;
+        userHive = defaultUserHive();
+        if (!stamp.exists) return;
+        std::string text;
+        if (!readWholeFile(locations.userHive, text).empty()) return;
+        HiveParse parsed = parseHive(text);
+        if (parsed.hive) {
+            userHive = std::move(*parsed.hive);
+            if (!userHive.findKey(fullPath(kUserRoot, kDesktopKey))) userHive.addKey(fullPath(kUserRoot, kDesktopKey));
+            return;
+        }
+        std::string aside = locations.userHive + ".damaged-" + timestamp();
+        for (int n = 2; FileStamp::of(aside).exists; ++n) aside = locations.userHive + ".damaged-" + timestamp() + "-" + std::to_string(n);
+        if (::rename(locations.userHive.c_str(), aside.c_str()) == 0) {
+            damageReport = "The settings file " + locations.userHive + " was damaged (" + parsed.error +
+                           "); it was kept as " + aside + " and default settings are used.";
+        } else {
+            userHiveStuck = true;
+            damageReport = "The settings file " + locations.userHive + " is damaged (" + parsed.error +
+                           ") and could not be moved aside: " + std::strerror(errno) + ". Default settings are used.";
+        }
+        userStamp = FileStamp::of(locations.userHive);
+    }
+
+    RegStatus saveUserHive(const Hive& changed) {
+        if (!paths::makeDirectories(locations.userHive.substr(0, locations.userHive.rfind('/'))).empty())
+            return RegStatus::WriteFailed;
+        if (userHiveStuck) return RegStatus::WriteFailed;
+        if (!writeFileAtomically(locations.userHive, serializeHive(changed)).empty()) return RegStatus::WriteFailed;
+        userHive = changed;
+        userStamp = FileStamp::of(locations.userHive);
+        return RegStatus::Success;
+    }
+
+    void loadMachineHive() {
+        putValue(machineHive.addKey(fullPath(kMachineRoot, kProgramSettingsKey)), "Path", locations.defaultProgramDir);
+        putValue(machineHive.addKey(fullPath(kMachineRoot, kProgramKey)), "Wallpaper", locations.startupCommand);
+        std::string text;
+        if (locations.machineHive.empty() || !readWholeFile(locations.machineHive, text).empty()) return;
+        HiveParse parsed = parseHive(text);
+        if (!parsed.hive) return;  // a broken machine file is the packager's to mend; defaults stand
+        for (const auto& key : parsed.hive->keys) {
+            HiveKey* target = machineHive.findKey(key.path);
+            if (!target) target = &machineHive.addKey(key.path);
+            for (const auto& line : key.lines)
+                if (line.isString) putValue(*target, line.name, line.data);
+        }
+    }
+};
+
+namespace {
+
+class UserHiveKey final : public KeyStore {
+public:
+    UserHiveKey(std::shared_ptr<Registry::State> state, std::string path) : state_(std::move(state)), path_(std::move(path)) {}
+
+    std::optional<std::string> get(std::string_view name) override {
+        state_->refreshUserHive();
+        return valueIn(state_->userHive.findKey(path_), name);
+    }
+    RegStatus set(std::string_view name, std::string_view data) override {
+        state_->refreshUserHive();
+        Hive changed = state_->userHive;
+        HiveKey* key = changed.findKey(path_);
+        if (!key) key = &changed.addKey(path_);  // the key was opened, so it existed; keep it existing
+        putValue(*key, name, data);
+        return state_->saveUserHive(changed);
+    }
+    RegStatus remove(std::string_view name) override {
+        state_->refreshUserHive();
+        Hive changed = state_->userHive;
+        HiveKey* key = changed.findKey(path_);
+        if (!key) return RegStatus::NotFound;
+        for (auto it = key->lines.begin(); it != key->lines.end(); ++it) {
+            if (it->isString && sameName(it->name, name)) {
+                key->lines.erase(it);
+                return state_->saveUserHive(changed);
+            }
+        }
+        return RegStatus::NotFound;
+    }
+    std::optional<std::string> nameAt(std::uint32_t index) override {
+        state_->refreshUserHive();
+        const HiveKey* key = state_->userHive.findKey(path_);
+        if (!key) return std::nullopt;
+        for (const auto& line : key->lines)
+            if (line.isString && index-- == 0) return line.name;
+        return std::nullopt;
+    }
+
+private:
+    std::shared_ptr<Registry::State> state_;
+    std::string path_;
+};
+
+class MachineKey final : public KeyStore {
+public:
+    explicit MachineKey(HiveKey key) : key_(std::move(key)) {}
+    std::optional<std::string> get(std::string_view name) override { return valueIn(&key_, name); }
+    RegStatus set(std::string_view, std::string_view) override { return RegStatus::AccessDenied; }
+    RegStatus remove(std::string_view) override { return RegStatus::AccessDenied; }
+    std::optional<std::string> nameAt(std::uint32_t index) override {
+        for (const auto& line : key_.lines)
+            if (line.isString && index-- == 0) return line.name;
+        return std::nullopt;
+    }
+
+private:
+    HiveKey key_;
+};
+
+class RunKey final : public KeyStore {
+public:
+    explicit RunKey(std::string dir) : dir_(std::move(dir)) {}
+    std::optional<std::string> get(std::string_view name) override { return autostart::read(dir_, name); }
+    RegStatus set(std::string_view name, std::string_view data) override {
+        return autostart::write(dir_, name, data).empty() ? RegStatus::Success : RegStatus::WriteFailed;
+    }
+    RegStatus remove(std::string_view name) override {
+        return autostart::remove(dir_, name) ? RegStatus::Success : RegStatus::NotFound;
+    }
+    std::optional<std::string> nameAt(std::uint32_t index) override {
+        const auto all = autostart::names(dir_);
+        if (index >= all.size()) return std::nullopt;
+        return all[index];
+    }
+
+private:
+    std::string dir_;
+};
+
+}  // namespace
+
+RegKey::~RegKey() = default;
+
+void RegKey::close() {
+    store_.reset();
+    access_ = 0;
+}
+
+RegStatus RegKey::queryValue(std::string_view name, std::span<char> buffer, std::uint32_t& size) const {
+    if (!store_) return RegStatus::NotFound;
+    if (!(access_ & regaccess::QueryValue)) return RegStatus::AccessDenied;
+    const auto value = store_->get(name);
+    if (!value) return RegStatus::NotFound;
+    const std::size_t needed = value->size() + 1;
+    if (buffer.size() < needed) {
+        size = static_cast<std::uint32_t>(needed);
+        return RegStatus::MoreData;
+    }
+    std::memcpy(buffer.data(), value->data(), value->size());
+    buffer[value->size()] = '\0';
+    size = static_cast<std::uint32_t>(needed);
+    return RegStatus::Success;
+}
+
+std::optional<std::string> RegKey::readString(std::string_view name) const {
+    if (!store_ || !(access_ & regaccess::QueryValue)) return std::nullopt;
+    return store_->get(name);
+}
+
+RegStatus RegKey::setValue(std::string_view name, std::string_view data) {
+    if (!store_) return RegStatus::NotFound;
+    if (!(access_ & regaccess::SetValue)) return RegStatus::AccessDenied;
+    if (const std::size_t nul = data.find('\0'); nul != std::string_view::npos) data = data.substr(0, nul);
+    return store_->set(name, data);
+}
+
+RegStatus RegKey::deleteValue(std::string_view name) {
+    if (!store_) return RegStatus::NotFound;
+    if (!(access_ & regaccess::SetValue)) return RegStatus::AccessDenied;
+    return store_->remove(name);
+}
+
+RegStatus RegKey::enumValue(std::uint32_t index, std::string& name) const {
+    if (!store_) return RegStatus::NotFound;
+    if (!(access_ & regaccess::QueryValue)) return RegStatus::AccessDenied;
+    auto found = store_->nameAt(index);
+    if (!found) return RegStatus::NoMoreItems;
+    name = std::move(*found);
+    return RegStatus::Success;
+}
+
+Registry::Locations Registry::defaultLocations() {
+    return Locations{paths::userHiveFile(), paths::machineHiveFile(), paths::autostartDir(), paths::defaultProgramDir(),
+                     autostart::quoteExecArgument(paths::executablePath()) + " -c"};
+}
+
+Registry& Registry::instance() {
+    static Registry registry(defaultLocations());
+    return registry;
+}
+
+Registry::Registry(Locations locations) : state_(std::make_shared<State>()) {
+    state_->locations = std::move(locations);
+    state_->loadMachineHive();
+}
+
+Registry::~Registry() = default;
+
+const std::string& Registry::damageReport() const {
+    state_->refreshUserHive();
+    return state_->damageReport;
+}
+
+RegStatus Registry::openKey(RegRoot root, std::string_view subKey, std::uint32_t access, RegKey& out) {
+    const std::string sub = trimSlashes(subKey);
+    std::shared_ptr<KeyStore> store;
+    if (root == RegRoot::LocalMachine) {
+        const std::string path = fullPath(kMachineRoot, sub);
+        if (const HiveKey* key = state_->machineHive.findKey(path)) store = std::make_shared<MachineKey>(*key);
+        else if (hiveHasKey(state_->machineHive, path)) store = std::make_shared<MachineKey>(HiveKey{path, {}});
+    } else if (sameName(sub, kRunKey)) {
+        store = std::make_shared<RunKey>(state_->locations.autostartDir);
+    } else {
+        state_->refreshUserHive();
+        const std::string path = fullPath(kUserRoot, sub);
+        if (hiveHasKey(state_->userHive, path) || isRunKeyParent(sub))
+            store = std::make_shared<UserHiveKey>(state_, path);
+    }
+    if (!store) return RegStatus::NotFound;
+    out.store_ = std::move(store);
+    out.access_ = access;
+    return RegStatus::Success;
+}
+
+const char* toString(RegStatus status) {
+    switch (status) {
+        case RegStatus::Success: return "success";
+        case RegStatus::NotFound: return "not found";
+        case RegStatus::AccessDenied: return "access denied";
+        case RegStatus::MoreData: return "the buffer is too small";
+        case RegStatus::NoMoreItems: return "no more items";
+        case RegStatus::WriteFailed: return "the change could not be saved";
+    }
+    return "unknown";
+}
+
+}  // namespace platform

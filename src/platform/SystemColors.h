@@ -1,0 +1,43 @@
+#pragma once
+// The system colours the drawn controls use, taken from the application palette
+// and read again whenever it changes.
+
+#include <QColor>
+#include <cstdint>
+
+namespace platform {
+
+/// A colour as 0x00BBGGRR.
+using ColorRef = std::uint32_t;
+
+enum class SysColor {
+    ButtonFace = 15,
+    ButtonShadow = 16,
+    ButtonHighlight = 20,
+    DarkShadow3D = 21,
+    Light3D = 22,
+};
+
+ColorRef sysColor(SysColor which);
+
+constexpr ColorRef rgb(int r, int g, int b) {
+    return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
+}
+constexpr int redOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
+constexpr int greenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+/// The background of a button under the pointer: 30 lighter in each channel, stopping
+/// at 255 (adding 0x1E1E1E to the whole value would carry into the next channel).
+constexpr ColorRef hoverBackground(ColorRef face) {
+    auto lift = [](int channel) { return channel + 30 > 255 ? 255 : channel + 30; };
+    return rgb(lift(redOf(face)), lift(greenOf(face)), lift(blueOf(face)));
+}
+
+/// The text colour of a button under the pointer: dark green.
+inline constexpr ColorRef kHoverText = rgb(0, 128, 0);
+
+inline QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+inline ColorRef fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+
+}  // namespace platform
