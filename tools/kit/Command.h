@@ -13,5 +13,8 @@ struct Command {
 };
 
 int runConvert(std::span<char* const> args);
+int runSet(std::span<char* const> args);
+int runBlank(std::span<char* const> args);
+int runWhich(std::span<char* const> args);
 
 }  // namespace kit

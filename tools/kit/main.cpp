@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::array kCommands{
     kit::Command{"convert", "IMAGE OUT.bmp", kit::runConvert},
+#ifdef TREVANIC_KIT_DESKTOP
+    kit::Command{"set", "BITMAP", kit::runSet},
+    kit::Command{"blank", "", kit::runBlank},
+    kit::Command{"which", "", kit::runWhich},
+#endif
 };
 
 int usage() {

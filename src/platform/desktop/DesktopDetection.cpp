@@ -65,12 +65,12 @@ bool contains(const std::vector<std::string>& list, std::string_view item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-std::optional<DesktopKind> fromCurrentDesktop(const std::string& value) {
+const NameRow* fromCurrentDesktop(const std::string& value) {
     const auto entries = splitColons(value);
     for (const auto& row : kCurrentDesktopNames)
         for (const auto& entry : entries)
-            if (lower(entry) == lower(row.name)) return row.kind;
-    return std::nullopt;
+            if (lower(entry) == lower(row.name)) return &row;
+    return nullptr;
 }
 
 std::optional<DesktopKind> fromSession(const std::string& value) {
@@ -111,8 +111,8 @@ DesktopChoice chooseDesktop(const DesktopSignals& s) {
         return choice;
     }
     if (!s.currentDesktop.empty()) {
-        if (const auto kind = fromCurrentDesktop(s.currentDesktop))
-            return decided(*kind, {"XDG_CURRENT_DESKTOP=" + s.currentDesktop});
+        if (const NameRow* row = fromCurrentDesktop(s.currentDesktop))
+            return decided(row->kind, {"XDG_CURRENT_DESKTOP=" + s.currentDesktop + " names " + std::string(row->name)});
         seen.push_back("XDG_CURRENT_DESKTOP=" + s.currentDesktop + " is not a desktop Trevanic knows by name");
     }
     if (!s.desktopSession.empty()) {

@@ -12,22 +12,22 @@
 namespace platform::desktop {
 
 struct DesktopSignals {
-    std::string override_;         // TREVANIC_DESKTOP
-    std::string currentDesktop;    // XDG_CURRENT_DESKTOP, a colon-separated list
-    std::string desktopSession;    // DESKTOP_SESSION
-    std::string swaySocket;        // SWAYSOCK
-    std::string waylandDisplay;    // WAYLAND_DISPLAY
-    std::string x11Display;        // DISPLAY
-    bool probed = false;           // whether the two lists below were filled in
-    std::vector<std::string> ownedBusNames;     // desktop shells' names seen on the session bus
-    std::vector<std::string> installedSchemas;  // background schemas that are installed
+    std::string override_{};                      // TREVANIC_DESKTOP
+    std::string currentDesktop{};                 // XDG_CURRENT_DESKTOP, a colon-separated list
+    std::string desktopSession{};                 // DESKTOP_SESSION
+    std::string swaySocket{};                     // SWAYSOCK
+    std::string waylandDisplay{};                 // WAYLAND_DISPLAY
+    std::string x11Display{};                     // DISPLAY
+    bool probed = false;                          // whether the two lists below were filled in
+    std::vector<std::string> ownedBusNames{};     // desktop shells' names seen on the session bus
+    std::vector<std::string> installedSchemas{};  // background schemas that are installed
 };
 
 struct DesktopChoice {
     std::optional<DesktopKind> kind;
-    std::vector<std::string> evidence;  // what decided, in words
-    std::string error;                  // why nothing fits, when `kind` is empty
-    bool needsProbes = false;           // the environment alone did not decide; probe and ask again
+    std::vector<std::string> evidence{};          // what decided, in words
+    std::string error{};                          // why nothing fits, when `kind` is empty
+    bool needsProbes = false;                     // the environment alone did not decide; probe and ask again
 };
 
 /// Decides from `signals` alone; no I/O.
