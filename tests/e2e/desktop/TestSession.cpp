@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -129,11 +130,33 @@ void Child::stop() {
     pid_ = -1;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     const char* old = std::getenv(name);
     had_ = old != nullptr;
     if (old) old_ = old;
-    ::setenv(name, value.c_str(), 1);
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+}
+
+IsolatedSession::IsolatedSession(const char* desktop) {
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "WAYLAND_DISPLAY", "SWAYSOCK",
+                             "DBUS_SESSION_BUS_ADDRESS", "GSETTINGS_BACKEND", "XDG_RUNTIME_DIR"})
+        env_.push_back(std::make_unique<ScopedEnv>(name, nullptr));
+    env_.push_back(std::make_unique<ScopedEnv>("TREVANIC_DESKTOP", desktop));
+    env_.push_back(std::make_unique<ScopedEnv>("HOME", home()));
+    env_.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", configHome()));
+    env_.push_back(std::make_unique<ScopedEnv>("XDG_CACHE_HOME", home() + "/cache"));
+    env_.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", home() + "/data"));
+}
+
+void IsolatedSession::writeDesktopStyle(const char* wallpaperStyle, const char* tileWallpaper) const {
+    std::filesystem::create_directories(configHome() + "/trevanic");
+    std::ofstream hive(configHome() + "/trevanic/user.reg", std::ios::binary);
+    hive << "Windows Registry Editor Version 5.00\r\n\r\n"
+         << "[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
+         << "\"WallpaperStyle\"=\"" << wallpaperStyle << "\"\r\n"
+         << "\"TileWallpaper\"=\"" << tileWallpaper << "\"\r\n";
+    if (!hive.flush()) fail("cannot write the settings hive");
 }
 
 ScopedEnv::~ScopedEnv() {

@@ -48,10 +48,12 @@ private:
     int readyPipe_ = -1;
 };
 
-/// Sets an environment variable for the test's lifetime, then puts back the old value.
+/// Sets (or, given nullptr, unsets) an environment variable for the test's lifetime,
+/// then puts back the old value.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value);
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+    ScopedEnv(const char* name, const char* value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -60,6 +62,22 @@ private:
     std::string name_;
     bool had_;
     std::string old_;
+};
+
+/// A private HOME with the XDG folders inside it, and none of the desktop variables
+/// of whoever runs the tests: nothing here may touch the tester's own desktop.
+class IsolatedSession {
+public:
+    explicit IsolatedSession(const char* desktop);  // TREVANIC_DESKTOP, or nullptr for none
+    const std::string& home() const { return home_.path(); }
+    std::string configHome() const { return home() + "/config"; }
+    std::string cacheFolder() const { return home() + "/cache/trevanic"; }
+    /// Writes the desktop style values into the user's settings hive.
+    void writeDesktopStyle(const char* wallpaperStyle, const char* tileWallpaper) const;
+
+private:
+    TempFolder home_;
+    std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
 /// A private Xvfb of the given size; sets DISPLAY while it lives.
