@@ -15,8 +15,8 @@
 namespace platform::desktop {
 namespace {
 
-// swaybg fails within this time when it cannot reach the compositor or read the
-// picture; still running after it, it has drawn.
+// swaybg fails within this time when it cannot reach the compositor, and logs
+// within it when it cannot read the picture; quiet and running after it, it has drawn.
 constexpr auto kStartupGrace = std::chrono::milliseconds(750);
 
 const char* swaybgMode(engine::Placement placement) {
@@ -82,8 +82,9 @@ std::string lastLines(const std::string& logPath) {
 }  // namespace
 
 std::vector<std::string> swaybgArguments(const std::string& picturePath, engine::Placement placement) {
+    // Black also around a centred picture smaller than the screen, as on the bare X root.
     if (picturePath.empty()) return {"--output", "*", "--color", "#000000", "--mode", "solid_color"};
-    return {"--output", "*", "--image", picturePath, "--mode", swaybgMode(placement)};
+    return {"--output", "*", "--color", "#000000", "--image", picturePath, "--mode", swaybgMode(placement)};
 }
 
 WallpaperResult WlrootsBackend::apply(const std::string& picturePath, engine::Placement placement) {
@@ -103,8 +104,11 @@ WallpaperResult WlrootsBackend::apply(const std::string& picturePath, engine::Pl
 
     const auto deadline = std::chrono::steady_clock::now() + kStartupGrace;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!processAlive(current.pid)) {
-            const std::string log = lastLines(logPath);
+        const bool running = processAlive(current.pid);
+        // swaybg stays up, showing nothing, when it cannot read the picture.
+        const std::string log = lastLines(logPath);
+        if (!running || log.find("Failed to load") != std::string::npos) {
+            if (running) ::kill(current.pid, SIGTERM);
             return {false, "swaybg could not show the wallpaper" + (log.empty() ? std::string() : ": " + log)};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));

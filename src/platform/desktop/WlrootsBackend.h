@@ -16,7 +16,7 @@ public:
 };
 
 /// swaybg's arguments after the program name: every output, the picture and its mode,
-/// or a black solid colour when `picturePath` is empty.
+/// on black, or only black when `picturePath` is empty.
 std::vector<std::string> swaybgArguments(const std::string& picturePath, engine::Placement placement);
 
 }  // namespace platform::desktop
