@@ -29,9 +29,12 @@ WallpaperResult PcmanfmBackend::apply(const std::string& picturePath, engine::Pl
     const ProgramRun run = runProgram(argv, std::chrono::seconds(15));
     if (!run.started) return {false, run.error};
     if (run.timedOut) return {false, program_ + " did not finish; is its desktop running in this session?"};
-    if (run.exitCode != 0)
+    if (run.exitCode != 0) {
+        std::string said = run.errorOutput;
+        while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
         return {false, program_ + " refused the wallpaper (exit status " + std::to_string(run.exitCode) + ")" +
-                           (run.errorOutput.empty() ? std::string() : ": " + run.errorOutput)};
+                           (said.empty() ? std::string() : ": " + said)};
+    }
     return {true, {}};
 }
 
