@@ -6,10 +6,12 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace platform::desktop {
 namespace {
@@ -107,6 +109,52 @@ std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const
     return error;
 }
 
+bool hasDesktopType(xcb_connection_t* c, xcb_window_t window, xcb_atom_t typeAtom, xcb_atom_t desktopAtom) {
+    std::unique_ptr<xcb_get_property_reply_t, Free> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, typeAtom, XCB_ATOM_ATOM, 0, 16), nullptr));
+    if (!reply || reply->format != 32) return false;
+    const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(types, types + count, desktopAtom) != types + count;
+}
+
+std::string windowClass(xcb_connection_t* c, xcb_window_t window) {
+    std::unique_ptr<xcb_get_property_reply_t, Free> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) <= 0) return "a desktop program";
+    // WM_CLASS is "instance\0class\0": the instance name is what users know.
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())));
+}
+
+// A desktop program (xfdesktop, caja, nemo, ...) covers the root window with a window
+// of its own; a root background would then never show. Looks at the root's children
+// and, for window managers that frame them, one level further.
+std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_atom_t typeAtom = internAtom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopAtom = internAtom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    if (typeAtom == XCB_ATOM_NONE || desktopAtom == XCB_ATOM_NONE) return {};
+    std::vector<xcb_window_t> windows{root};
+    for (int depth = 0; depth < 2; ++depth) {
+        std::vector<xcb_window_t> children;
+        for (const xcb_window_t parent : windows) {
+            std::unique_ptr<xcb_query_tree_reply_t, Free> tree(
+                xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+            if (!tree) continue;
+            const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+            children.insert(children.end(), kids, kids + xcb_query_tree_children_length(tree.get()));
+        }
+        for (const xcb_window_t window : children) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, Free> attributes(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                hasDesktopType(c, window, typeAtom, desktopAtom))
+                return windowClass(c, window);
+        }
+        windows = std::move(children);
+    }
+    return {};
+}
+
 bool readFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -131,6 +179,9 @@ WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Pl
     xcb_connection_t* c = x.get();
     const xcb_screen_t* screen = x.screen();
     const xcb_window_t root = screen->root;
+    if (const std::string owner = desktopWindowOwner(c, root); !owner.empty())
+        return {false, "The desktop window of " + owner + " covers the X root window, so a root background would "
+                       "not show; set TREVANIC_DESKTOP to the desktop you run (see trevanic-kit which)"};
     xcb_atom_t atoms[2];
     for (int i = 0; i < 2; ++i) {
         atoms[i] = internAtom(c, kRootPixmapAtoms[i]);

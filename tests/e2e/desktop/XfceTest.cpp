@@ -116,6 +116,11 @@ TEST_F(XfceTest, XfdesktopShowsThePicture) {
         },
         std::chrono::seconds(20));
     ASSERT_FALSE(screen.isNull());
+    // Its window covers the root: a root background there would be a change nobody sees.
+    ScopedEnv bareX11("TREVANIC_DESKTOP", "x11");
+    const auto hidden = platform::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    EXPECT_FALSE(hidden.ok);
+    EXPECT_NE(hidden.reason.find("xfdesktop"), std::string::npos) << hidden.reason;
     EXPECT_TRUE(shown) << "top-left " << describeColors(screen.pixel(10, 10), qRgb(255, 0, 0)) << "; bottom-right "
                        << describeColors(screen.pixel(310, 190), qRgb(255, 255, 255));
 }
