@@ -12,7 +12,7 @@ QImage renderRootPicture(const QImage& picture, int width, int height, engine::P
     QPainter painter(&screen);
     switch (placement) {
         case engine::Placement::Centered:
-            // Integer halves, as Windows places a centred wallpaper; negative offsets crop evenly.
+            // Integer halves; a picture larger than the screen gets negative offsets and is cropped evenly.
             painter.drawImage((width - source.width()) / 2, (height - source.height()) / 2, source);
             break;
         case engine::Placement::Tiled:
