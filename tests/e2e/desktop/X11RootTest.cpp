@@ -119,8 +119,10 @@ TEST_F(X11RootTest, LeavesAnotherSettersLivePixmapWhenTheAtomsDisagree) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
     const xcb_pixmap_t theirs = xcb_generate_id(other);
     xcb_create_pixmap(other, screen->root_depth, theirs, screen->root, 8, 8);
-    const xcb_atom_t atom = xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 13, "_XROOTPMAP_ID"), nullptr)->atom;
-    xcb_change_property(other, XCB_PROP_MODE_REPLACE, screen->root, atom, XCB_ATOM_PIXMAP, 32, 1, &theirs);
+    auto* atom = xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 13, "_XROOTPMAP_ID"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32, 1, &theirs);
+    std::free(atom);
     std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));  // a round trip: all processed
 
     const auto result = platform::setDesktopWallpaper(small_, Placement::Centered);
