@@ -162,24 +162,62 @@ bool readFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
+// Reads the bytes ourselves: a path that is not UTF-8 would not survive a QString.
+std::string loadPicture(const std::string& path, QImage& picture) {
+    std::string bytes;
+    if (!readFile(path, bytes)) return "Cannot read the picture " + path;
+    picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    if (picture.isNull()) return "The picture " + path + " is not an image Trevanic can show";
+    return {};
+}
+
+std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
+    const uint32_t black = screen->black_pixel;
+    if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXEL, &black),
+                               "give the root window a plain background");
+        !e.empty())
+        return e;
+    for (const xcb_atom_t atom : atoms) xcb_delete_property(c, screen->root, atom);
+    return {};
+}
+
+std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2],
+                        const QImage& picture, engine::Placement placement) {
+    XPixelFormat format;
+    if (!findPixelFormat(xcb_get_setup(c), screen, format)) return "The X screen's pixel format is not one Trevanic knows";
+    if (auto why = unsupportedReason(format); !why.empty()) return why;
+    const QImage rendered = renderRootPicture(picture, screen->width_in_pixels, screen->height_in_pixels, placement);
+    if (rendered.isNull()) return "Not enough memory to draw the picture at the screen's size";
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    if (auto e = uploadPicture(c, screen, rendered, format, pixmap); !e.empty()) return e;
+    if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap),
+                               "set the root window's background");
+        !e.empty())
+        return e;
+    for (const xcb_atom_t atom : atoms) {
+        if (auto e = requestFailed(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, screen->root, atom,
+                                                                   XCB_ATOM_PIXMAP, 32, 1, &pixmap),
+                                   "publish the wallpaper pixmap");
+            !e.empty())
+            return e;
+    }
+    // The pixmap must outlive this connection, which closes when we return.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    return {};
+}
+
 }  // namespace
 
 WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
     QImage picture;
-    if (!picturePath.empty()) {
-        // Read the bytes ourselves: a path that is not UTF-8 would not survive a QString.
-        std::string bytes;
-        if (!readFile(picturePath, bytes)) return {false, "Cannot read the picture " + picturePath};
-        picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-        if (picture.isNull()) return {false, "The picture " + picturePath + " is not an image Trevanic can show"};
-    }
+    if (!picturePath.empty())
+        if (auto e = loadPicture(picturePath, picture); !e.empty()) return {false, e};
 
     XConnection x;
     if (!x.open()) return {false, x.error()};
     xcb_connection_t* c = x.get();
     const xcb_screen_t* screen = x.screen();
-    const xcb_window_t root = screen->root;
-    if (const std::string owner = desktopWindowOwner(c, root); !owner.empty())
+    if (const std::string owner = desktopWindowOwner(c, screen->root); !owner.empty())
         return {false, "The desktop window of " + owner + " covers the X root window, so a root background would "
                        "not show; set TREVANIC_DESKTOP to the desktop you run (see trevanic-kit which)"};
     xcb_atom_t atoms[2];
@@ -187,40 +225,13 @@ WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Pl
         atoms[i] = internAtom(c, kRootPixmapAtoms[i]);
         if (atoms[i] == XCB_ATOM_NONE) return {false, "The X server does not answer"};
     }
-    const xcb_pixmap_t previousRoot = readPixmapProperty(c, root, atoms[0]);
-    const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, root, atoms[1]);
+    const xcb_pixmap_t previousRoot = readPixmapProperty(c, screen->root, atoms[0]);
+    const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, screen->root, atoms[1]);
 
-    if (picture.isNull()) {
-        const uint32_t black = screen->black_pixel;
-        if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, root, XCB_CW_BACK_PIXEL, &black),
-                                   "give the root window a plain background");
-            !e.empty())
-            return {false, e};
-        for (const xcb_atom_t atom : atoms) xcb_delete_property(c, root, atom);
-    } else {
-        XPixelFormat format;
-        if (!findPixelFormat(xcb_get_setup(c), screen, format))
-            return {false, "The X screen's pixel format is not one Trevanic knows"};
-        if (auto why = unsupportedReason(format); !why.empty()) return {false, why};
-        const QImage rendered = renderRootPicture(picture, screen->width_in_pixels, screen->height_in_pixels, placement);
-        if (rendered.isNull()) return {false, "Not enough memory to draw the picture at the screen's size"};
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        if (auto e = uploadPicture(c, screen, rendered, format, pixmap); !e.empty()) return {false, e};
-        for (const xcb_atom_t atom : atoms) {
-            if (auto e = requestFailed(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, root, atom,
-                                                                       XCB_ATOM_PIXMAP, 32, 1, &pixmap),
-                                       "publish the wallpaper pixmap");
-                !e.empty())
-                return {false, e};
-        }
-        if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, root, XCB_CW_BACK_PIXMAP, &pixmap),
-                                   "set the root window's background");
-            !e.empty())
-            return {false, e};
-        // The pixmap must outlive this connection, which closes when we return.
-        xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-    }
-    xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+    const std::string error =
+        picture.isNull() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, picture, placement);
+    if (!error.empty()) return {false, error};
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);
     if (auto e = requestFailed(c, xcb_no_operation_checked(c), "finish the change"); !e.empty()) return {false, e};
     if (xcb_connection_has_error(c)) return {false, "The connection to the X server broke during the change"};
