@@ -32,6 +32,19 @@ protected:
 
     void SetUp() override { saveBmp(quadrantPicture(16, 16), bitmap_); }
 
+    // The bus frees the name a moment after the shell's process ends.
+    static bool shellNameOwned() {
+        const RunResult owned = run({"gdbus", "call", "--session", "-d", "org.freedesktop.DBus", "-o",
+                                     "/org/freedesktop/DBus", "-m", "org.freedesktop.DBus.NameHasOwner",
+                                     "org.kde.plasmashell"});
+        return owned.output.find("true") != std::string::npos;
+    }
+
+    void stopShell() {
+        shell_.stop();
+        ASSERT_TRUE(waitUntil([] { return !shellNameOwned(); }, std::chrono::seconds(10)));
+    }
+
     void startShell(const char* mode, int desktops) {
         shell_ = Child({PLASMA_STANDIN, record_, mode, std::to_string(desktops)}, 1, session_.home() + "/shell.log");
         ASSERT_EQ(shell_.readLine(std::chrono::seconds(20)), "ready");
@@ -113,8 +126,10 @@ TEST_F(KdeTest, RefusalsComeBackAsReasons) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell_.stop();
-        if (c.mode) startShell(c.mode, c.desktops);
+        ASSERT_NO_FATAL_FAILURE(stopShell());
+        if (c.mode) {
+            ASSERT_NO_FATAL_FAILURE(startShell(c.mode, c.desktops));
+        }
         const auto result = platform::setDesktopWallpaper(bitmap_, Placement::Centered);
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.reason.find(c.reasonHas), std::string::npos) << result.reason;
