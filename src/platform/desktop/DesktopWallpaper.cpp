@@ -57,19 +57,19 @@ std::vector<std::string> ownedDesktopBusNames() {
 
 // The environment first; the bus and the schemas are asked only when it does not decide.
 DesktopChoice chooseRunningDesktop() {
-    DesktopSignals signals_;
-    signals_.override_ = environment("TREVANIC_DESKTOP");
-    signals_.currentDesktop = environment("XDG_CURRENT_DESKTOP");
-    signals_.desktopSession = environment("DESKTOP_SESSION");
-    signals_.swaySocket = environment("SWAYSOCK");
-    signals_.waylandDisplay = environment("WAYLAND_DISPLAY");
-    signals_.x11Display = environment("DISPLAY");
-    DesktopChoice choice = chooseDesktop(signals_);
+    DesktopSignals observed;
+    observed.override_ = environment("TREVANIC_DESKTOP");
+    observed.currentDesktop = environment("XDG_CURRENT_DESKTOP");
+    observed.desktopSession = environment("DESKTOP_SESSION");
+    observed.swaySocket = environment("SWAYSOCK");
+    observed.waylandDisplay = environment("WAYLAND_DISPLAY");
+    observed.x11Display = environment("DISPLAY");
+    DesktopChoice choice = chooseDesktop(observed);
     if (!choice.needsProbes) return choice;
-    signals_.probed = true;
-    signals_.ownedBusNames = ownedDesktopBusNames();
-    signals_.installedSchemas = installedSchemas();
-    return chooseDesktop(signals_);
+    observed.probed = true;
+    observed.ownedBusNames = ownedDesktopBusNames();
+    observed.installedSchemas = installedSchemas();
+    return chooseDesktop(observed);
 }
 
 std::unique_ptr<WallpaperBackend> makeBackend(DesktopKind kind) {

@@ -4,6 +4,7 @@
 #include "platform/desktop/Process.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -92,7 +93,9 @@ WallpaperResult WlrootsBackend::apply(const std::string& picturePath, engine::Pl
     if (swaybg.empty()) return {false, "swaybg is not installed; install the swaybg package to set the wallpaper here"};
     const std::string folder = trevanicCacheFolder();
     if (auto error = makePrivateFolder(folder); !error.empty()) return {false, error};
-    const std::string logPath = folder + "/swaybg.log";
+    // Each swaybg gets a log of its own, so the one still running never writes into the
+    // log being watched; it takes the usual name once it is the one shown.
+    const std::string logPath = folder + "/swaybg-starting.log";
     std::vector<std::string> argv{swaybg};
     for (auto& arg : swaybgArguments(picturePath, placement)) argv.push_back(std::move(arg));
 
@@ -114,6 +117,7 @@ WallpaperResult WlrootsBackend::apply(const std::string& picturePath, engine::Pl
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     endPrevious(previous);
+    std::rename(logPath.c_str(), (folder + "/swaybg.log").c_str());  // only a log: a failure does no harm
     if (!writeRecord(record, current))
         return {false, "The wallpaper is shown, but " + record + " could not be written; the next change will "
                        "leave this swaybg running"};
