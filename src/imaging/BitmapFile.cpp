@@ -1,0 +1,176 @@
+#include "imaging/BitmapFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace imaging {
+
+namespace {
+
+// Large enough that each write call moves a good amount, small enough to stay out of the peak.
+constexpr std::size_t kBandBytes = 1u << 20;
+
+void put16(std::uint8_t* p, unsigned v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t n, std::uint64_t offset, int& err) {
+    while (n > 0) {
+        const ssize_t done = ::pwrite(fd, data, n, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            err = done < 0 ? errno : EIO;
+            return false;
+        }
+        data += done;
+        n -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return true;
+}
+
+std::string tempPathFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kBitmapHeaderSize> bitmapHeader(int width, int height) {
+    const std::uint64_t imageBytes = bitmapStride(static_cast<std::uint64_t>(width)) * static_cast<std::uint64_t>(height);
+    std::array<std::uint8_t, kBitmapHeaderSize> h{};
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(&h[2], static_cast<std::uint32_t>(kBitmapHeaderSize + imageBytes));
+    put32(&h[10], kBitmapHeaderSize);                   // pixel data offset
+    put32(&h[14], 40);                                  // information header size
+    put32(&h[18], static_cast<std::uint32_t>(width));
+    put32(&h[22], static_cast<std::uint32_t>(height));  // positive: bottom-up
+    put16(&h[26], 1);                                   // planes
+    put16(&h[28], 24);                                  // bits per pixel
+    put32(&h[30], 0);                                   // no compression
+    put32(&h[34], static_cast<std::uint32_t>(imageBytes));
+    put32(&h[38], 2835);                                // 72 dpi
+    put32(&h[42], 2835);
+    return h;
+}
+
+BitmapFileSink::BitmapFileSink(std::string path) : path_(std::move(path)) {}
+
+BitmapFileSink::~BitmapFileSink() { discard(); }
+
+void BitmapFileSink::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(tempPath_.c_str());
+    }
+}
+
+Outcome BitmapFileSink::writeFailure(const char* what, int err) {
+    error_ = fail(Status::WriteFailed, std::string("cannot ") + what + " " + path_ + ": " + std::strerror(err));
+    discard();
+    return error_;
+}
+
+Outcome BitmapFileSink::begin(int width, int height) {
+    width_ = width;
+    height_ = height;
+    stride_ = static_cast<std::size_t>(bitmapStride(static_cast<std::uint64_t>(width)));
+    const std::uint64_t fileBytes = kBitmapHeaderSize + static_cast<std::uint64_t>(stride_) * static_cast<std::uint64_t>(height);
+    if (fileBytes > UINT32_MAX) {
+        error_ = fail(Status::TooLarge, "image is " + std::to_string(width) + " x " + std::to_string(height) +
+                                            ", too large for a bitmap file");
+        return error_;
+    }
+    // O_EXCL on a fresh name: the file is ours alone, and the umask sets its mode as for any new file.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        tempPath_ = tempPathFor(path_);
+        fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) return writeFailure("create a file beside", errno);
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(fileBytes)) != 0) return writeFailure("make room for", errno);
+    const auto header = bitmapHeader(width, height);
+    int err = 0;
+    if (!writeAll(fd_, header.data(), header.size(), 0, err)) return writeFailure("write", err);
+    bandRows_ = static_cast<int>(std::clamp<std::size_t>(kBandBytes / stride_, 1, static_cast<std::size_t>(height)));
+    bandBuffer_.assign(static_cast<std::size_t>(bandRows_) * stride_, 0);
+    band_ = -1;
+    return {};
+}
+
+// Band b holds rows [b * bandRows_, end); in the file they lie in reverse order, last row first.
+bool BitmapFileSink::flushBand() {
+    if (band_ < 0) return true;
+    const int first = band_ * bandRows_;
+    const int end = std::min(first + bandRows_, height_);
+    const std::size_t rows = static_cast<std::size_t>(end - first);
+    const std::uint64_t offset = kBitmapHeaderSize + static_cast<std::uint64_t>(height_ - end) * stride_;
+    const std::uint8_t* data = bandBuffer_.data() + (static_cast<std::size_t>(bandRows_) - rows) * stride_;
+    int err = 0;
+    if (!writeAll(fd_, data, rows * stride_, offset, err)) {
+        writeFailure("write", err);
+        return false;
+    }
+    band_ = -1;
+    return true;
+}
+
+std::uint8_t* BitmapFileSink::row(int y) {
+    if (fd_ < 0) return nullptr;
+    const int band = y / bandRows_;
+    if (band != band_) {
+        if (!flushBand()) return nullptr;
+        std::fill(bandBuffer_.begin(), bandBuffer_.end(), 0);
+        band_ = band;
+    }
+    // The buffer's tail mirrors the band's place in the file, bottom row first.
+    const int slot = bandRows_ - 1 - (y - band * bandRows_);
+    return bandBuffer_.data() + static_cast<std::size_t>(slot) * stride_;
+}
+
+Outcome BitmapFileSink::finish() {
+    if (fd_ < 0) return error_.ok() ? fail(Status::WriteFailed, "no bitmap was started") : error_;
+    if (!flushBand()) return error_;
+    if (::close(fd_) != 0) {
+        const int err = errno;
+        fd_ = -1;
+        ::unlink(tempPath_.c_str());
+        error_ = fail(Status::WriteFailed, "cannot write " + path_ + ": " + std::strerror(err));
+        return error_;
+    }
+    fd_ = -1;
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tempPath_.c_str());
+        error_ = fail(Status::WriteFailed, "cannot replace " + path_ + ": " + std::strerror(err));
+        return error_;
+    }
+    return {};
+}
+
+Outcome writeBitmap(const Image& image, const std::string& path) {
+    BitmapFileSink sink(path);
+    if (auto began = sink.begin(image.width, image.height); !began.ok()) return began;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    for (int y = 0; y < image.height; ++y) {
+        std::uint8_t* out = sink.row(y);
+        if (!out) return sink.error();
+        std::memcpy(out, image.row(y), rowBytes);
+    }
+    return sink.finish();
+}
+
+}  // namespace imaging

@@ -1,0 +1,80 @@
+#include "imaging/Decode.h"
+
+#include <array>
+#include <new>
+
+#include "imaging/BitmapFile.h"
+#include "imaging/ByteSource.h"
+#include "imaging/Decoders.h"
+#include "imaging/FormatCode.h"
+#include "imaging/ImageSink.h"
+
+namespace imaging {
+
+namespace {
+
+using DecoderFn = Outcome (*)(ByteSource&, RowSink&, const Limits&);
+
+// Indexed by format code.
+constexpr std::array<DecoderFn, kFormatCount> kDecoders{decodeBmp, decodeGif, decodeJpeg, decodePng,
+                                                        decodeIco, decodeTiff, decodeTga, decodePcx};
+
+Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limits& limits) {
+    if (formatCode < 0 || formatCode >= kFormatCount) {
+        return fail(Status::Unsupported, "unknown image format code " + std::to_string(formatCode));
+    }
+    if (source.size() == 0) return fail(Status::Truncated, std::string(formatName(formatCode)) + " file is empty");
+    std::array<std::uint8_t, 16> head{};
+    const std::size_t got = source.read(head.data(), head.size());
+    if (!source.seek(0)) return fail(Status::CannotOpen, "cannot read the image file");
+    const auto decoder = decoderFor(formatCode, std::span(head.data(), got));
+    if (!decoder) {
+        return fail(Status::Corrupt, std::string("the file is not a ") + formatName(formatCode) + " image");
+    }
+    try {
+        Outcome decoded = kDecoders[static_cast<std::size_t>(*decoder)](source, sink, limits);
+        if (!decoded.ok()) return decoded;
+        return sink.finish();
+    } catch (const std::bad_alloc&) {
+        return fail(Status::OutOfMemory, "not enough memory to decode the image");
+    }
+}
+
+DecodeResult toResult(Outcome outcome, ImageSink& sink) {
+    DecodeResult result{outcome.status, std::move(outcome.message), {}};
+    if (result.status == Status::Ok) result.image = sink.take();
+    return result;
+}
+
+}  // namespace
+
+DecodeResult decodeImage(const std::string& path, int formatCode, const Limits& limits) {
+    Outcome opened;
+    auto source = FileSource::open(path, opened);
+    if (!source) return {opened.status, opened.message, {}};
+    ImageSink sink;
+    Outcome outcome = decodeInto(*source, formatCode, sink, limits);
+    return toResult(std::move(outcome), sink);
+}
+
+DecodeResult decodeImageBytes(std::span<const std::uint8_t> bytes, int formatCode, const Limits& limits) {
+    MemorySource source(bytes);
+    ImageSink sink;
+    Outcome outcome = decodeInto(source, formatCode, sink, limits);
+    return toResult(std::move(outcome), sink);
+}
+
+Outcome convertToBitmap(const std::string& imagePath, int formatCode, const std::string& bitmapPath,
+                        const Limits& limits) {
+    Outcome opened;
+    auto source = FileSource::open(imagePath, opened);
+    if (!source) return opened;
+    try {
+        BitmapFileSink sink(bitmapPath);
+        return decodeInto(*source, formatCode, sink, limits);
+    } catch (const std::bad_alloc&) {
+        return fail(Status::OutOfMemory, "not enough memory to decode the image");
+    }
+}
+
+}  // namespace imaging

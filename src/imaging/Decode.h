@@ -1,0 +1,32 @@
+#pragma once
+// Decoding an image file of any of the eight formats, and converting it to the bitmap file.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "imaging/Image.h"
+#include "imaging/Limits.h"
+#include "imaging/Status.h"
+
+namespace imaging {
+
+struct DecodeResult {
+    Status status = Status::Ok;
+    std::string message;  // what went wrong, in words for the status line; empty on success
+    Image image;          // empty unless status is Ok
+};
+
+/// Decodes the file at `path` with the decoder of `formatCode` (0 BMP, 1 GIF, 2 JPEG, 3 PNG,
+/// 4 ICO, 5 TIFF, 6 TGA, 7 PCX), or with the one its first bytes name. Never throws.
+DecodeResult decodeImage(const std::string& path, int formatCode, const Limits& limits = {});
+
+/// The same for bytes already in memory.
+DecodeResult decodeImageBytes(std::span<const std::uint8_t> bytes, int formatCode, const Limits& limits = {});
+
+/// Decodes `imagePath` and writes it as the 24-bit bitmap `bitmapPath`, streaming rows where the
+/// format allows. On any failure `bitmapPath` is left as it was. Never throws.
+Outcome convertToBitmap(const std::string& imagePath, int formatCode, const std::string& bitmapPath,
+                        const Limits& limits = {});
+
+}  // namespace imaging

@@ -1,0 +1,139 @@
+// GIF through giflib: the first frame only, placed on the logical screen; transparent pixels and
+// the screen outside the frame are black.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gif_lib.h>
+
+#include "imaging/Decoders.h"
+
+namespace imaging {
+
+namespace {
+
+int onRead(GifFileType* gif, GifByteType* data, int length) {
+    auto* source = static_cast<ByteSource*>(gif->UserData);
+    return static_cast<int>(source->read(data, static_cast<std::size_t>(std::max(length, 0))));
+}
+
+Outcome gifFailure(int error) {
+    switch (error) {
+        case D_GIF_ERR_READ_FAILED:
+        case D_GIF_ERR_EOF_TOO_SOON: return fail(Status::Truncated, "truncated GIF data");
+        case D_GIF_ERR_NOT_ENOUGH_MEM: return fail(Status::OutOfMemory, "not enough memory to decode the GIF image");
+        case D_GIF_ERR_NOT_GIF_FILE: return fail(Status::Corrupt, "the file is not a GIF image");
+        default: {
+            const char* text = GifErrorString(error);
+            return fail(Status::Corrupt, std::string("GIF data: ") + (text ? text : "damaged"));
+        }
+    }
+}
+
+class GifDecoder {
+public:
+    explicit GifDecoder(ByteSource& source) : source_(source) {}
+    ~GifDecoder() {
+        int error = 0;
+        if (gif_) DGifCloseFile(gif_, &error);
+    }
+    GifDecoder(const GifDecoder&) = delete;
+    GifDecoder& operator=(const GifDecoder&) = delete;
+
+    Outcome decode(RowSink& sink, const Limits& limits);
+
+private:
+    Outcome failure() const { return gifFailure(gif_->Error); }
+    Outcome findFirstFrame();
+
+    ByteSource& source_;
+    GifFileType* gif_ = nullptr;
+    int transparent_ = -1;
+};
+
+// Reads records up to the first image, noting the transparent colour of its graphic control block.
+Outcome GifDecoder::findFirstFrame() {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return failure();
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
+            return {};
+        }
+        if (type == TERMINATE_RECORD_TYPE) return fail(Status::Corrupt, "GIF file holds no image");
+        if (type != EXTENSION_RECORD_TYPE) return fail(Status::Corrupt, "GIF data: unknown record");
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif_, &code, &block) == GIF_ERROR) return failure();
+        while (block) {
+            if (code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4) transparent_ = (block[1] & 1) ? block[4] : -1;
+            if (DGifGetExtensionNext(gif_, &block) == GIF_ERROR) return failure();
+        }
+    }
+}
+
+Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
+    int error = 0;
+    gif_ = DGifOpen(&source_, onRead, &error);
+    if (!gif_) return gifFailure(error);
+    if (auto found = findFirstFrame(); !found.ok()) return found;
+
+    const GifImageDesc& frame = gif_->Image;
+    const std::int64_t left = frame.Left, top = frame.Top, fw = frame.Width, fh = frame.Height;
+    if (auto size = checkDimensions(fw, fh, limits, "GIF"); !size.ok()) return size;
+    // A first frame larger than the screen it claims to sit on widens the picture, as viewers do.
+    const std::int64_t width = std::max<std::int64_t>(gif_->SWidth, left + fw);
+    const std::int64_t height = std::max<std::int64_t>(gif_->SHeight, top + fh);
+    if (auto size = checkDimensions(width, height, limits, "GIF"); !size.ok()) return size;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
+    if (!map || !map->Colors) return fail(Status::Corrupt, "GIF image has no colour table");
+
+    const auto w = static_cast<std::size_t>(width);
+    const auto frameW = static_cast<std::size_t>(fw);
+    // Interlaced rows come out of order, so those frames are gathered first (one byte a pixel).
+    std::vector<GifByteType> indices(frame.Interlace ? frameW * static_cast<std::size_t>(fh) : frameW);
+    if (frame.Interlace) {
+        static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (std::int64_t y = kStart[pass]; y < fh; y += kStep[pass]) {
+                if (DGifGetLine(gif_, &indices[static_cast<std::size_t>(y) * frameW], static_cast<int>(fw)) == GIF_ERROR) {
+                    return failure();
+                }
+            }
+        }
+    }
+    if (auto began = sink.begin(static_cast<int>(width), static_cast<int>(height)); !began.ok()) return began;
+    for (std::int64_t y = 0; y < height; ++y) {
+        std::uint8_t* out = sink.row(static_cast<int>(y));
+        if (!out) return sink.error();
+        std::memset(out, 0, w * 3);
+        if (y < top || y >= top + fh) continue;
+        GifByteType* line = indices.data();
+        if (frame.Interlace) {
+            line += static_cast<std::size_t>(y - top) * frameW;
+        } else if (DGifGetLine(gif_, line, static_cast<int>(fw)) == GIF_ERROR) {
+            return failure();
+        }
+        std::uint8_t* o = out + static_cast<std::size_t>(left) * 3;
+        for (std::size_t x = 0; x < frameW; ++x, o += 3) {
+            const int index = line[x];
+            if (index == transparent_ || index >= map->ColorCount) continue;  // stray indices show black
+            const GifColorType& c = map->Colors[index];
+            o[0] = c.Blue;
+            o[1] = c.Green;
+            o[2] = c.Red;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Outcome decodeGif(ByteSource& source, RowSink& sink, const Limits& limits) {
+    GifDecoder decoder(source);
+    return decoder.decode(sink, limits);
+}
+
+}  // namespace imaging

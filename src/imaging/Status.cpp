@@ -1,0 +1,19 @@
+#include "imaging/Status.h"
+
+namespace imaging {
+
+const char* toString(Status status) {
+    switch (status) {
+        case Status::Ok: return "ok";
+        case Status::CannotOpen: return "the image file cannot be opened";
+        case Status::Truncated: return "the image file is cut short";
+        case Status::Corrupt: return "the image file is damaged or not of the kind its name says";
+        case Status::Unsupported: return "this kind of image is not supported";
+        case Status::TooLarge: return "the image is too large";
+        case Status::OutOfMemory: return "there is not enough memory for the image";
+        case Status::WriteFailed: return "the bitmap cannot be written";
+    }
+    return "unknown error";
+}
+
+}  // namespace imaging

@@ -1,0 +1,32 @@
+#pragma once
+// What went wrong with an image, in a form the caller can branch on and words the user can act on.
+
+#include <string>
+
+namespace imaging {
+
+enum class Status {
+    Ok,
+    CannotOpen,    // the image file could not be opened or read
+    Truncated,     // the data ends before the image does
+    Corrupt,       // the data contradicts its own format
+    Unsupported,   // a valid variant that we do not decode
+    TooLarge,      // within the format, but beyond our limits
+    OutOfMemory,
+    WriteFailed,   // the bitmap could not be written
+};
+
+/// A short description of `status` for a status line.
+const char* toString(Status status);
+
+/// A status with the details that explain it ("truncated JPEG data").
+struct Outcome {
+    Status status = Status::Ok;
+    std::string message;
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+inline Outcome fail(Status status, std::string message) { return {status, std::move(message)}; }
+
+}  // namespace imaging

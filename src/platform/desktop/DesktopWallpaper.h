@@ -1,0 +1,29 @@
+#pragma once
+// The one call the rest of the program makes to change the desktop wallpaper, and
+// the description of the desktop it would act on.
+
+#include "engine/Placement.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct WallpaperResult {
+    bool ok = false;
+    std::string reason;  // words a user can act on; empty on success
+};
+
+/// Shows the bitmap at `bmpPath` (empty: no picture) on the running desktop, placed as `placement`.
+WallpaperResult setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement);
+
+struct DesktopDescription {
+    std::string backend;                // the back end's name, empty when none fits
+    std::vector<std::string> evidence;  // the observations that chose it, in the order they were weighed
+    std::string error;                  // why no back end fits, when `backend` is empty
+};
+
+/// Which back end setDesktopWallpaper() would use right now, and why.
+DesktopDescription describeDesktop();
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Looking at the X server's state from outside, as another client would.
+
+#include <cstdint>
+
+namespace desktoptest {
+
+/// The pixmap id that root window property `name` holds, 0 when it is absent.
+uint32_t rootPixmapProperty(const char* name);
+
+/// Whether `pixmap` still exists on the server.
+bool pixmapExists(uint32_t pixmap);
+
+/// All pixmaps the server holds, over every client (X-Resource extension).
+int serverPixmapCount();
+
+}  // namespace desktoptest

@@ -1,0 +1,82 @@
+#include "platform/desktop/FreshPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+using namespace platform::desktop;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FreshPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "trevanic-fresh-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        source_ = root_ + "/program dir/wallpaper.bmp";
+        fs::create_directories(root_ + "/program dir");
+        std::ofstream(source_) << "BM-first";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::set<std::string> published(const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string root_, source_;
+};
+
+TEST_F(FreshPictureTest, EachChangeGetsANewNameForTheSameFile) {
+    const std::string folder = root_ + "/cache/trevanic";  // made on demand, parents too
+    const auto first = publishFreshPicture(source_, folder);
+    const auto second = publishFreshPicture(source_, folder);
+    ASSERT_TRUE(first.error.empty()) << first.error;
+    ASSERT_TRUE(second.error.empty()) << second.error;
+    EXPECT_NE(first.path, second.path);
+    EXPECT_EQ(fs::path(first.path).extension(), ".bmp");
+    // A hard link: the same file, not a copy, and wallpaper.bmp is where it was.
+    EXPECT_TRUE(fs::equivalent(first.path, source_));
+    EXPECT_TRUE(fs::exists(source_));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the cache folder is private";
+}
+
+TEST_F(FreshPictureTest, RewritingTheBitmapLeavesTheShownPictureAlone) {
+    const std::string folder = root_ + "/cache";
+    const auto shown = publishFreshPicture(source_, folder);
+    ASSERT_TRUE(shown.error.empty()) << shown.error;
+    // The program replaces wallpaper.bmp by renaming a new file over it.
+    std::ofstream(source_ + ".tmp") << "BM-second";
+    fs::rename(source_ + ".tmp", source_);
+    std::string text;
+    std::getline(std::ifstream(shown.path), text);
+    EXPECT_EQ(text, "BM-first");
+}
+
+TEST_F(FreshPictureTest, RemovesOnlyThePicturesNoLongerShown) {
+    const std::string folder = root_ + "/cache";
+    const auto old1 = publishFreshPicture(source_, folder);
+    const auto old2 = publishFreshPicture(source_, folder);
+    const auto current = publishFreshPicture(source_, folder);
+    std::ofstream(folder + "/swaybg.log") << "kept";
+    removeOtherPictures(folder, current.path);
+    EXPECT_EQ(published(folder), (std::set<std::string>{fs::path(current.path).filename().string(), "swaybg.log"}));
+    EXPECT_TRUE(fs::exists(source_));
+}
+
+TEST_F(FreshPictureTest, ReportsAFolderThatCannotBeMade) {
+    std::ofstream(root_ + "/occupied") << "a file, not a folder";
+    const auto result = publishFreshPicture(source_, root_ + "/occupied/trevanic");
+    EXPECT_TRUE(result.path.empty());
+    EXPECT_NE(result.error.find(root_ + "/occupied"), std::string::npos) << result.error;
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// trevanic-kit which: the desktop back end that set and blank would use, and what chose it.
+
+#include <cstdio>
+
+#include "Command.h"
+#include "platform/desktop/DesktopWallpaper.h"
+
+namespace kit {
+
+int runWhich(std::span<char* const> args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: trevanic-kit which\n");
+        return 2;
+    }
+    const platform::DesktopDescription desktop = platform::describeDesktop();
+    if (!desktop.backend.empty()) std::printf("%s\n", desktop.backend.c_str());
+    for (const auto& line : desktop.evidence) std::printf("  %s\n", line.c_str());
+    if (desktop.backend.empty()) {
+        std::fprintf(stderr, "trevanic-kit: %s\n", desktop.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,40 @@
+// trevanic-kit SUBCOMMAND ARGS...: small tools over the wallpaper engine, one file per subcommand.
+
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "Command.h"
+
+namespace {
+
+constexpr std::array kCommands{
+    kit::Command{"convert", "IMAGE OUT.bmp", kit::runConvert},
+#ifdef TREVANIC_KIT_DESKTOP
+    kit::Command{"set", "BITMAP", kit::runSet},
+    kit::Command{"blank", "", kit::runBlank},
+    kit::Command{"which", "", kit::runWhich},
+#endif
+};
+
+int usage() {
+    std::fprintf(stderr, "usage:\n");
+    for (const auto& c : kCommands) {
+        std::fprintf(stderr, "  trevanic-kit %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                     static_cast<int>(c.usage.size()), c.usage.data());
+    }
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string_view name = argv[1];
+    for (const auto& c : kCommands) {
+        if (c.name == name) return c.run(std::span<char* const>(argv + 2, static_cast<std::size_t>(argc - 2)));
+    }
+    std::fprintf(stderr, "trevanic-kit: unknown command \"%s\"\n", argv[1]);
+    return usage();
+}
