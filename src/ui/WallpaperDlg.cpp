@@ -66,6 +66,7 @@ constexpr CommandBinding kCommands[] = {
     {id::ClearList, &CWallpaperDlg::OnClearList},       {id::MenuClearList, &CWallpaperDlg::OnClearList},
     {id::MenuNewList, &CWallpaperDlg::OnNewList},       {id::MenuLoadList, &CWallpaperDlg::OnLoadList},
     {id::MenuSaveList, &CWallpaperDlg::OnSaveList},
+    {id::SetWallpaper, &CWallpaperDlg::OnSetWallpaper}, {id::SetBlankWallpaper, &CWallpaperDlg::OnSetBlankWallpaper},
 };
 
 }  // namespace

@@ -77,6 +77,10 @@ public:
     /// The list as list-file bytes; the walk leaves the last item selected.
     std::string WriteListFile();
 
+    // Setting the wallpaper.
+    void OnSetWallpaper();
+    void OnSetBlankWallpaper();
+
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
@@ -90,6 +94,9 @@ private:
     void ReadListIni();
     void WriteListIni();
     void RestoreProgramDirectory() const;
+    /// Converts and shows the image at m_szWorkPath; returns the status line.
+    std::string ApplyImage();
+    void AppendToLog();
     void ReadProgramDirectory();
     void ResetLogFile();
 };

@@ -1,0 +1,175 @@
+// The applier against the real bare-X11 desktop of a private Xvfb.
+#include "support/ModalWatcher.h"
+#include "support/PrivateHome.h"
+#include "ui/WallpaperDlg.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testsupport::ModalWatcher;
+using testsupport::PrivateHome;
+using testsupport::readFile;
+using testsupport::writeFile;
+using ui::CWallpaperDlg;
+
+namespace {
+
+const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
+constexpr int kSetWallpaper = 1007, kSetBlank = 1008;
+
+std::string programFile(const char* name) { return PrivateHome::programDir() + "/" + name; }
+
+/// The pixmap the root window shows, as the root's property names it; empty for none.
+std::string rootPixmap() {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_XROOTPMAP_ID"});
+    xprop.waitForFinished();
+    const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+    return out.contains("# 0x") ? out.section("# ", 1).trimmed().toStdString() : std::string();
+}
+
+class Applier : public testing::Test {
+protected:
+    testsupport::TempDir pics;
+    std::string png = pics / "sea.PNG";
+    CWallpaperDlg dlg;
+
+    void SetUp() override {
+        ::setenv("TREVANIC_DESKTOP", "x11", 1);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(qRgb(10, 120, 200));
+        ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+        std::filesystem::create_directories(PrivateHome::programDir());
+        writeFile(programFile("list.ini"), "");
+        std::filesystem::remove(programFile("wallpaper.bmp"));
+        dlg.Create();  // empties log.txt
+    }
+    void TearDown() override {
+        if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
+    }
+    void select(const std::string& path) {
+        dlg.m_listFiles.InsertString(-1, path);
+        dlg.m_listFiles.SetCurSel(dlg.m_listFiles.GetCount() - 1);
+    }
+    std::string statusField() { return dlg.item<QLineEdit>(1051)->text().toStdString(); }
+};
+
+}  // namespace
+
+TEST_F(Applier, ConvertsShowsAndLogsTheSelectedImage) {
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png);
+    EXPECT_EQ(readFile(programFile("log.txt")), "Wallpaper succesfuly : " + png + "\n");
+    const QImage written(QString::fromStdString(programFile("wallpaper.bmp")), "BMP");
+    EXPECT_EQ(written.size(), QSize(40, 30));
+    EXPECT_EQ(written.pixel(5, 5), qRgb(10, 120, 200));
+    EXPECT_FALSE(rootPixmap().empty()) << "the desktop shows a picture";
+    EXPECT_FALSE(std::filesystem::exists(programFile(".wallpaper.bmp.new")));
+
+    dlg.dispatchCommand(kSetWallpaper);
+    EXPECT_EQ(readFile(programFile("log.txt")),
+              "Wallpaper succesfuly : " + png + "\nWallpaper succesfuly : " + png + "\n") << "one line per attempt";
+}
+
+TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    const std::string shownBefore = rootPixmap();
+    const std::string bitmapBefore = readFile(programFile("wallpaper.bmp"));
+    ASSERT_FALSE(bitmapBefore.empty());
+
+    writeFile(pics / "broken.jpg", "not a JPEG at all, just text");
+    writeFile(pics / "notes.webp", "RIFF....WEBP");
+    // A PNG whose header claims 70000 x 70000: refused before anything is allocated.
+    const std::string bomb = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x11\x70\0\x01\x11\x70\x08\x02\0\0\0", 29) +
+                             std::string("\0\0\0\0", 4);
+    writeFile(pics / "bomb.png", bomb);
+    std::filesystem::create_directories(pics / "my.pics");
+    writeFile(pics / "my.pics/sea", "x");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string wantStart;
+        const char* desktop = "x11";
+    };
+    const Case cases[] = {
+        {"a file that is gone", pics / "gone.jpg", "File not found : " + pics / "gone.jpg"},
+        {"a folder that is gone", pics / "no folder/sea.jpg", "File not found : " + pics / "no folder/sea.jpg"},
+        {"content that cannot be decoded", pics / "broken.jpg",
+         "Wallpaper not changed, image not converted : " + pics / "broken.jpg" + " ("},
+        {"an extension not in the table", pics / "notes.webp", "Unknown image type : " + pics / "notes.webp" + " ("},
+        {"a dot only in a folder's name", pics / "my.pics/sea", "Unknown image type : " + pics / "my.pics/sea"},
+        {"an image over the size limit", pics / "bomb.png",
+         "Wallpaper not changed, image not converted : " + pics / "bomb.png" + " (image is 70000 x 70000"},
+        {"a desktop that refuses", png, "Wallpaper not changed, the desktop refused it : " + png + " (", "kde"},
+    };
+    std::string wantLog = "Wallpaper succesfuly : " + png + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::setenv("TREVANIC_DESKTOP", c.desktop, 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+        select(c.path);
+        dlg.dispatchCommand(kSetWallpaper);
+        EXPECT_EQ(statusField().rfind(c.wantStart, 0), 0u) << "have " << statusField();
+        wantLog += statusField() + "\n";
+        EXPECT_EQ(readFile(programFile("log.txt")), wantLog);
+        EXPECT_EQ(readFile(programFile("wallpaper.bmp")), bitmapBefore);
+        EXPECT_EQ(rootPixmap(), shownBefore);
+        EXPECT_FALSE(std::filesystem::exists(programFile(".wallpaper.bmp.new")));
+    }
+}
+
+TEST_F(Applier, AWallpaperThatCannotBeWrittenIsSaidSo) {
+    std::filesystem::create_directories(programFile("wallpaper.bmp") + "/in the way");
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    EXPECT_EQ(statusField().rfind("Wallpaper not changed, image not converted : " + png + " (cannot replace", 0), 0u)
+        << statusField();
+    std::filesystem::remove_all(programFile("wallpaper.bmp"));
+}
+
+TEST_F(Applier, NoSelectionDoesNothingAtAll) {
+    dlg.m_listFiles.InsertString(-1, png);
+    dlg.m_strStatus = "earlier line";
+    dlg.UpdateData(false);
+    dlg.dispatchCommand(kSetWallpaper);
+    EXPECT_EQ(statusField(), "earlier line");
+    EXPECT_EQ(readFile(programFile("log.txt")), "");
+    EXPECT_FALSE(std::filesystem::exists(programFile("wallpaper.bmp")));
+}
+
+TEST_F(Applier, ARemovedLogNeverStopsTheApplier) {
+    std::filesystem::remove(programFile("log.txt"));
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png);
+    EXPECT_FALSE(std::filesystem::exists(programFile("log.txt"))) << "the log is not made again mid-run";
+}
+
+TEST_F(Applier, BlankRemovesThePictureAndTouchesNothingElse) {
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    const std::string bitmap = readFile(programFile("wallpaper.bmp"));
+    const std::string log = readFile(programFile("log.txt"));
+    ASSERT_FALSE(rootPixmap().empty());
+
+    ModalWatcher boxes;
+    dlg.dispatchCommand(kSetBlank);
+    EXPECT_TRUE(rootPixmap().empty()) << "no picture on the desktop";
+    EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png);
+    EXPECT_EQ(readFile(programFile("log.txt")), log);
+    EXPECT_EQ(readFile(programFile("wallpaper.bmp")), bitmap);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    ::setenv("TREVANIC_DESKTOP", "kde", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    dlg.dispatchCommand(kSetBlank);
+    ASSERT_EQ(boxes.texts().size(), 1) << "a refusal is said";
+    EXPECT_TRUE(boxes.texts().front().startsWith("The wallpaper was not removed: "));
+}
