@@ -150,7 +150,7 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     DataExchange dx(*this, saveAndValidate);
     DoDataExchange(dx);
     if (!dx.failed()) return true;
-    platform::messageBox(this, dx.failureMessage(), QApplication::applicationDisplayName().toStdString(),
+    platform::messageBox(this, dx.failureMessage(), QApplication::applicationName().toStdString(),
                          platform::MessageIcon::Warning);
     if (QWidget* field = GetDlgItem(dx.failedId())) {
         field->setFocus(Qt::OtherFocusReason);

@@ -71,6 +71,10 @@ class Program:
             return None
         return wait_until(f"a window titled {title!r} of process {self.pid}", find, timeout)
 
+    def click(self, wid, x, y):
+        """A left click at x, y of the window's client area."""
+        subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], check=True)
+
     def press(self, wid, key):
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
         subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
@@ -88,6 +92,34 @@ class Program:
         if self.running():
             self.process.kill()
             self.process.wait()
+
+
+def window_geometry(wid):
+    """(x, y, width, height) of a window, in root coordinates."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True,
+                         check=True).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def root_pixel(x, y):
+    """The colour the screen shows at x, y, as (r, g, b) in 0..255."""
+    out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, check=True).stdout
+    rgb = out.splitlines()[-1].split("(")[1].split(")")[0].split(",")
+    return tuple(int(float(v)) for v in rgb[:3])
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+
+def clipboard():
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True).stdout
 
 
 def screenshot(wid, name):

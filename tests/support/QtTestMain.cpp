@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Trevanic"));
+    QApplication::setApplicationName(QStringLiteral("Trevanic"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,104 @@
+"""Building a list and setting a wallpaper, as a user does it: the file dialog by
+keyboard, a click in the list, the button's mnemonic, and the real bare-X11 desktop."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import E2ETest, clipboard, key, root_pixel, type_text, wait_until, window_geometry
+
+COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
+
+
+def make_picture(path, rgb):
+    subprocess.run(["convert", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
+
+
+def close_to(have, want, tolerance=3):
+    return all(abs(a - b) <= tolerance for a, b in zip(have, want))
+
+
+class Dialog:
+    """Positions in the main window, from its size: the layout is 476 x 252 dialog units
+    below the menu bar, in Tahoma's base units (a cell 13/6 as high as it is wide)."""
+
+    def __init__(self, wid):
+        self.wid = wid
+        _, _, width, height = window_geometry(wid)
+        self.unit_x = width / 476
+        self.unit_y = self.unit_x * 13 / 12
+        self.menu = height - round(252 * self.unit_y)
+
+    def at(self, x, y):
+        return round(x * self.unit_x), self.menu + round(y * self.unit_y)
+
+
+class WallpaperTest(E2ETest):
+    def setUp(self):
+        super().setUp()
+        self.home.env["TREVANIC_DESKTOP"] = "x11"
+        self.pics = os.path.join(self.home.root, "my pictures")
+        os.makedirs(self.pics)
+        for name, rgb in COLOURS.items():
+            make_picture(os.path.join(self.pics, name), rgb)
+
+    def status_field(self, program, dialog):
+        """The text of the status field, copied as a user would copy it."""
+        program.click(dialog.wid, *dialog.at(80, 151))
+        key("ctrl+a")
+        key("ctrl+c")
+        time.sleep(0.2)
+        return clipboard().decode()
+
+    def test_insert_set_and_keep_the_list(self):
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        dialog = Dialog(wid)
+        program.press(wid, "alt+i")
+        chooser = program.wait_for_window("Select Images")
+        type_text(self.pics + "/")
+        key("Return")
+        time.sleep(0.5)
+        type_text('"red.png" "green.png" "blue.png"')
+        key("Return")
+        wait_until("the file dialog to close", lambda: chooser not in program.windows())
+
+        # Second entry: a click on the list, then Home and Down.
+        program.click(wid, *dialog.at(100, 20))
+        key("Home")
+        key("Down")
+        program.press(wid, "alt+w")
+        green = os.path.join(self.pics, "green.png")
+        log = os.path.join(self.home.program_dir, "log.txt")
+        wait_until("the log line", lambda: os.path.getsize(log) > 0)
+        with open(log, "rb") as f:
+            self.assertEqual(f.read(), f"Wallpaper succesfuly : {green}\n".encode())
+        self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["green.png"]), root_pixel(1000, 600))
+        self.assertTrue(close_to(root_pixel(1275, 795), COLOURS["green.png"]), "stretched to the corner")
+        self.assertEqual(self.status_field(program, dialog), f"Wallpaper succesfuly : {green}")
+
+        # The file goes away: the next attempt says so and the desktop stays as it was.
+        os.remove(green)
+        program.press(wid, "alt+w")
+        wait_until("the second log line", lambda: open(log, "rb").read().count(b"\n") == 2)
+        with open(log, "rb") as f:
+            self.assertEqual(f.read().splitlines()[1], f"File not found : {green}".encode())
+        self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["green.png"]))
+        self.assertEqual(self.status_field(program, dialog), f"File not found : {green}")
+
+        program.press(wid, "Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        with open(os.path.join(self.home.program_dir, "list.ini"), "rb") as f:
+            listed = f.read()
+        self.assertEqual(listed, "".join(f"{self.pics}/{n}\r\n" for n in ("red.png", "green.png", "blue.png")).encode())
+
+        again = self.start()
+        again.wait_for_window("Trevanic")
+        wait_until("log.txt emptied", lambda: os.path.getsize(log) == 0)
+        with open(os.path.join(self.home.program_dir, "list.ini"), "rb") as f:
+            self.assertEqual(f.read(), listed)
+
+
+if __name__ == "__main__":
+    unittest.main()
