@@ -37,6 +37,16 @@ QFileDialog* makeDialog(QWidget* parent, const std::string& title, const std::ve
     return dialog;
 }
 
+// One name, which need not exist; a save asks before replacing a file of that name.
+std::string pickOne(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
+                    const std::string& directory, QFileDialog::AcceptMode mode) {
+    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(mode);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return fromQString(dialog->selectedFiles().front());
+}
+
 }  // namespace
 
 std::size_t nameBufferSize(const std::vector<std::string>& paths) {
@@ -68,20 +78,12 @@ OpenFilesResult openFiles(QWidget* parent, const std::string& title, const std::
 
 std::string openFile(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                      const std::string& directory) {
-    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-    return fromQString(dialog->selectedFiles().front());
+    return pickOne(parent, title, filters, directory, QFileDialog::AcceptOpen);
 }
 
 std::string saveFile(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                      const std::string& directory) {
-    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-    return fromQString(dialog->selectedFiles().front());
+    return pickOne(parent, title, filters, directory, QFileDialog::AcceptSave);
 }
 
 }  // namespace platform
