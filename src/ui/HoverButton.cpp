@@ -15,6 +15,8 @@ namespace {
 // arrow buttons are only a few pixels high and get a thinner one.
 int marginFor(const QRect& r) { return r.height() < 20 ? 1 : 4; }
 
+constexpr int kIconBesideText = 24;
+
 }  // namespace
 
 bool HoverButton::subclassDlgItem(int id, framework::Dialog& dialog) {
@@ -115,7 +117,9 @@ void HoverButton::paint() {
     const QString text = button_->text();
     QRect textRect = content;
     if (!icon_.isNull()) {
-        const int side = std::max(0, std::min({content.height(), 32, text.isEmpty() ? content.width() : 32}));
+        // Beside a caption the picture keeps to 24 pixels, leaving the words their room.
+        const int limit = text.isEmpty() ? content.width() : kIconBesideText;
+        const int side = std::max(0, std::min(content.height(), limit));
         const QIcon::Mode mode = button_->isEnabled() ? QIcon::Normal : QIcon::Disabled;
         const QPixmap pixmap = icon_.pixmap(QSize(side, side), button_->devicePixelRatioF(), mode);
         QRect iconRect(0, 0, side, side);
