@@ -5,7 +5,6 @@
 #include "platform/SingleInstance.h"
 #include "ui/WallpaperDlg.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace app {
@@ -23,7 +22,7 @@ bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
     if (g_instanceLock->valid() && g_instanceLock->alreadyExists()) {
         g_instanceLock->close();
         platform::messageBox(nullptr, "Trevanic is already running", "Trevanic");
-        std::exit(0);
+        return false;  // the process ends here, with status 0
     }
 
     CWzdCommandLineInfo cmdInfo;

@@ -12,8 +12,8 @@ public:
 
     bool startedWithFlagC() const override { return m_bStartedWithFlagC; }
 
-    /// Runs the program; a second copy ends here with status 0 after saying so.
-    /// Returns false once the main window has closed.
+    /// Runs the program; a second copy says so and returns at once. Returns false,
+    /// so that the program then ends (with status 0), in both cases.
     bool InitInstance(int argc, const char* const* argv);
 };
 

@@ -52,8 +52,14 @@ class Program:
     """One running copy of trevanic."""
 
     def __init__(self, home, *args):
-        self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT)
+        # What the program prints goes to a file of the test's HOME, read when a test fails.
+        self.output_path = os.path.join(home.root, f"output-{time.monotonic_ns()}.txt")
+        with open(self.output_path, "wb") as output:
+            self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=output, stderr=subprocess.STDOUT)
+
+    def output(self):
+        with open(self.output_path, "rb") as f:
+            return f.read().decode(errors="replace")
 
     @property
     def pid(self):
@@ -81,9 +87,12 @@ class Program:
 
     def wait_exit(self, timeout=15.0):
         try:
-            return self.process.wait(timeout)
+            status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"process {self.pid} did not end within {timeout} s")
+        if status != 0:
+            print(f"process {self.pid} ended with {status}; it printed:\n{self.output()}")
+        return status
 
     def running(self):
         return self.process.poll() is None
