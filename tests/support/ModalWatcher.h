@@ -18,17 +18,23 @@ public:
             if (!box) return;
             texts_.push_back(box->text());
             titles_.push_back(box->windowTitle());
+            icons_.push_back(box->icon());
+            buttonCounts_.push_back(static_cast<int>(box->buttons().size()));
             box->accept();
         });
         timer_.start();
     }
     const QStringList& texts() const { return texts_; }
     const QStringList& titles() const { return titles_; }
+    const QList<QMessageBox::Icon>& icons() const { return icons_; }
+    const QList<int>& buttonCounts() const { return buttonCounts_; }
 
 private:
     QTimer timer_;
     QStringList texts_;
     QStringList titles_;
+    QList<QMessageBox::Icon> icons_;
+    QList<int> buttonCounts_;
 };
 
 }  // namespace testsupport
