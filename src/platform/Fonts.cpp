@@ -18,16 +18,19 @@ constexpr FontFile kFontFiles[] = {
     {"MS Sans Serif", "/usr/share/wine/fonts/ms_sans_serif.ttf"},
 };
 
+// The font file is registered first when it is there: asking the database whether a
+// family exists makes Qt read every installed font, and again after each addition,
+// which would cost more than the rest of the start-up.
 bool familyAvailable(const QString& family) {
     static QHash<QString, bool> known;
     if (auto it = known.find(family); it != known.end()) return *it;
-    bool found = QFontDatabase::hasFamily(family);
+    bool found = false;
     for (const auto& file : kFontFiles) {
-        if (found) break;
-        if (family.compare(QLatin1String(file.family), Qt::CaseInsensitive) == 0 && QFile::exists(file.path))
-            found = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path)) >= 0 &&
-                    QFontDatabase::hasFamily(family);
+        if (family.compare(QLatin1String(file.family), Qt::CaseInsensitive) != 0 || !QFile::exists(file.path)) continue;
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.path));
+        found = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family, Qt::CaseInsensitive);
     }
+    if (!found) found = QFontDatabase::hasFamily(family);
     known.insert(family, found);
     return found;
 }
