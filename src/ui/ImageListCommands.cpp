@@ -138,6 +138,7 @@ std::string CWallpaperDlg::WriteListFile() {
 }
 
 void CWallpaperDlg::ReadListIni() {
+    if (!programDirReady_) return;
     RestoreProgramDirectory();
     std::string bytes;
     if (platform::readWholeFile("list.ini", bytes).empty()) ReadListFile(bytes);
@@ -145,6 +146,7 @@ void CWallpaperDlg::ReadListIni() {
 }
 
 void CWallpaperDlg::WriteListIni() {
+    if (!programDirReady_) return;
     RestoreProgramDirectory();
     // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
     if (const std::string error = platform::writeFileAtomically("list.ini", WriteListFile()); !error.empty())

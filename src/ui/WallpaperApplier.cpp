@@ -83,7 +83,7 @@ std::string CWallpaperDlg::ApplyImage() {
 void CWallpaperDlg::AppendToLog() {
     // Never created here: the log of this run was made at start; one removed or
     // locked since then is passed over without harm.
-    if (!m_fileLog.open("log.txt", platform::File::Write | platform::File::NoCreate, &m_exFile)) return;
+    if (!programDirReady_ || !m_fileLog.open("log.txt", platform::File::Write | platform::File::NoCreate, &m_exFile)) return;
     if (m_fileLog.seekToEnd()) m_fileLog.write(m_strStatus + "\n");
     m_fileLog.close();
 }

@@ -167,12 +167,17 @@ void CWallpaperDlg::ReadProgramDirectory() {
         m_strStatus = "Cannot use the program folder: " + error;
         return;
     }
-    if (::chdir(m_szProgramDir.c_str()) != 0)
+    if (::chdir(m_szProgramDir.c_str()) != 0) {
         m_strStatus = "Cannot use the program folder " + m_szProgramDir + ": " + std::strerror(errno);
+        return;
+    }
+    programDirReady_ = true;
 }
 
 void CWallpaperDlg::ResetLogFile() {
-    // The change log covers one run: it starts empty every time.
+    // The change log covers one run: it starts empty every time. Outside the program
+    // folder a "log.txt" may be anybody's, so nothing is touched then.
+    if (!programDirReady_) return;
     m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
     m_fileLog.close();
 }

@@ -89,6 +89,10 @@ protected:
     void OnSysCommand(int id) override;
 
 private:
+    /// The program folder exists and is the current folder: the files named
+    /// relative to it may be touched.
+    bool programDirReady_ = false;
+
     void BindCommands();
     void SetUpButtons();
     void ReadListIni();

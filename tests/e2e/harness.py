@@ -51,11 +51,12 @@ class PrivateHome:
 class Program:
     """One running copy of trevanic."""
 
-    def __init__(self, home, *args):
+    def __init__(self, home, *args, cwd=None):
         # What the program prints goes to a file of the test's HOME, read when a test fails.
         self.output_path = os.path.join(home.root, f"output-{time.monotonic_ns()}.txt")
         with open(self.output_path, "wb") as output:
-            self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=output, stderr=subprocess.STDOUT)
+            self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=output, stderr=subprocess.STDOUT,
+                                            cwd=cwd)
 
     def output(self):
         with open(self.output_path, "rb") as f:
@@ -148,7 +149,7 @@ class E2ETest(unittest.TestCase):
             program.kill()
         self.home.remove()
 
-    def start(self, *args):
-        program = Program(self.home, *args)
+    def start(self, *args, cwd=None):
+        program = Program(self.home, *args, cwd=cwd)
         self.programs.append(program)
         return program

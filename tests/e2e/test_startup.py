@@ -46,5 +46,31 @@ class StartupTest(E2ETest):
         wait_until("log.txt emptied", lambda: os.path.getsize(log) == 0)
 
 
+    def test_an_unusable_program_folder_is_said_and_nothing_else_touched(self):
+        # The packager's machine settings name a program folder that cannot be made.
+        blocker = os.path.join(self.home.root, "not a folder")
+        with open(blocker, "w") as f:
+            f.write("x")
+        machine = os.path.join(self.home.env["XDG_CONFIG_DIRS"], "trevanic")
+        os.makedirs(machine)
+        with open(os.path.join(machine, "machine.reg"), "w") as f:
+            f.write("Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Orvellan\\Trevanic\\Settings]\n"
+                    f'"Path"="{blocker}/trevanic"\n')
+        elsewhere = os.path.join(self.home.root, "somebody's work")
+        os.makedirs(elsewhere)
+        for name in ("log.txt", "list.ini"):
+            with open(os.path.join(elsewhere, name), "w") as f:
+                f.write("keep me\n")
+
+        program = self.start(cwd=elsewhere)
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        for name in ("log.txt", "list.ini"):
+            with open(os.path.join(elsewhere, name)) as f:
+                self.assertEqual(f.read(), "keep me\n", name)
+
+
 if __name__ == "__main__":
     unittest.main()
