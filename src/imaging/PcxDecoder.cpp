@@ -76,8 +76,9 @@ Outcome readPalette256(ByteSource& source, std::vector<std::uint8_t>& palette) {
 
 Outcome decodePcx(ByteSource& source, RowSink& sink, const Limits& limits) {
     std::uint8_t b[128];
-    if (!source.readExact(b, sizeof b)) return truncated();
-    if (b[0] != 0x0A || b[2] > 1) return fail(Status::Corrupt, "the file is not a PCX image");
+    const std::size_t got = source.read(b, sizeof b);
+    if (got < 3 || b[0] != 0x0A || b[2] > 1) return fail(Status::Corrupt, "the file is not a PCX image");
+    if (got < sizeof b) return truncated();
     PcxHeader h;
     h.version = b[1];
     h.encoding = b[2];

@@ -63,6 +63,9 @@ bool setTransforms(PngState& s, int& passes) {
     png_set_scale_16(s.png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(s.png);
     if ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0) {
+        // Composite the stored values as they are, like every other format here: with the file's gamma
+        // in play libpng would blend in linear light and brighten every translucent pixel.
+        png_set_gamma(s.png, 1.0, 1.0);
         png_color_16 black{};
         png_set_background(s.png, &black, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
     }
