@@ -112,6 +112,14 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
             }
         }
     }
+    // Every index to its colour; transparent and stray indices show black.
+    std::uint8_t colours[256][3]{};
+    for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+        if (i == transparent_) continue;
+        colours[i][0] = map->Colors[i].Blue;
+        colours[i][1] = map->Colors[i].Green;
+        colours[i][2] = map->Colors[i].Red;
+    }
     if (auto began = sink.begin(static_cast<int>(width), static_cast<int>(height)); !began.ok()) return began;
     for (std::int64_t y = 0; y < height; ++y) {
         std::uint8_t* out = sink.row(static_cast<int>(y));
@@ -125,14 +133,7 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
             return failure();
         }
         std::uint8_t* o = out + static_cast<std::size_t>(left) * 3;
-        for (std::size_t x = 0; x < frameW; ++x, o += 3) {
-            const int index = line[x];
-            if (index == transparent_ || index >= map->ColorCount) continue;  // stray indices show black
-            const GifColorType& c = map->Colors[index];
-            o[0] = c.Blue;
-            o[1] = c.Green;
-            o[2] = c.Red;
-        }
+        for (std::size_t x = 0; x < frameW; ++x, o += 3) std::memcpy(o, colours[line[x]], 3);
     }
     return {};
 }

@@ -57,8 +57,10 @@ void onMessage(j_common_ptr, int) {}
 void onProgress(j_common_ptr cinfo) {
     JpegState& s = stateOf(cinfo);
     if (s.cinfo.input_scan_number > s.maxScans) {
-        failWith(s, Status::TooLarge,
-                 ("progressive JPEG has more than " + std::to_string(s.maxScans) + " scans").c_str());
+        // Only trivially destructible locals here: the longjmp below skips destructors.
+        s.failure = Status::TooLarge;
+        std::snprintf(s.message, sizeof s.message, "progressive JPEG has more than %d scans", s.maxScans);
+        std::longjmp(s.jump, 1);
     }
 }
 

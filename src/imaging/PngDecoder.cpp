@@ -52,6 +52,13 @@ bool readInfo(PngState& s, const Limits& limits) {
     png_set_user_limits(s.png, side, side);
     png_set_chunk_malloc_max(s.png, limits.maxChunkBytes);
     png_set_chunk_cache_max(s.png, 1000);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Let mutated files get past the checksums to the code behind them.
+    png_set_crc_action(s.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(s.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(s.png, s.info);
     return true;
 }
