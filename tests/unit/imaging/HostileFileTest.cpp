@@ -265,12 +265,28 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
     }
 }
 
-TEST(HostileFiles, ProgressiveJpegScanCapIsTooLarge) {
+TEST(HostileFiles, ProgressiveJpegLimitsAreTooLarge) {
     fixtures::ScratchDir scratch;
-    const Bytes progressive = made("-quality 90 -interlace JPEG JPEG", "p.jpg", scratch);
-    imaging::Limits limits;
-    limits.maxJpegScans = 3;  // a real progressive file has about ten
-    const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, 2, limits);
-    EXPECT_EQ(r.status, Status::TooLarge) << r.message;
-    EXPECT_NE(r.message.find("more than 3 scans"), std::string::npos) << r.message;
+    const std::string path = scratch.path("p.jpg");
+    ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1000x1000 gradient:red-blue -quality 90 -interlace JPEG '" + path + "'"));
+    const Bytes progressive = fixtures::readFile(path);
+    struct Case {
+        const char* name;
+        int maxScans;
+        std::size_t maxMemory;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"scan cap", 3, std::size_t{1} << 30, "more than 3 scans"},  // a real progressive file has about ten
+        {"memory budget", 500, std::size_t{1} << 20, "more memory than the 1 MiB limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        imaging::Limits limits;
+        limits.maxJpegScans = c.maxScans;
+        limits.maxLibraryAlloc = c.maxMemory;
+        const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, 2, limits);
+        EXPECT_EQ(r.status, Status::TooLarge) << r.message;
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\"";
+    }
 }
