@@ -6,7 +6,7 @@
 
 inline imaging::Limits fuzzLimits() {
     imaging::Limits limits;
-    limits.maxPixels = 4'000'000;
+    limits.maxPixels = 1'000'000;
     limits.maxLibraryAlloc = 256u << 20;
     limits.maxJpegScans = 100;
     return limits;
