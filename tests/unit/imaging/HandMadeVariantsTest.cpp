@@ -62,6 +62,19 @@ Bytes bmpTopDown(const Image& img) {
     return withFileHeader(dib, offset);
 }
 
+// Plain 32-bit rows: the fourth byte of each pixel is unused, so junk there must not show.
+Bytes bmp32(const Image& img) {
+    Bytes dib = infoHeader(img.width, img.height, 32, 0, 0);
+    const std::size_t offset = dib.size();
+    for (int y = img.height - 1; y >= 0; --y) {
+        for (int x = 0; x < img.width; ++x) {
+            dib.insert(dib.end(), px(img, x, y), px(img, x, y) + 3);
+            dib.push_back(static_cast<std::uint8_t>(x * 9));
+        }
+    }
+    return withFileHeader(dib, offset);
+}
+
 // RLE4: each row starts with a literal stretch of five pixels, then runs of two alternating colours.
 Bytes bmpRle4(const Image& img) {
     std::map<std::uint32_t, int> index;
@@ -231,6 +244,7 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
     };
     const Case cases[] = {
         {"bmp top-down", 0, bmpTopDown(photo), photo},
+        {"bmp 32-bit without bit fields", 0, bmp32(photo), photo},
         {"bmp rle4 with literal stretches", 0, bmpRle4(pal16), pal16},
         {"ico picks its largest entry, a png", 4,
          iconFile({{fixtures::readFile(dotPath), {1, 1, 32}}, {fixtures::readFile(pngPath), {29, 19, 32}}}), photo},
