@@ -153,14 +153,14 @@ Bytes iconWithMask(const Image& img) {
     return iconFile({{dib, {img.width, img.height, 24}}});
 }
 
-struct TgaSpec {
+struct TgaLayout {
     int bits;
     bool topDown;
     bool rle;
 };
 
 // True-colour TGA (type 2 or 10) from BGR pixels and, for 32 bits, alpha.
-Bytes tga(const Image& img, const Bytes& alpha, TgaSpec s) {
+Bytes tga(const Image& img, const Bytes& alpha, TgaLayout s) {
     Bytes f{0, 0, static_cast<std::uint8_t>(s.rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     put16(f, static_cast<unsigned>(img.width));
     put16(f, static_cast<unsigned>(img.height));

@@ -29,7 +29,7 @@ void putBe32(Bytes& b, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
-struct BmpSpec {
+struct BmpLayout {
     std::int32_t width = 4;
     std::int32_t height = 2;
     int bits = 24;
@@ -40,7 +40,7 @@ struct BmpSpec {
     Bytes pixels = {};
 };
 
-Bytes bmp(const BmpSpec& s) {
+Bytes bmp(const BmpLayout& s) {
     const auto offset = static_cast<std::uint32_t>(s.pixelOffset >= 0 ? s.pixelOffset : 54 + static_cast<std::int64_t>(s.palette.size()));
     Bytes f{'B', 'M'};
     put32(f, static_cast<std::uint32_t>(54 + s.palette.size() + s.pixels.size()));
@@ -129,7 +129,7 @@ Bytes tiffWithStripAt(std::uint32_t stripOffset) {
     return t;
 }
 
-struct TgaSpec {
+struct TgaLayout {
     int type;
     int width;
     int height;
@@ -138,7 +138,7 @@ struct TgaSpec {
     Bytes body = {};
 };
 
-Bytes tga(const TgaSpec& s) {
+Bytes tga(const TgaLayout& s) {
     Bytes f{0, static_cast<std::uint8_t>(s.mapLength ? 1 : 0), static_cast<std::uint8_t>(s.type), 0, 0};
     put16(f, static_cast<unsigned>(s.mapLength));
     f.push_back(s.mapLength ? 24 : 0);
