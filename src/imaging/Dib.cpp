@@ -27,9 +27,10 @@ struct Channel {
     explicit Channel(std::uint32_t m) : mask(m) {
         if (m == 0) return;
         shift = std::countr_zero(m);
-        bits = std::min(std::popcount(m), 32 - shift);
+        bits = std::bit_width(m >> shift);  // a mask with gaps counts from its lowest to its highest bit
     }
     unsigned operator()(std::uint32_t pixel) const {
+        if (bits == 0) return 0;
         const std::uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8) return v >> (bits - 8);
         return scaleTo8(v, static_cast<unsigned>(bits));
@@ -216,7 +217,6 @@ public:
         while (row_ < info_.height) {
             if (!source_.readExact(pair, 2)) return truncated();
             if (pair[0] > 0) {
-                if (x_ + pair[0] > info_.width) return overrun();
                 for (int i = 0; i < pair[0]; ++i) {
                     const unsigned index = four ? (i % 2 == 0 ? pair[1] >> 4 : pair[1] & 15) : pair[1];
                     if (auto put = putPixel(index); !put.ok()) return put;
@@ -243,7 +243,6 @@ public:
                 }
                 default: {  // a literal stretch, padded to a 16-bit boundary
                     const int count = pair[1];
-                    if (x_ + count > info_.width) return overrun();
                     std::uint8_t literal[256];
                     const int bytes = four ? (count + 1) / 2 : count;
                     if (!source_.readExact(literal, static_cast<std::size_t>((bytes + 1) & ~1))) return truncated();
@@ -258,9 +257,9 @@ public:
     }
 
 private:
-    Outcome overrun() const { return fail(Status::Corrupt, "BMP RLE run runs past the end of a row"); }
-
+    // Pixels past the end of a row are dropped: ImageMagick, for one, pads its runs to a 4-byte row.
     Outcome putPixel(unsigned index) {
+        if (x_ >= info_.width) return {};
         const std::size_t colors = info_.palette.size() / 3;
         if (index >= colors) return badIndex(index, colors);
         std::memcpy(&line_[static_cast<std::size_t>(x_) * 3], &info_.palette[index * 3], 3);

@@ -14,9 +14,17 @@ namespace imaging {
 
 namespace {
 
+struct GifInput {
+    ByteSource* source;
+    bool shortRead = false;  // giflib reports running out of data as whatever it was reading
+};
+
 int onRead(GifFileType* gif, GifByteType* data, int length) {
-    auto* source = static_cast<ByteSource*>(gif->UserData);
-    return static_cast<int>(source->read(data, static_cast<std::size_t>(std::max(length, 0))));
+    auto* input = static_cast<GifInput*>(gif->UserData);
+    const std::size_t wanted = static_cast<std::size_t>(std::max(length, 0));
+    const std::size_t got = input->source->read(data, wanted);
+    if (got < wanted) input->shortRead = true;
+    return static_cast<int>(got);
 }
 
 Outcome gifFailure(int error) {
@@ -34,7 +42,7 @@ Outcome gifFailure(int error) {
 
 class GifDecoder {
 public:
-    explicit GifDecoder(ByteSource& source) : source_(source) {}
+    explicit GifDecoder(ByteSource& source) : input_{&source} {}
     ~GifDecoder() {
         int error = 0;
         if (gif_) DGifCloseFile(gif_, &error);
@@ -45,10 +53,10 @@ public:
     Outcome decode(RowSink& sink, const Limits& limits);
 
 private:
-    Outcome failure() const { return gifFailure(gif_->Error); }
+    Outcome failure() const { return input_.shortRead ? gifFailure(D_GIF_ERR_READ_FAILED) : gifFailure(gif_->Error); }
     Outcome findFirstFrame();
 
-    ByteSource& source_;
+    GifInput input_;
     GifFileType* gif_ = nullptr;
     int transparent_ = -1;
 };
@@ -76,8 +84,8 @@ Outcome GifDecoder::findFirstFrame() {
 
 Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
     int error = 0;
-    gif_ = DGifOpen(&source_, onRead, &error);
-    if (!gif_) return gifFailure(error);
+    gif_ = DGifOpen(&input_, onRead, &error);
+    if (!gif_) return gifFailure(input_.shortRead ? D_GIF_ERR_READ_FAILED : error);
     if (auto found = findFirstFrame(); !found.ok()) return found;
 
     const GifImageDesc& frame = gif_->Image;
@@ -104,6 +112,14 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
             }
         }
     }
+    // Every index to its colour; transparent and stray indices show black.
+    std::uint8_t colours[256][3]{};
+    for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+        if (i == transparent_) continue;
+        colours[i][0] = map->Colors[i].Blue;
+        colours[i][1] = map->Colors[i].Green;
+        colours[i][2] = map->Colors[i].Red;
+    }
     if (auto began = sink.begin(static_cast<int>(width), static_cast<int>(height)); !began.ok()) return began;
     for (std::int64_t y = 0; y < height; ++y) {
         std::uint8_t* out = sink.row(static_cast<int>(y));
@@ -117,14 +133,7 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
             return failure();
         }
         std::uint8_t* o = out + static_cast<std::size_t>(left) * 3;
-        for (std::size_t x = 0; x < frameW; ++x, o += 3) {
-            const int index = line[x];
-            if (index == transparent_ || index >= map->ColorCount) continue;  // stray indices show black
-            const GifColorType& c = map->Colors[index];
-            o[0] = c.Blue;
-            o[1] = c.Green;
-            o[2] = c.Red;
-        }
+        for (std::size_t x = 0; x < frameW; ++x, o += 3) std::memcpy(o, colours[line[x]], 3);
     }
     return {};
 }

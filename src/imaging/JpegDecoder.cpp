@@ -43,11 +43,29 @@ JpegState& stateOf(j_common_ptr cinfo) { return *static_cast<JpegState*>(cinfo->
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
     JpegState& s = stateOf(cinfo);
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    const bool memory = cinfo->err->msg_code == JERR_OUT_OF_MEMORY || cinfo->err->msg_code == JERR_NO_BACKING_STORE;
-    std::snprintf(s.message, sizeof s.message, "JPEG data: %s", text);
-    s.failure = memory ? Status::TooLarge : Status::Corrupt;
+    switch (cinfo->err->msg_code) {
+        case JERR_OUT_OF_MEMORY:
+        case JERR_NO_BACKING_STORE:  // libjpeg's way of saying the memory budget is spent
+            s.failure = Status::TooLarge;
+            std::snprintf(s.message, sizeof s.message, "JPEG image needs more memory than the %ld MiB limit",
+                          cinfo->mem->max_memory_to_use >> 20);
+            break;
+        case JERR_BAD_PRECISION:
+        case JERR_NOT_COMPILED:
+        case JERR_CONVERSION_NOTIMPL: {
+            char text[JMSG_LENGTH_MAX];
+            (*cinfo->err->format_message)(cinfo, text);
+            s.failure = Status::Unsupported;
+            std::snprintf(s.message, sizeof s.message, "JPEG variant not supported: %s", text);
+            break;
+        }
+        default: {
+            char text[JMSG_LENGTH_MAX];
+            (*cinfo->err->format_message)(cinfo, text);
+            s.failure = Status::Corrupt;
+            std::snprintf(s.message, sizeof s.message, "JPEG data: %s", text);
+        }
+    }
     std::longjmp(s.jump, 1);
 }
 
@@ -57,8 +75,10 @@ void onMessage(j_common_ptr, int) {}
 void onProgress(j_common_ptr cinfo) {
     JpegState& s = stateOf(cinfo);
     if (s.cinfo.input_scan_number > s.maxScans) {
-        failWith(s, Status::TooLarge,
-                 ("progressive JPEG has more than " + std::to_string(s.maxScans) + " scans").c_str());
+        // Only trivially destructible locals here: the longjmp below skips destructors.
+        s.failure = Status::TooLarge;
+        std::snprintf(s.message, sizeof s.message, "progressive JPEG has more than %d scans", s.maxScans);
+        std::longjmp(s.jump, 1);
     }
 }
 

@@ -26,37 +26,52 @@ struct PcxHeader {
     std::uint8_t palette16[48]{};
 };
 
-// Reads the run-length stream; a run may continue into the next line, as some writers emit it.
+// Reads the run-length stream through a buffer of its own; a run may continue into the next line,
+// as some writers emit it.
 class PcxReader {
 public:
-    PcxReader(ByteSource& source, bool rle) : source_(source), rle_(rle) {}
+    PcxReader(ByteSource& source, bool rle) : source_(source), rle_(rle), buffer_(64 * 1024) {}
 
     bool readLine(std::uint8_t* out, std::size_t n) {
-        if (!rle_) return source_.readExact(out, n);
-        for (std::size_t i = 0; i < n;) {
-            if (runLeft_ == 0) {
-                std::uint8_t b;
-                if (!source_.readExact(&b, 1)) return false;
-                if (b >= 0xC0) {
-                    runLeft_ = b & 0x3F;
-                    if (!source_.readExact(&runValue_, 1)) return false;
-                } else {
-                    runLeft_ = 1;
-                    runValue_ = b;
-                }
-                continue;
-            }
-            const std::size_t count = std::min<std::size_t>(runLeft_, n - i);
+        std::size_t i = 0;
+        const auto fill = [&] {
+            const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(runLeft_), n - i);
             std::memset(out + i, runValue_, count);
             i += count;
             runLeft_ -= static_cast<int>(count);
+        };
+        fill();  // what a run from the line before still owes
+        while (i < n) {
+            const int b = next();
+            if (b < 0) return false;
+            if (!rle_ || b < 0xC0) {
+                out[i++] = static_cast<std::uint8_t>(b);
+                continue;
+            }
+            const int value = next();
+            if (value < 0) return false;
+            runLeft_ = b & 0x3F;
+            runValue_ = static_cast<std::uint8_t>(value);
+            fill();
         }
         return true;
     }
 
 private:
+    int next() {
+        if (pos_ == len_) [[unlikely]] {
+            len_ = source_.read(buffer_.data(), buffer_.size());
+            pos_ = 0;
+            if (len_ == 0) return -1;
+        }
+        return buffer_[pos_++];
+    }
+
     ByteSource& source_;
     bool rle_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
     int runLeft_ = 0;
     std::uint8_t runValue_ = 0;
 };
@@ -76,8 +91,9 @@ Outcome readPalette256(ByteSource& source, std::vector<std::uint8_t>& palette) {
 
 Outcome decodePcx(ByteSource& source, RowSink& sink, const Limits& limits) {
     std::uint8_t b[128];
-    if (!source.readExact(b, sizeof b)) return truncated();
-    if (b[0] != 0x0A || b[2] > 1) return fail(Status::Corrupt, "the file is not a PCX image");
+    const std::size_t got = source.read(b, sizeof b);
+    if (got < 3 || b[0] != 0x0A || b[2] > 1) return fail(Status::Corrupt, "the file is not a PCX image");
+    if (got < sizeof b) return truncated();
     PcxHeader h;
     h.version = b[1];
     h.encoding = b[2];

@@ -52,6 +52,19 @@ bool readInfo(PngState& s, const Limits& limits) {
     png_set_user_limits(s.png, side, side);
     png_set_chunk_malloc_max(s.png, limits.maxChunkBytes);
     png_set_chunk_cache_max(s.png, 1000);
+    // Text, profiles and the like would be inflated and kept for nothing (a few KiB of zTXt can
+    // claim megabytes each): only the chunks that shape the pixels are read.
+    static constexpr png_byte kSkipped[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                           "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Let mutated files get past the checksums to the code behind them.
+    png_set_crc_action(s.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(s.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(s.png, s.info);
     return true;
 }
@@ -63,6 +76,9 @@ bool setTransforms(PngState& s, int& passes) {
     png_set_scale_16(s.png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(s.png);
     if ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0) {
+        // Composite the stored values as they are, like every other format here: with the file's gamma
+        // in play libpng would blend in linear light and brighten every translucent pixel.
+        png_set_gamma(s.png, 1.0, 1.0);
         png_color_16 black{};
         png_set_background(s.png, &black, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
     }

@@ -92,6 +92,20 @@ std::uint8_t to8(unsigned v, int bits) {
 }
 
 void convertRow(const RowFormat& f, const std::uint8_t* in, std::uint8_t* out, int width) {
+    // The common layouts get loops of their own; the general one below handles the rest.
+    if (f.bits == 8 && f.alpha == 0 && f.kind == RowFormat::Rgb) {
+        const std::size_t step = static_cast<std::size_t>(f.samples);
+        for (int x = 0; x < width; ++x, in += step, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+        return;
+    }
+    if (f.bits == 8 && f.samples == 1 && f.kind == RowFormat::Grey && !f.whiteIsZero) {
+        for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+        return;
+    }
     for (int x = 0; x < width; ++x, out += 3) {
         const std::size_t first = static_cast<std::size_t>(x) * static_cast<std::size_t>(f.samples);
         unsigned c[4] = {0, 0, 0, 255};

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Converting 8K pictures to the wallpaper bitmap: trevanic-kit against a yardstick on the same file.
+# It makes its own pictures (nothing is downloaded), runs each case and its yardstick in alternation
+# (a warm-up, then A B A B ... five pairs), and prints the median of the per-pair time ratios and
+# our peak resident memory. Yardsticks: djpeg -bmp for JPEG; for the rest the faster of Pillow and
+# vips in each round. Not a test: it prints figures and the targets they are held to.
+#   bench/imaging/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-imaging
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+pairs=${BENCH_PAIRS:-5}
+work=${BENCH_WORK:-$root/build/bench-imaging}
+im=/usr/bin/convert-im6.q16
+python=/usr/bin/python3  # Debian's, which has Pillow
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j 2 --target trevanic-kit trevanic-measure >/dev/null
+kit=$root/build/release/tools/trevanic-kit
+measure=$root/build/release/bench/imaging/trevanic-measure
+mkdir -p "$work/out"
+
+pictures() {
+  local p=$work/pictures
+  [[ -f $p/.done ]] && return
+  rm -rf "$p" && mkdir -p "$p"
+  echo "making the test pictures in $p ..." >&2
+  # A smooth fractal scaled up, with grain like a photograph's: neither flat nor pure noise.
+  "$im" -seed 7 -size 960x540 plasma:fractal -blur 0x2 -depth 8 "$p/small.ppm"
+  vips resize "$p/small.ppm" "$p/big.v" 8
+  vips gaussnoise "$p/noise.v" 7680 4320 --mean 0 --sigma 5
+  vips add "$p/big.v" "$p/noise.v" "$p/sum.v"
+  vips cast "$p/sum.v" "$p/cast.v" uchar
+  vips copy "$p/cast.v" "$p/base.v" --interpretation srgb
+  vips copy "$p/base.v" "$p/base.ppm"
+  cjpeg -quality 90 "$p/base.ppm" > "$p/baseline.jpg"
+  cjpeg -quality 90 -progressive "$p/base.ppm" > "$p/progressive.jpg"
+  vips pngsave "$p/base.v" "$p/plain.png"
+  vips pngsave "$p/base.v" "$p/interlaced.png" --interlace
+  vips tiffsave "$p/base.v" "$p/lzw.tif" --compression lzw
+  vips tiffsave "$p/base.v" "$p/none.tif"
+  "$python" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' "$p/base.ppm" "$p/plain.bmp"
+  ppmtotga -rgb -norle "$p/base.ppm" > "$p/plain.tga" 2>/dev/null
+  ppmtotga -rgb "$p/base.ppm" > "$p/rle.tga" 2>/dev/null
+  "$python" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' "$p/base.ppm" "$p/plain.pcx"
+  pamdepth 5 "$p/base.ppm" | pamtogif > "$p/plain.gif" 2>/dev/null  # 216 colours
+  # Tall and narrow: memory must not grow with the height.
+  vips crop "$p/base.v" "$p/strip.v" 0 0 1920 4320
+  vips replicate "$p/strip.v" "$p/tall.v" 1 10
+  vips copy "$p/tall.v" "$p/tall.ppm"
+  cjpeg -quality 90 "$p/tall.ppm" > "$p/tall.jpg"
+  vips pngsave "$p/tall.v" "$p/tall.png"
+  rm -f "$p"/*.v "$p/tall.ppm" "$p/small.ppm"
+  touch "$p/.done"
+}
+
+# Runs one converter on IN, printing "seconds peak-KiB", or "failed" when it cannot convert the file.
+run_one() {
+  local tool=$1 in=$2 out=$work/out/$1.bmp result
+  rm -f "$out"
+  case $tool in
+    kit) result=$("$measure" "$kit" convert "$in" "$out") ;;
+    djpeg) result=$("$measure" djpeg -bmp -outfile "$out" "$in") ;;
+    pillow) result=$("$measure" "$python" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' "$in" "$out") ;;
+    vips) result=$("$measure" vips copy "$in" "$out") ;;
+  esac
+  read -r seconds kib status <<<"$result"
+  if [[ $status != 0 ]]; then
+    [[ $tool == kit ]] && { echo "trevanic-kit failed on $in (exit $status)" >&2; exit 1; }
+    echo failed
+    return
+  fi
+  echo "$seconds $kib"
+}
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+# bench NAME FILE YARDSTICK TARGET-RATIO MEMORY-TARGET (KiB, "bitmap" for 1.1 x the bitmap, or -)
+# YARDSTICK "fastest" runs Pillow and vips in every round and takes the faster of the two.
+bench() {
+  local name=$1 file=$work/pictures/$2 yard=$3 target=$4 memtarget=$5 tools=()
+  [[ $yard == fastest ]] && tools=(pillow vips) || tools=("$yard")
+  run_one kit "$file" >/dev/null
+  local usable=()
+  for tool in "${tools[@]}"; do
+    [[ $(run_one "$tool" "$file") != failed ]] && usable+=("$tool")
+  done
+  if ((${#usable[@]} == 0)); then
+    echo "$name: no yardstick converts this file" >&2
+    return
+  fi
+  local ratios=() ours=() theirs=() peak=0 a b best who names=""
+  for ((i = 0; i < pairs; i++)); do
+    read -r a kib < <(run_one kit "$file")
+    best="" who=""
+    for tool in "${usable[@]}"; do
+      read -r b _ < <(run_one "$tool" "$file")
+      [[ $b == failed ]] && continue
+      if [[ -z $best ]] || awk -v b="$b" -v m="$best" 'BEGIN {exit !(b < m)}'; then best=$b who=$tool; fi
+    done
+    [[ " $names " == *" $who "* ]] || names="$names $who"
+    ours+=("$a")
+    theirs+=("$best")
+    ratios+=("$(awk -v a="$a" -v b="$best" 'BEGIN {printf "%.4f", a / b}')")
+    ((kib > peak)) && peak=$kib
+  done
+  yard=$(echo $names | tr ' ' '/')
+  local r t o
+  r=$(printf '%s\n' "${ratios[@]}" | median)
+  o=$(printf '%s\n' "${ours[@]}" | median)
+  t=$(printf '%s\n' "${theirs[@]}" | median)
+  if [[ $memtarget == bitmap ]]; then
+    local w h
+    w=$(vipsheader -f width "$file")
+    h=$(vipsheader -f height "$file")
+    memtarget=$(awk -v w="$w" -v h="$h" 'BEGIN {printf "%d", 1.1 * (54 + int((w * 3 + 3) / 4) * 4 * h) / 1024}')
+  fi
+  local verdict=ok
+  [[ $target != - ]] && awk -v r="$r" -v t="$target" 'BEGIN {exit !(r > t)}' && verdict=MISSED
+  [[ $memtarget != - ]] && ((peak > memtarget)) && verdict=MISSED
+  printf '%-18s %-12s %8.3fs %8.3fs %7.3f %6s %8.1f MiB %9s  %s\n' "$name" "$yard" "$o" "$t" "$r" "$target" \
+    "$(awk -v k="$peak" 'BEGIN {print k / 1024}')" \
+    "$([[ $memtarget == - ]] && echo - || awk -v k="$memtarget" 'BEGIN {printf "%.1f MiB", k / 1024}')" "$verdict"
+}
+
+pictures
+cases=("$@")
+want() { ((${#cases[@]} == 0)) || [[ " ${cases[*]} " == *" $1 "* ]]; }
+echo "pairs per case: $pairs (after one warm-up); times are medians; ratio = median of per-pair ratios"
+printf '%-18s %-12s %9s %9s %7s %6s %12s %9s  %s\n' case vs ours theirs ratio target "peak memory" target verdict
+want jpeg-baseline && bench jpeg-baseline baseline.jpg djpeg 0.40 24576
+want jpeg-progressive && bench jpeg-progressive progressive.jpg djpeg 0.65 bitmap
+want png && bench png plain.png fastest 0.40 24576
+want png-interlaced && bench png-interlaced interlaced.png fastest - bitmap
+want tiff-lzw && bench tiff-lzw lzw.tif fastest 0.40 24576
+want tiff-none && bench tiff-none none.tif fastest 0.50 24576
+want bmp && bench bmp plain.bmp fastest 0.50 24576
+want tga && bench tga plain.tga fastest 0.50 -
+want tga-rle && bench tga-rle rle.tga fastest 0.50 -
+want pcx && bench pcx plain.pcx fastest 0.50 -
+want gif && bench gif plain.gif fastest 0.50 -
+want jpeg-tall && bench jpeg-tall tall.jpg djpeg - 24576
+want png-tall && bench png-tall tall.png fastest - 24576

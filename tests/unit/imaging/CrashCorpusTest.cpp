@@ -1,0 +1,51 @@
+// Every file that ever broke a decoder, named for its defect, and the status it must give now.
+// The corpus only grows: a file without a row here fails the test.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "Fixtures.h"
+#include "engine/ImageFormat.h"
+#include "imaging/Decode.h"
+
+using imaging::Status;
+
+namespace {
+
+struct Case {
+    const char* file;
+    int code;  // -1: the convert target's input, whose first byte is the code
+    Status want;
+};
+
+const Case kCases[] = {
+    {"bmp_zero_channel_mask.bmp", 0, Status::Ok},
+    {"convert_bmp_zero_channel_mask.bin", -1, Status::Ok},
+    {"ico_bitfields_zero_mask.ico", 4, Status::Ok},
+};
+
+}  // namespace
+
+TEST(CrashCorpus, EveryFileGivesItsStatus) {
+    const std::string dir = TREVANIC_CRASH_CORPUS;
+    std::vector<std::string> files = fixtures::listDir(dir);
+    std::sort(files.begin(), files.end());
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        const auto c = std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& k) { return name == k.file; });
+        ASSERT_NE(c, std::end(kCases)) << "no expected status for " << name;
+        std::vector<std::uint8_t> bytes = fixtures::readFile(dir + "/" + name);
+        int code = c->code;
+        if (code < 0) {
+            ASSERT_FALSE(bytes.empty());
+            code = bytes[0] % 8;
+            bytes.erase(bytes.begin());
+        }
+        const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
+        EXPECT_EQ(r.status, c->want) << "have \"" << imaging::toString(r.status) << "\": " << r.message;
+    }
+    EXPECT_EQ(files.size(), std::size(kCases)) << "a row names a file that is not in the corpus";
+}

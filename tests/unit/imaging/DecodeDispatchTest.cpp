@@ -1,0 +1,79 @@
+// Which decoder a file gets: the one its first bytes name when they disagree with its extension;
+// "corrupt" for content no decoder recognises; clear statuses for files that cannot be read.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Fixtures.h"
+#include "imaging/Decode.h"
+
+using imaging::Status;
+
+TEST(DecodeDispatch, ContentNamedByItsFirstBytesWinsOverTheExtension) {
+    fixtures::ScratchDir scratch;
+    const std::string photo = fixtures::reference("photo.ppm");
+    const imaging::Image want = fixtures::readPnm(photo);
+    struct Case {
+        const char* name;
+        const char* magickFormat;
+        int code;  // what the misleading extension says
+    };
+    const Case cases[] = {
+        {"png saved as .jpg", "PNG24", 2}, {"bmp saved as .png", "BMP3", 3}, {"tiff saved as .gif", "TIFF", 1},
+        {"png saved as .tga", "PNG24", 6}, {"bmp saved as .pcx", "BMP3", 7}, {"png saved as .ico", "PNG24", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = scratch.path("picture");
+        ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + photo + "' -type TrueColor " + c.magickFormat + ":'" + file + "'"));
+        const imaging::DecodeResult r = imaging::decodeImage(file, c.code);
+        ASSERT_EQ(r.status, Status::Ok) << r.message;
+        EXPECT_EQ(fixtures::compare(r.image, want).max, 0);
+    }
+}
+
+TEST(DecodeDispatch, UnrecognisedContentIsCorruptForEveryFormat) {
+    const std::string text = "This is a shopping list, not a picture.\n";
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    for (int code = 0; code < 8; ++code) {
+        const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
+        EXPECT_EQ(r.status, Status::Corrupt) << "code " << code << ": " << r.message;
+        EXPECT_FALSE(r.message.empty());
+    }
+}
+
+TEST(DecodeDispatch, FilesThatCannotBeReadSayWhy) {
+    fixtures::ScratchDir scratch;
+    const std::string empty = scratch.path("empty.png");
+    fixtures::writeFile(empty, {});
+    struct Case {
+        const char* name;
+        std::string path;
+        int code;
+        Status want;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"missing file", scratch.path("gone.jpg"), 2, Status::CannotOpen, "gone.jpg"},
+        {"a folder", scratch.dir(), 2, Status::CannotOpen, "not a regular file"},
+        {"empty file", empty, 3, Status::Truncated, "empty"},
+        {"format code out of range", empty, 8, Status::Unsupported, "format code 8"},
+        {"negative format code", empty, -1, Status::Unsupported, "format code -1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imaging::DecodeResult r = imaging::decodeImage(c.path, c.code);
+        EXPECT_EQ(r.status, c.want) << r.message;
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\"";
+    }
+}
+
+TEST(DecodeDispatch, EveryStatusHasItsOwnWords) {
+    std::set<std::string> seen;
+    for (Status s : {Status::Ok, Status::CannotOpen, Status::Truncated, Status::Corrupt, Status::Unsupported,
+                     Status::TooLarge, Status::OutOfMemory, Status::WriteFailed}) {
+        EXPECT_TRUE(seen.insert(imaging::toString(s)).second) << imaging::toString(s);
+    }
+}

@@ -1,0 +1,155 @@
+#include "Fixtures.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace fixtures {
+
+const char* const kMagick = TREVANIC_MAGICK;
+
+ScratchDir::ScratchDir() {
+    char pattern[] = "/tmp/trevanic-test-XXXXXX";
+    if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
+    dir_ = pattern;
+}
+
+ScratchDir::~ScratchDir() { run("rm -rf '" + dir_ + "'"); }
+
+bool run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    if (status != 0) std::fprintf(stderr, "command failed (%d): %s\n", status, command.c_str());
+    return status == 0;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+namespace {
+
+// Reads the header fields of a PNM/PAM: magic, then whitespace-separated numbers (comments skipped).
+std::istringstream& skipSpace(std::istringstream& in) {
+    while (in && (std::isspace(in.peek()) || in.peek() == '#')) {
+        if (in.get() == '#') {
+            std::string line;
+            std::getline(in, line);
+        }
+    }
+    return in;
+}
+
+}  // namespace
+
+imaging::Image readPnm(const std::string& path) {
+    const auto bytes = readFile(path);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string magic;
+    in >> magic;
+    int w = 0, h = 0, maxval = 0;
+    skipSpace(in) >> w;
+    skipSpace(in) >> h;
+    skipSpace(in) >> maxval;
+    in.get();
+    if ((magic != "P6" && magic != "P5") || maxval != 255 || w <= 0 || h <= 0) {
+        throw std::runtime_error("not an 8-bit binary PNM: " + path);
+    }
+    const int channels = magic == "P6" ? 3 : 1;
+    const auto start = static_cast<std::size_t>(in.tellg());
+    if (bytes.size() < start + static_cast<std::size_t>(w) * h * channels) throw std::runtime_error("short PNM: " + path);
+    imaging::Image image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+        const std::uint8_t* p = &bytes[start + i * channels];
+        image.bgr[i * 3] = p[channels == 3 ? 2 : 0];
+        image.bgr[i * 3 + 1] = p[channels == 3 ? 1 : 0];
+        image.bgr[i * 3 + 2] = p[0];
+    }
+    return image;
+}
+
+imaging::Image magickRead(const std::string& path, const ScratchDir& scratch) {
+    const std::string out = scratch.path("magick-read.ppm");
+    if (!run(std::string(kMagick) + " '" + path + "[0]' -background black -alpha remove -alpha off -depth 8 ppm:'" + out + "'")) {
+        throw std::runtime_error("ImageMagick cannot read " + path);
+    }
+    return readPnm(out);
+}
+
+Rgba magickReadRgba(const std::string& path, const ScratchDir& scratch) {
+    const std::string out = scratch.path("magick-read.rgba");
+    if (!run(std::string(kMagick) + " '" + path + "' -alpha on -depth 8 rgba:'" + out + "'")) {
+        throw std::runtime_error("ImageMagick cannot read " + path);
+    }
+    const std::string size = scratch.path("magick-size.txt");
+    run(std::string(kMagick) + " '" + path + "' -format '%w %h' info: > '" + size + "'");
+    Rgba rgba;
+    std::ifstream(size) >> rgba.width >> rgba.height;
+    rgba.rgba = readFile(out);
+    return rgba;
+}
+
+Difference compare(const imaging::Image& have, const imaging::Image& want) {
+    if (have.width != want.width || have.height != want.height || have.bgr.size() != want.bgr.size() || want.bgr.empty()) {
+        return {255, 255};
+    }
+    Difference d;
+    double sum = 0;
+    for (std::size_t i = 0; i < have.bgr.size(); ++i) {
+        const int diff = std::abs(int{have.bgr[i]} - int{want.bgr[i]});
+        d.max = std::max(d.max, diff);
+        sum += diff;
+    }
+    d.mean = sum / static_cast<double>(have.bgr.size());
+    return d;
+}
+
+const ScratchDir& references() {
+    static const ScratchDir* dir = [] {
+        auto* d = new ScratchDir();  // lives for the whole run
+        const std::string m = kMagick;
+        const std::string photo = d->path("photo.ppm");
+        const bool ok =
+            run(m + " -size 29x19 gradient:'#f03010'-'#1040d0' -swirl 150 -depth 8 '" + photo + "'") &&
+            run(m + " '" + photo + "' -colorspace Gray -depth 8 pgm:'" + d->path("gray.pgm") + "'") &&
+            run(m + " '" + photo + "' -dither None -colors 16 -depth 8 '" + d->path("pal16.ppm") + "'") &&
+            run(m + " '" + photo + "' -dither None -colors 200 -depth 8 '" + d->path("pal200.ppm") + "'") &&
+            run(m + " '" + photo + "' -colorspace Gray -threshold 50% -depth 8 pgm:'" + d->path("mono.pgm") + "'") &&
+            run(m + " '" + d->path("gray.pgm") + "' -posterize 4 -depth 8 pgm:'" + d->path("gray4.pgm") + "'") &&
+            run(m + " '" + d->path("gray.pgm") + "' -posterize 16 -depth 8 pgm:'" + d->path("gray16.pgm") + "'") &&
+            run("pamdepth 31 '" + photo + "' | pamdepth 255 > '" + d->path("levels32.ppm") + "'") &&
+            run(m + " '" + photo + "' \\( -size 29x19 gradient:white-black -rotate 90 -resize 29x19! \\) -alpha off "
+                    "-compose CopyOpacity -composite -depth 8 PNG32:'" + d->path("alpha.png") + "'");
+        if (!ok) throw std::runtime_error("cannot make the reference pictures");
+        return d;
+    }();
+    return *dir;
+}
+
+std::string reference(const std::string& name) { return references().path(name); }
+
+}  // namespace fixtures

@@ -1,0 +1,63 @@
+#pragma once
+// Test pictures: a scratch folder, the reference pictures every fixture is made from, and readers
+// for what ImageMagick and netpbm write.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/Image.h"
+
+namespace fixtures {
+
+/// A folder under /tmp, removed with everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+/// Runs a shell command; false (and the command in the failure) when it exits non-zero.
+bool run(const std::string& command);
+
+std::vector<std::uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+/// Names in a folder, without "." and "..".
+std::vector<std::string> listDir(const std::string& dir);
+
+/// Reads a binary PPM or PGM (maxval 255) as BGR.
+imaging::Image readPnm(const std::string& path);
+
+/// The independent reader's view of `path`: ImageMagick, alpha composited over black.
+imaging::Image magickRead(const std::string& path, const ScratchDir& scratch);
+
+/// RGBA pixels of a picture, through ImageMagick (for fixtures we build by hand).
+struct Rgba {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+Rgba magickReadRgba(const std::string& path, const ScratchDir& scratch);
+
+/// Largest per-channel difference and the mean difference; a size mismatch gives 255.
+struct Difference {
+    int max = 0;
+    double mean = 0;
+};
+Difference compare(const imaging::Image& have, const imaging::Image& want);
+
+/// The reference pictures, made once per test run: photo (many colours, odd width), gray,
+/// pal16, pal200, mono, gray4, gray16, levels32 (5 bits a channel) and alpha.png (with transparency).
+const ScratchDir& references();
+std::string reference(const std::string& name);
+
+extern const char* const kMagick;
+
+}  // namespace fixtures

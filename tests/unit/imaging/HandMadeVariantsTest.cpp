@@ -1,0 +1,265 @@
+// Variants no installed tool writes (top-down and RLE4 bitmaps, icons with PNG entries or an AND
+// mask, TGA at 15/16/32 bits or stored from the top), built byte by byte from the reference pictures.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "imaging/Decode.h"
+
+using imaging::Image;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+const std::uint8_t* px(const Image& img, int x, int y) { return img.row(y) + 3 * x; }
+
+Bytes infoHeader(int width, int height, int bits, std::uint32_t compression, std::uint32_t colours) {
+    Bytes h;
+    put32(h, 40);
+    put32(h, static_cast<std::uint32_t>(width));
+    put32(h, static_cast<std::uint32_t>(height));
+    put16(h, 1);
+    put16(h, static_cast<unsigned>(bits));
+    put32(h, compression);
+    put32(h, 0);
+    put32(h, 2835);
+    put32(h, 2835);
+    put32(h, colours);
+    put32(h, 0);
+    return h;
+}
+
+Bytes withFileHeader(const Bytes& dib, std::size_t pixelOffsetInDib) {
+    Bytes f{'B', 'M'};
+    put32(f, static_cast<std::uint32_t>(14 + dib.size()));
+    put32(f, 0);
+    put32(f, static_cast<std::uint32_t>(14 + pixelOffsetInDib));
+    f.insert(f.end(), dib.begin(), dib.end());
+    return f;
+}
+
+Bytes bmpTopDown(const Image& img) {
+    Bytes dib = infoHeader(img.width, -img.height, 24, 0, 0);
+    const std::size_t offset = dib.size();
+    for (int y = 0; y < img.height; ++y) {
+        dib.insert(dib.end(), img.row(y), img.row(y) + img.width * 3);
+        while ((dib.size() - offset) % 4) dib.push_back(0);
+    }
+    return withFileHeader(dib, offset);
+}
+
+// Plain 32-bit rows: the fourth byte of each pixel is unused, so junk there must not show.
+Bytes bmp32(const Image& img) {
+    Bytes dib = infoHeader(img.width, img.height, 32, 0, 0);
+    const std::size_t offset = dib.size();
+    for (int y = img.height - 1; y >= 0; --y) {
+        for (int x = 0; x < img.width; ++x) {
+            dib.insert(dib.end(), px(img, x, y), px(img, x, y) + 3);
+            dib.push_back(static_cast<std::uint8_t>(x * 9));
+        }
+    }
+    return withFileHeader(dib, offset);
+}
+
+// RLE4: each row starts with a literal stretch of five pixels, then runs of two alternating colours.
+Bytes bmpRle4(const Image& img) {
+    std::map<std::uint32_t, int> index;
+    Bytes palette;
+    auto colourOf = [](const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); };
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const auto c = static_cast<std::uint32_t>(colourOf(px(img, x, y)));
+            if (index.emplace(c, static_cast<int>(index.size())).second) {
+                palette.insert(palette.end(), {px(img, x, y)[0], px(img, x, y)[1], px(img, x, y)[2], 0});
+            }
+        }
+    }
+    EXPECT_LE(index.size(), 16u);
+    auto at = [&](int x, int y) { return index[static_cast<std::uint32_t>(colourOf(px(img, x, y)))]; };
+    Bytes data;
+    for (int y = img.height - 1; y >= 0; --y) {
+        data.insert(data.end(), {0, 5});
+        data.push_back(static_cast<std::uint8_t>(at(0, y) << 4 | at(1, y)));
+        data.push_back(static_cast<std::uint8_t>(at(2, y) << 4 | at(3, y)));
+        data.push_back(static_cast<std::uint8_t>(at(4, y) << 4));
+        data.push_back(0);  // pad to 16 bits
+        for (int x = 5; x < img.width; x += 2) {
+            const bool pair = x + 1 < img.width;
+            data.push_back(pair ? 2 : 1);
+            data.push_back(static_cast<std::uint8_t>(at(x, y) << 4 | (pair ? at(x + 1, y) : 0)));
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    Bytes dib = infoHeader(img.width, img.height, 4, 2, static_cast<std::uint32_t>(index.size()));
+    dib.insert(dib.end(), palette.begin(), palette.end());
+    const std::size_t offset = dib.size();
+    dib.insert(dib.end(), data.begin(), data.end());
+    return withFileHeader(dib, offset);
+}
+
+Bytes iconFile(const std::vector<std::pair<Bytes, std::array<int, 3>>>& entries) {  // data, {w, h, bits}
+    Bytes f;
+    put16(f, 0);
+    put16(f, 1);
+    put16(f, static_cast<unsigned>(entries.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (const auto& [data, size] : entries) {
+        f.push_back(static_cast<std::uint8_t>(size[0]));
+        f.push_back(static_cast<std::uint8_t>(size[1]));
+        f.push_back(0);
+        f.push_back(0);
+        put16(f, 1);
+        put16(f, static_cast<unsigned>(size[2]));
+        put32(f, static_cast<std::uint32_t>(data.size()));
+        put32(f, offset);
+        offset += static_cast<std::uint32_t>(data.size());
+    }
+    for (const auto& e : entries) f.insert(f.end(), e.first.begin(), e.first.end());
+    return f;
+}
+
+bool masked(int x, int y) { return (x + 2 * y) % 3 == 0; }
+
+// A 24-bit icon entry whose AND mask hides every pixel that masked() names.
+Bytes iconWithMask(const Image& img) {
+    Bytes dib = infoHeader(img.width, img.height * 2, 24, 0, 0);
+    for (int y = img.height - 1; y >= 0; --y) {
+        const std::size_t start = dib.size();
+        dib.insert(dib.end(), img.row(y), img.row(y) + img.width * 3);
+        while ((dib.size() - start) % 4) dib.push_back(0);
+    }
+    for (int y = img.height - 1; y >= 0; --y) {
+        Bytes row(((img.width + 31) / 32) * 4, 0);
+        for (int x = 0; x < img.width; ++x) {
+            if (masked(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+        dib.insert(dib.end(), row.begin(), row.end());
+    }
+    return iconFile({{dib, {img.width, img.height, 24}}});
+}
+
+struct TgaLayout {
+    int bits;
+    bool topDown;
+    bool rle;
+};
+
+// True-colour TGA (type 2 or 10) from BGR pixels and, for 32 bits, alpha.
+Bytes tga(const Image& img, const Bytes& alpha, TgaLayout s) {
+    Bytes f{0, 0, static_cast<std::uint8_t>(s.rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16(f, static_cast<unsigned>(img.width));
+    put16(f, static_cast<unsigned>(img.height));
+    f.push_back(static_cast<std::uint8_t>(s.bits));
+    f.push_back(static_cast<std::uint8_t>((s.topDown ? 0x20 : 0) | (s.bits == 32 ? 8 : (s.bits == 16 ? 1 : 0))));
+    std::vector<Bytes> pixels;
+    for (int i = 0; i < img.height; ++i) {
+        const int y = s.topDown ? i : img.height - 1 - i;
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = px(img, x, y);
+            Bytes v;
+            if (s.bits == 15 || s.bits == 16) {
+                auto five = [](unsigned c) { return (c * 31 + 127) / 255; };
+                put16(v, five(p[0]) | five(p[1]) << 5 | five(p[2]) << 10);
+            } else {
+                v.assign(p, p + 3);
+                if (s.bits == 32) v.push_back(alpha[static_cast<std::size_t>(y) * img.width + x]);
+            }
+            pixels.push_back(v);
+        }
+    }
+    // Packets run across row ends on purpose, as many writers emit them.
+    for (std::size_t i = 0; i < pixels.size();) {
+        std::size_t n = 1;
+        if (!s.rle) {
+            f.insert(f.end(), pixels[i].begin(), pixels[i].end());
+            ++i;
+            continue;
+        }
+        while (i + n < pixels.size() && n < 128 && pixels[i + n] == pixels[i]) ++n;
+        if (n > 1) {
+            f.push_back(static_cast<std::uint8_t>(0x80 | (n - 1)));
+            f.insert(f.end(), pixels[i].begin(), pixels[i].end());
+        } else {
+            n = std::min<std::size_t>(7, pixels.size() - i);  // short raw packets: many of them cross rows
+            f.push_back(static_cast<std::uint8_t>(n - 1));
+            for (std::size_t k = 0; k < n; ++k) f.insert(f.end(), pixels[i + k].begin(), pixels[i + k].end());
+        }
+        i += n;
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
+    fixtures::ScratchDir scratch;
+    const Image photo = fixtures::readPnm(fixtures::reference("photo.ppm"));
+    const Image pal16 = fixtures::readPnm(fixtures::reference("pal16.ppm"));
+    const Image levels32 = fixtures::readPnm(fixtures::reference("levels32.ppm"));
+    const fixtures::Rgba rgba = fixtures::magickReadRgba(fixtures::reference("alpha.png"), scratch);
+    ASSERT_EQ(rgba.width, photo.width);
+    // The alpha picture split into its colour, its opacity, and the colour over black.
+    Image alphaColour{rgba.width, rgba.height, {}};
+    Image alphaOverBlack{rgba.width, rgba.height, {}};
+    Bytes opacity;
+    for (std::size_t i = 0; i + 3 < rgba.rgba.size(); i += 4) {
+        const unsigned a = rgba.rgba[i + 3];
+        opacity.push_back(static_cast<std::uint8_t>(a));
+        for (int c = 2; c >= 0; --c) {
+            alphaColour.bgr.push_back(rgba.rgba[i + static_cast<std::size_t>(c)]);
+            alphaOverBlack.bgr.push_back(static_cast<std::uint8_t>((rgba.rgba[i + static_cast<std::size_t>(c)] * a + 127) / 255));
+        }
+    }
+    Image photoMasked = photo;
+    for (int y = 0; y < photo.height; ++y) {
+        for (int x = 0; x < photo.width; ++x) {
+            if (masked(x, y)) std::fill_n(photoMasked.bgr.begin() + (static_cast<long>(y) * photo.width + x) * 3, 3, 0);
+        }
+    }
+    const std::string pngPath = scratch.path("photo.png");
+    const std::string dotPath = scratch.path("dot.png");
+    ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + fixtures::reference("photo.ppm") + "' PNG24:'" + pngPath + "'"));
+    ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1x1 xc:red PNG24:'" + dotPath + "'"));
+
+    struct Case {
+        const char* name;
+        int code;
+        Bytes file;
+        const Image& want;
+    };
+    const Case cases[] = {
+        {"bmp top-down", 0, bmpTopDown(photo), photo},
+        {"bmp 32-bit without bit fields", 0, bmp32(photo), photo},
+        {"bmp rle4 with literal stretches", 0, bmpRle4(pal16), pal16},
+        {"ico picks its largest entry, a png", 4,
+         iconFile({{fixtures::readFile(dotPath), {1, 1, 32}}, {fixtures::readFile(pngPath), {29, 19, 32}}}), photo},
+        {"ico and-mask hides pixels", 4, iconWithMask(photo), photoMasked},
+        {"tga 24 top-down rle", 6, tga(photo, opacity, {24, true, true}), photo},
+        {"tga 32 alpha bottom-up", 6, tga(alphaColour, opacity, {32, false, false}), alphaOverBlack},
+        {"tga 32 alpha top-down rle", 6, tga(alphaColour, opacity, {32, true, true}), alphaOverBlack},
+        {"tga 16", 6, tga(levels32, opacity, {16, false, false}), levels32},
+        {"tga 15 top-down rle", 6, tga(levels32, opacity, {15, true, true}), levels32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
+        ASSERT_EQ(r.status, imaging::Status::Ok) << r.message;
+        const fixtures::Difference d = fixtures::compare(r.image, c.want);
+        EXPECT_EQ(d.max, 0) << "have max difference " << d.max << ", want 0";
+    }
+}

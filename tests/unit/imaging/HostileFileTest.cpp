@@ -1,0 +1,292 @@
+// Files built to hurt: each gives its status, never a crash or a leak (the sanitizer builds run
+// this too), and converting one never touches the bitmap already on disk.
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "imaging/Decode.h"
+
+using imaging::Status;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void putBe32(Bytes& b, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+struct BmpLayout {
+    std::int32_t width = 4;
+    std::int32_t height = 2;
+    int bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t colours = 0;
+    std::int64_t pixelOffset = -1;  // -1: right after the palette
+    Bytes palette = {};  // 4 bytes an entry
+    Bytes pixels = {};
+};
+
+Bytes bmp(const BmpLayout& s) {
+    const auto offset = static_cast<std::uint32_t>(s.pixelOffset >= 0 ? s.pixelOffset : 54 + static_cast<std::int64_t>(s.palette.size()));
+    Bytes f{'B', 'M'};
+    put32(f, static_cast<std::uint32_t>(54 + s.palette.size() + s.pixels.size()));
+    put32(f, 0);
+    put32(f, offset);
+    put32(f, 40);
+    put32(f, static_cast<std::uint32_t>(s.width));
+    put32(f, static_cast<std::uint32_t>(s.height));
+    put16(f, 1);
+    put16(f, static_cast<unsigned>(s.bits));
+    put32(f, s.compression);
+    put32(f, static_cast<std::uint32_t>(s.pixels.size()));
+    put32(f, 2835);
+    put32(f, 2835);
+    put32(f, s.colours);
+    put32(f, 0);
+    f.insert(f.end(), s.palette.begin(), s.palette.end());
+    f.insert(f.end(), s.pixels.begin(), s.pixels.end());
+    return f;
+}
+
+void chunk(Bytes& png, const char* type, const Bytes& data) {
+    putBe32(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    putBe32(png, static_cast<std::uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+}
+
+// A PNG whose header claims `width` x `height` and whose data holds a single deflated row.
+Bytes pngClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes ihdr;
+    putBe32(ihdr, width);
+    putBe32(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk(png, "IHDR", ihdr);
+    Bytes raw(1 + 3 * std::min<std::uint32_t>(width, 1000), 0);
+    Bytes packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+Bytes gifWithoutFrame() {
+    Bytes g{'G', 'I', 'F', '8', '9', 'a'};
+    put16(g, 4);
+    put16(g, 4);
+    g.insert(g.end(), {0x80, 0, 0});  // global table of two colours
+    g.insert(g.end(), {0, 0, 0, 255, 255, 255});
+    g.push_back(0x3B);  // trailer
+    return g;
+}
+
+Bytes icoPointingAt(std::uint32_t offset, std::uint32_t size) {
+    Bytes f;
+    put16(f, 0);
+    put16(f, 1);
+    put16(f, 1);
+    f.insert(f.end(), {16, 16, 0, 0});
+    put16(f, 1);
+    put16(f, 32);
+    put32(f, size);
+    put32(f, offset);
+    f.resize(64, 0);
+    return f;
+}
+
+// An 8 x 8 grey TIFF, uncompressed, with its one strip at `stripOffset`.
+Bytes tiffWithStripAt(std::uint32_t stripOffset) {
+    Bytes t{'I', 'I', 42, 0};
+    put32(t, 8);
+    const std::uint16_t tags[][2] = {{256, 8}, {257, 8}, {258, 8}, {259, 1}, {262, 1}, {273, 0}, {277, 1}, {278, 8}, {279, 64}};
+    put16(t, std::size(tags));
+    for (const auto& tag : tags) {
+        put16(t, tag[0]);
+        put16(t, tag[0] == 273 || tag[0] == 279 ? 4 : 3);  // LONG for the strip fields, SHORT otherwise
+        put32(t, 1);
+        put32(t, tag[0] == 273 ? stripOffset : tag[1]);
+    }
+    put32(t, 0);
+    t.resize(t.size() + 64, 0x80);
+    return t;
+}
+
+struct TgaLayout {
+    int type;
+    int width;
+    int height;
+    int bits;
+    int mapLength = 0;
+    Bytes body = {};
+};
+
+Bytes tga(const TgaLayout& s) {
+    Bytes f{0, static_cast<std::uint8_t>(s.mapLength ? 1 : 0), static_cast<std::uint8_t>(s.type), 0, 0};
+    put16(f, static_cast<unsigned>(s.mapLength));
+    f.push_back(s.mapLength ? 24 : 0);
+    f.insert(f.end(), {0, 0, 0, 0});
+    put16(f, static_cast<unsigned>(s.width));
+    put16(f, static_cast<unsigned>(s.height));
+    f.push_back(static_cast<std::uint8_t>(s.bits));
+    f.push_back(0);
+    f.resize(f.size() + static_cast<std::size_t>(s.mapLength) * 3, 0x40);
+    f.insert(f.end(), s.body.begin(), s.body.end());
+    return f;
+}
+
+Bytes cut(const Bytes& b, double fraction) { return Bytes(b.begin(), b.begin() + static_cast<long>(static_cast<double>(b.size()) * fraction)); }
+
+Bytes made(const std::string& magickArgs, const std::string& name, const fixtures::ScratchDir& scratch) {
+    const std::string path = scratch.path(name);
+    const std::string command = std::string(fixtures::kMagick) + " '" + fixtures::reference("photo.ppm") + "' " + magickArgs + ":'" + path + "'";
+    if (!fixtures::run(command)) return {};
+    return fixtures::readFile(path);
+}
+
+struct Case {
+    std::string name;
+    int code;
+    Bytes file;
+    Status want;
+    const char* mentions = "";
+};
+
+std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
+    const Bytes jpeg = made("-quality 90 JPEG", "a.jpg", scratch);
+    const Bytes progressive = made("-quality 90 -interlace JPEG JPEG", "b.jpg", scratch);
+    const Bytes png = made("PNG24", "a.png", scratch);
+    const Bytes gif = made("GIF", "a.gif", scratch);
+    const Bytes tiff = made("-compress LZW TIFF", "a.tif", scratch);
+    const Bytes bmp24 = made("-type TrueColor BMP3", "a.bmp", scratch);
+    const Bytes pcx = made("PCX", "a.pcx", scratch);
+    const Bytes ico = made("ICO", "a.ico", scratch);
+    fixtures::run("ppmtotga -rgb '" + fixtures::reference("photo.ppm") + "' > '" + scratch.path("a.tga") + "'");
+    const Bytes tgaRle = fixtures::readFile(scratch.path("a.tga"));
+
+    std::vector<Case> cases;
+    const std::pair<const char*, std::pair<int, const Bytes*>> wholes[] = {
+        {"jpeg", {2, &jpeg}}, {"progressive jpeg", {2, &progressive}}, {"png", {3, &png}}, {"gif", {1, &gif}},
+        {"tiff", {5, &tiff}}, {"bmp", {0, &bmp24}}, {"pcx", {7, &pcx}}, {"ico", {4, &ico}}, {"tga", {6, &tgaRle}},
+    };
+    for (const auto& [name, file] : wholes) {
+        for (double f : {0.02, 0.4, 0.75}) {
+            cases.push_back({std::string(name) + " cut at " + std::to_string(static_cast<int>(f * 100)) + "%",
+                             file.first, cut(*file.second, f), Status::Truncated});
+        }
+    }
+    const Bytes row4(12, 0x55);
+    cases.push_back({"bmp zero width", 0, bmp({.width = 0, .pixels = row4}), Status::Corrupt, "empty size"});
+    cases.push_back({"bmp huge negative height", 0, bmp({.height = INT32_MIN, .pixels = row4}), Status::TooLarge, "limit"});
+    cases.push_back({"bmp 70000 x 70000", 0, bmp({.width = 70000, .height = 70000, .pixels = row4}), Status::TooLarge,
+                     "image is 70000 x 70000, larger than the 65535-pixel limit"});
+    cases.push_back({"bmp 30000 x 20000", 0, bmp({.width = 30000, .height = 20000, .pixels = row4}), Status::TooLarge,
+                     "400-megapixel limit"});
+    cases.push_back({"bmp rows missing", 0, bmp({.height = 200, .pixels = row4}), Status::Truncated, "cut short"});
+    cases.push_back({"bmp pixel offset past the end", 0, bmp({.pixelOffset = 5000, .pixels = Bytes(24, 1)}), Status::Corrupt,
+                     "beyond the end"});
+    cases.push_back({"bmp palette index out of range", 0,
+                     bmp({.width = 4, .height = 1, .bits = 8, .colours = 2, .palette = Bytes(8, 9), .pixels = {0, 1, 5, 0}}),
+                     Status::Corrupt, "palette index 5"});
+    cases.push_back({"bmp rle8 jump past the image", 0,
+                     bmp({.width = 4, .height = 2, .bits = 8, .compression = 1, .colours = 2, .palette = Bytes(8, 9),
+                          .pixels = {0, 2, 1, 5, 0, 1}}),
+                     Status::Corrupt, "past the image"});
+    cases.push_back({"bmp rle8 run past the row is cut at the row", 0,
+                     bmp({.width = 4, .height = 1, .bits = 8, .compression = 1, .colours = 2, .palette = Bytes(8, 9),
+                          .pixels = {200, 1, 0, 1}}),
+                     Status::Ok});
+    cases.push_back({"bmp rle8 without end", 0,
+                     bmp({.width = 4, .height = 2, .bits = 8, .compression = 1, .colours = 2, .palette = Bytes(8, 9),
+                          .pixels = {4, 1, 0, 0}}),
+                     Status::Truncated});
+    cases.push_back({"bmp with jpeg inside", 0, bmp({.compression = 4, .pixels = row4}), Status::Unsupported});
+    cases.push_back({"png claiming 60000 x 60000 in a few bytes", 3, pngClaiming(60000, 60000), Status::TooLarge,
+                     "megapixel limit"});
+    cases.push_back({"png claiming 70000 x 1", 3, pngClaiming(70000, 1), Status::TooLarge, "65535-pixel limit"});
+    cases.push_back({"png whose data stops after one row", 3, pngClaiming(100, 100), Status::Corrupt});
+    cases.push_back({"gif without a frame", 1, gifWithoutFrame(), Status::Corrupt, "no image"});
+    cases.push_back({"ico entry outside the file", 4, icoPointingAt(100000, 40), Status::Corrupt, "outside the file"});
+    cases.push_back({"ico entry running past the end", 4, icoPointingAt(22, 4000), Status::Truncated});
+    cases.push_back({"ico without entries", 4, Bytes{0, 0, 1, 0, 0, 0}, Status::Corrupt, "no image"});
+    cases.push_back({"tiff strip past the end", 5, tiffWithStripAt(100000), Status::Truncated});
+    cases.push_back({"tga colour index outside the map", 6,
+                     tga({.type = 1, .width = 2, .height = 1, .bits = 8, .mapLength = 4, .body = {1, 7}}), Status::Corrupt,
+                     "outside the colour map"});
+    cases.push_back({"tga run past the image", 6, tga({.type = 10, .width = 2, .height = 1, .bits = 24, .body = {0x85, 1, 2, 3}}),
+                     Status::Corrupt, "past the end of the image"});
+    cases.push_back({"tga zero height", 6, tga({.type = 2, .width = 2, .height = 0, .bits = 24}), Status::Corrupt});
+    cases.push_back({"tga 65535 x 65535 beyond the megapixel limit", 6, tga({.type = 2, .width = 65535, .height = 65535, .bits = 24}),
+                     Status::TooLarge});
+    return cases;
+}
+
+}  // namespace
+
+TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
+    fixtures::ScratchDir scratch;
+    fixtures::ScratchDir work;
+    static const char* const kExtensions[] = {"bmp", "gif", "jpg", "png", "ico", "tif", "tga", "pcx"};
+    const Bytes previous{'B', 'M', 'p', 'r', 'e', 'v'};
+    for (const Case& c : hostileFiles(scratch)) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
+        EXPECT_EQ(r.status, c.want) << "have \"" << imaging::toString(r.status) << "\": " << r.message;
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\", want it to mention \""
+                                                                 << c.mentions << "\"";
+        if (c.want == Status::Ok) continue;
+
+        const std::string input = work.path(std::string("hostile.") + kExtensions[c.code]);
+        const std::string bitmap = work.path("wallpaper.bmp");
+        fixtures::writeFile(input, c.file);
+        fixtures::writeFile(bitmap, previous);
+        EXPECT_EQ(imaging::convertToBitmap(input, c.code, bitmap).status, c.want);
+        EXPECT_EQ(fixtures::readFile(bitmap), previous) << "the existing bitmap changed";
+        EXPECT_EQ(fixtures::listDir(work.dir()).size(), 2u) << "a temporary file was left behind";
+        std::remove(input.c_str());
+    }
+}
+
+TEST(HostileFiles, ProgressiveJpegLimitsAreTooLarge) {
+    fixtures::ScratchDir scratch;
+    const std::string path = scratch.path("p.jpg");
+    ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1000x1000 gradient:red-blue -quality 90 -interlace JPEG '" + path + "'"));
+    const Bytes progressive = fixtures::readFile(path);
+    struct Case {
+        const char* name;
+        int maxScans;
+        std::size_t maxMemory;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"scan cap", 3, std::size_t{1} << 30, "more than 3 scans"},  // a real progressive file has about ten
+        {"memory budget", 500, std::size_t{1} << 20, "more memory than the 1 MiB limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        imaging::Limits limits;
+        limits.maxJpegScans = c.maxScans;
+        limits.maxLibraryAlloc = c.maxMemory;
+        const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, 2, limits);
+        EXPECT_EQ(r.status, Status::TooLarge) << r.message;
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\"";
+    }
+}

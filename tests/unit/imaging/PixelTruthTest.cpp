@@ -1,0 +1,133 @@
+// The same pictures saved in every format and variant we read must decode to the same pixels:
+// exactly for lossless storage, within a stated tolerance for JPEG. Every bitmap we write must
+// read back through ImageMagick as exactly what we decoded.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Fixtures.h"
+#include "engine/ImageFormat.h"
+#include "imaging/Decode.h"
+
+using fixtures::compare;
+using fixtures::reference;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* source;   // a reference picture
+    const char* command;  // makes {out} from {src}; {m} is ImageMagick
+    const char* want;     // the reference it must equal, or "" for ImageMagick's reading of the file
+    int maxDiff;          // per channel
+    double maxMean;
+};
+
+// "" as `want`: for alpha over black, where our rounding and ImageMagick's may differ by one.
+const Case kCases[] = {
+    {"jpeg-baseline.jpg", "photo.ppm", "{m} {src} -quality 95 {out}", "photo.ppm", 40, 2.5},
+    {"jpeg-progressive.jpg", "photo.ppm", "{m} {src} -quality 95 -interlace JPEG {out}", "photo.ppm", 40, 2.5},
+    {"jpeg-gray.jpg", "gray.pgm", "{m} {src} -quality 95 -type Grayscale {out}", "gray.pgm", 24, 1.5},
+    {"jpeg-cmyk-adobe.jpg", "photo.ppm", "{m} {src} -quality 95 -colorspace CMYK {out}", "photo.ppm", 48, 3.0},
+    {"jpeg-444-restarts.jpg", "photo.ppm", "cjpeg -quality 95 -sample 1x1 -restart 1 {src} > {out}", "photo.ppm", 32, 2.0},
+
+    {"png-rgb.png", "photo.ppm", "{m} {src} PNG24:{out}", "photo.ppm", 0, 0},
+    {"png-rgb16.png", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}", "photo.ppm", 0, 0},
+    {"png-interlaced.png", "photo.ppm", "{m} {src} -interlace PNG PNG24:{out}", "photo.ppm", 0, 0},
+    {"png-gray8.png", "gray.pgm", "{m} {src} -define png:color-type=0 -define png:bit-depth=8 {out}", "gray.pgm", 0, 0},
+    {"png-gray4.png", "gray16.pgm", "{m} {src} -define png:color-type=0 -define png:bit-depth=4 {out}", "gray16.pgm", 0, 0},
+    {"png-gray2.png", "gray4.pgm", "{m} {src} -define png:color-type=0 -define png:bit-depth=2 {out}", "gray4.pgm", 0, 0},
+    {"png-gray1.png", "mono.pgm", "{m} {src} -define png:color-type=0 -define png:bit-depth=1 {out}", "mono.pgm", 0, 0},
+    {"png-gray16.png", "gray.pgm", "{m} {src} -depth 16 -define png:color-type=0 {out}", "gray.pgm", 0, 0},
+    {"png-palette.png", "pal16.ppm", "{m} {src} PNG8:{out}", "pal16.ppm", 0, 0},
+    {"png-rgba.png", "alpha.png", "cp {src} {out}", "", 1, 0.5},
+    {"png-rgba16.png", "alpha.png", "{m} {src} -depth 16 PNG64:{out}", "", 1, 0.5},
+    {"png-rgba-interlaced.png", "alpha.png", "{m} {src} -interlace PNG PNG32:{out}", "", 1, 0.5},
+    {"png-gray-alpha.png", "alpha.png", "{m} {src} -colorspace Gray -define png:color-type=4 {out}", "", 1, 0.5},
+    {"png-palette-trns.png", "alpha.png",
+     "{m} {src} -channel A -threshold 50% +channel -dither None -colors 16 PNG8:{out}", "", 0, 0},
+
+    {"tiff-none.tif", "photo.ppm", "{m} {src} -compress None {out}", "photo.ppm", 0, 0},
+    {"tiff-lzw.tif", "photo.ppm", "{m} {src} -compress LZW {out}", "photo.ppm", 0, 0},
+    {"tiff-deflate.tif", "photo.ppm", "{m} {src} -compress Zip {out}", "photo.ppm", 0, 0},
+    {"tiff-packbits.tif", "photo.ppm", "{m} {src} -compress RLE {out}", "photo.ppm", 0, 0},
+    {"tiff-jpeg.tif", "photo.ppm", "{m} {src} -compress JPEG -quality 95 {out}", "photo.ppm", 40, 2.5},
+    {"tiff-rgb16.tif", "photo.ppm", "{m} {src} -depth 16 {out}", "photo.ppm", 0, 0},
+    {"tiff-tiled-lzw.tif", "photo.ppm", "{m} {src} -compress LZW -define tiff:tile-geometry=16x16 {out}", "photo.ppm", 0, 0},
+    {"tiff-separate-planes.tif", "photo.ppm", "{m} {src} -interlace Plane {out}", "photo.ppm", 0, 0},
+    {"tiff-palette.tif", "pal16.ppm", "{m} {src} -type Palette {out}", "pal16.ppm", 0, 0},
+    {"tiff-gray.tif", "gray.pgm", "{m} {src} -type Grayscale {out}", "gray.pgm", 0, 0},
+    {"tiff-gray16.tif", "gray.pgm", "{m} {src} -type Grayscale -depth 16 {out}", "gray.pgm", 0, 0},
+    {"tiff-bilevel.tif", "mono.pgm", "{m} {src} -type Bilevel {out}", "mono.pgm", 0, 0},
+    {"tiff-cmyk.tif", "photo.ppm", "{m} {src} -colorspace CMYK {out}", "photo.ppm", 1, 0.5},
+    {"tiff-rgba.tif", "alpha.png", "{m} {src} {out}", "", 1, 0.5},
+
+    {"gif-plain.gif", "pal16.ppm", "{m} {src} {out}", "pal16.ppm", 0, 0},
+    {"gif-interlaced.gif", "pal16.ppm", "{m} {src} -interlace GIF {out}", "pal16.ppm", 0, 0},
+    {"gif-transparent.gif", "alpha.png", "{m} {src} -channel A -threshold 50% +channel -dither None -colors 16 {out}", "", 0, 0},
+
+    {"bmp-24.bmp", "photo.ppm", "{m} {src} -type TrueColor BMP3:{out}", "photo.ppm", 0, 0},
+    {"bmp-8.bmp", "pal200.ppm", "{m} {src} -type Palette BMP3:{out}", "pal200.ppm", 0, 0},
+    {"bmp-4.bmp", "pal16.ppm", "{m} {src} -type Palette BMP3:{out}", "pal16.ppm", 0, 0},
+    {"bmp-1.bmp", "mono.pgm", "{m} {src} -type Bilevel BMP3:{out}", "mono.pgm", 0, 0},
+    {"bmp-rle8.bmp", "pal200.ppm", "{m} {src} -type Palette -compress RLE BMP3:{out}", "pal200.ppm", 0, 0},
+    {"bmp-os2.bmp", "photo.ppm", "{m} {src} -type TrueColor BMP2:{out}", "photo.ppm", 0, 0},
+    {"bmp-565.bmp", "photo.ppm", "{m} {src} -define bmp:subtype=RGB565 BMP:{out}", "", 1, 0.5},
+    {"bmp-555.bmp", "levels32.ppm", "{m} {src} -define bmp:subtype=RGB555 BMP:{out}", "", 1, 0.5},
+    {"bmp-32-alpha-bitfields.bmp", "alpha.png", "{m} {src} BMP:{out}", "", 1, 0.5},
+
+    {"ico-32-alpha.ico", "alpha.png", "{m} {src} {out}", "", 1, 0.5},
+    {"ico-palette.ico", "pal16.ppm", "{m} {src} -type Palette {out}", "pal16.ppm", 0, 0},
+
+    {"tga-rgb-rle.tga", "photo.ppm", "ppmtotga -rgb {src} > {out}", "photo.ppm", 0, 0},
+    {"tga-rgb.tga", "photo.ppm", "ppmtotga -rgb -norle {src} > {out}", "photo.ppm", 0, 0},
+    {"tga-cmap-rle.tga", "pal200.ppm", "ppmtotga -cmap {src} > {out}", "pal200.ppm", 0, 0},
+    {"tga-cmap.tga", "pal200.ppm", "ppmtotga -cmap -norle {src} > {out}", "pal200.ppm", 0, 0},
+    {"tga-gray-rle.tga", "gray.pgm", "ppmtotga -mono {src} > {out}", "gray.pgm", 0, 0},
+    {"tga-gray.tga", "gray.pgm", "ppmtotga -mono -norle {src} > {out}", "gray.pgm", 0, 0},
+
+    {"pcx-24.pcx", "photo.ppm", "{m} {src} {out}", "photo.ppm", 0, 0},
+    {"pcx-8.pcx", "pal200.ppm", "{m} {src} -type Palette {out}", "pal200.ppm", 0, 0},
+    {"pcx-4-planes.pcx", "pal16.ppm", "ppmtopcx {src} > {out}", "pal16.ppm", 0, 0},
+    {"pcx-4-packed.pcx", "pal16.ppm", "ppmtopcx -packed {src} > {out}", "pal16.ppm", 0, 0},
+    {"pcx-1.pcx", "mono.pgm", "ppmtopcx {src} > {out}", "mono.pgm", 0, 0},
+};
+
+std::string expand(std::string text, const std::string& key, const std::string& value) {
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(PixelTruth, EveryFormatAndVariantDecodesToTheSamePixels) {
+    fixtures::ScratchDir scratch;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = scratch.path(c.name);
+        std::string command = expand(c.command, "{m}", fixtures::kMagick);
+        command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + file + "'");
+        ASSERT_TRUE(fixtures::run(command));
+
+        const auto code = engine::formatCodeForExtension(engine::fileExtension(file));
+        ASSERT_TRUE(code.has_value());
+        const imaging::DecodeResult decoded = imaging::decodeImage(file, *code);
+        ASSERT_EQ(decoded.status, imaging::Status::Ok) << decoded.message;
+
+        const imaging::Image want =
+            *c.want ? fixtures::readPnm(reference(c.want)) : fixtures::magickRead(file, scratch);
+        const fixtures::Difference d = compare(decoded.image, want);
+        EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
+        EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
+
+        // The bitmap written by streaming must hold exactly what the decoder gave.
+        const std::string bitmap = scratch.path("wallpaper.bmp");
+        const imaging::Outcome written = imaging::convertToBitmap(file, *code, bitmap);
+        ASSERT_TRUE(written.ok()) << written.message;
+        const fixtures::Difference back = compare(fixtures::magickRead(bitmap, scratch), decoded.image);
+        EXPECT_EQ(back.max, 0) << "the written bitmap reads back differently";
+    }
+}
