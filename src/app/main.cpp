@@ -1,4 +1,5 @@
 #include "app/Wallpaper.h"
+#include "platform/desktop/DesktopWallpaper.h"
 
 #include <QApplication>
 
@@ -9,6 +10,10 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("trevanic"));
     // The program may live in the tray with no window shown; only its own end ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A wallpaper change must never free a resource of the connection our windows live on.
+    if (auto* x11 = qtApp.nativeInterface<QNativeInterface::QX11Application>())
+        platform::setLongLivedXConnection(x11->connection());
 
     app::CWallpaperApp theApp;
     theApp.InitInstance(argc, argv);

@@ -117,6 +117,8 @@ DesktopDescription describeDesktop() {
     return description;
 }
 
+void setLongLivedXConnection(xcb_connection_t* connection) { desktop::setLongLivedXConnection(connection); }
+
 WallpaperResult setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement) {
     const DesktopChoice choice = chooseRunningDesktop();
     if (!choice.kind) return {false, choice.error};

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace platform {
+
+/// The X connection the program keeps open for its own windows: a wallpaper change
+/// never frees a pixmap that belongs to it. The window program registers its
+/// toolkit's connection at start; command-line tools have none.
+void setLongLivedXConnection(xcb_connection_t* connection);
 
 struct WallpaperResult {
     bool ok = false;

@@ -4,7 +4,7 @@
 #include "platform/desktop/XConnection.h"
 #include "platform/desktop/XPixelFormat.h"
 
-#include <QGuiApplication>
+#include "imaging/Decode.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,12 +61,12 @@ xcb_pixmap_t readPixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom
     return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply.get()));
 }
 
+xcb_connection_t* g_longLivedConnection = nullptr;
+
 // Killing a resource of the connection this program keeps open would end the program.
 bool belongsToOurLongLivedConnection(xcb_pixmap_t pixmap) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return false;
-    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    if (!g_longLivedConnection) return false;
+    const xcb_setup_t* setup = xcb_get_setup(g_longLivedConnection);
     return (pixmap & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
@@ -78,10 +78,10 @@ void freePreviousPixmap(xcb_connection_t* c, xcb_pixmap_t rootPmap, xcb_pixmap_t
     std::free(xcb_request_check(c, xcb_kill_client_checked(c, rootPmap)));
 }
 
-std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const QImage& rendered,
+std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const RgbImage& rendered,
                           const XPixelFormat& format, xcb_pixmap_t pixmap) {
-    const int width = rendered.width();
-    const int height = rendered.height();
+    const int width = rendered.width;
+    const int height = rendered.height;
     if (auto e = requestFailed(c, xcb_create_pixmap_checked(c, screen->root_depth, pixmap, screen->root,
                                                             static_cast<uint16_t>(width), static_cast<uint16_t>(height)),
                                "make a pixmap of the screen's size");
@@ -155,19 +155,23 @@ std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
     return {};
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Reads the bytes ourselves: a path that is not UTF-8 would not survive a QString.
-std::string loadPicture(const std::string& path, QImage& picture) {
-    std::string bytes;
-    if (!readFile(path, bytes)) return "Cannot read the picture " + path;
-    picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-    if (picture.isNull()) return "The picture " + path + " is not an image Trevanic can show";
+// The bitmap is decoded by the program's own kit, which reads any path's bytes.
+std::string loadPicture(const std::string& path, RgbImage& picture) {
+    imaging::DecodeResult decoded = imaging::decodeImage(path, 0);
+    if (decoded.status != imaging::Status::Ok) return "The picture " + path + " cannot be shown: " + decoded.message;
+    const imaging::Image& image = decoded.image;
+    try {
+        picture.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    } catch (const std::bad_alloc&) {
+        return "Not enough memory to show the picture " + path;
+    }
+    picture.width = image.width;
+    picture.height = image.height;
+    const std::uint8_t* bgr = image.bgr.data();
+    for (std::uint32_t& pixel : picture.pixels) {
+        pixel = (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
+        bgr += 3;
+    }
     return {};
 }
 
@@ -182,12 +186,12 @@ std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen,
 }
 
 std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2],
-                        const QImage& picture, engine::Placement placement) {
+                        const RgbImage& picture, engine::Placement placement) {
     XPixelFormat format;
     if (!findPixelFormat(xcb_get_setup(c), screen, format)) return "The X screen's pixel format is not one Trevanic knows";
     if (auto why = unsupportedReason(format); !why.empty()) return why;
-    const QImage rendered = renderRootPicture(picture, screen->width_in_pixels, screen->height_in_pixels, placement);
-    if (rendered.isNull()) return "Not enough memory to draw the picture at the screen's size";
+    const RgbImage rendered = renderRootPicture(picture, screen->width_in_pixels, screen->height_in_pixels, placement);
+    if (rendered.empty()) return "Not enough memory to draw the picture at the screen's size";
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     if (auto e = uploadPicture(c, screen, rendered, format, pixmap); !e.empty()) return e;
     if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap),
@@ -208,8 +212,10 @@ std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const x
 
 }  // namespace
 
+void setLongLivedXConnection(xcb_connection_t* connection) { g_longLivedConnection = connection; }
+
 WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
-    QImage picture;
+    RgbImage picture;
     if (!picturePath.empty())
         if (auto e = loadPicture(picturePath, picture); !e.empty()) return {false, e};
 
@@ -229,7 +235,7 @@ WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Pl
     const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, screen->root, atoms[1]);
 
     const std::string error =
-        picture.isNull() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, picture, placement);
+        picture.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, picture, placement);
     if (!error.empty()) return {false, error};
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);

@@ -5,7 +5,12 @@
 
 #include "platform/desktop/WallpaperBackend.h"
 
+#include <xcb/xcb.h>
+
 namespace platform::desktop {
+
+/// See platform::setLongLivedXConnection.
+void setLongLivedXConnection(xcb_connection_t* connection);
 
 class X11RootBackend final : public WallpaperBackend {
 public:

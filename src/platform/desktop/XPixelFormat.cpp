@@ -31,18 +31,16 @@ std::size_t xRowBytes(const XPixelFormat& format, int width) {
     return (bits + pad - 1) / pad * pad / 8;
 }
 
-std::vector<uint8_t> toXImageRows(const QImage& image, const XPixelFormat& format, int firstRow, int rowCount) {
-    const std::size_t stride = xRowBytes(format, image.width());
+std::vector<uint8_t> toXImageRows(const RgbImage& image, const XPixelFormat& format, int firstRow, int rowCount) {
+    const std::size_t stride = xRowBytes(format, image.width);
     const int bytesPerPixel = format.bitsPerPixel / 8;
     std::vector<uint8_t> bytes(stride * static_cast<std::size_t>(rowCount), 0);
     for (int row = 0; row < rowCount; ++row) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(firstRow + row));
         uint8_t* out = bytes.data() + stride * static_cast<std::size_t>(row);
-        for (int x = 0; x < image.width(); ++x, out += bytesPerPixel) {
-            const QRgb rgb = source[x];
-            const uint32_t pixel = placeChannel(static_cast<uint32_t>(qRed(rgb)), format.redMask) |
-                                   placeChannel(static_cast<uint32_t>(qGreen(rgb)), format.greenMask) |
-                                   placeChannel(static_cast<uint32_t>(qBlue(rgb)), format.blueMask);
+        for (int x = 0; x < image.width; ++x, out += bytesPerPixel) {
+            const uint32_t rgb = image.at(x, firstRow + row);
+            const uint32_t pixel = placeChannel((rgb >> 16) & 0xFF, format.redMask) |
+                                   placeChannel((rgb >> 8) & 0xFF, format.greenMask) | placeChannel(rgb & 0xFF, format.blueMask);
             for (int b = 0; b < bytesPerPixel; ++b) {
                 const int shift = format.mostSignificantByteFirst ? 8 * (bytesPerPixel - 1 - b) : 8 * b;
                 out[b] = static_cast<uint8_t>(pixel >> shift);

@@ -1,7 +1,7 @@
 #pragma once
 // Turning rendered pixels into the bytes of an X image in the server's own format.
 
-#include <QImage>
+#include "platform/desktop/RootPicture.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ std::string unsupportedReason(const XPixelFormat& format);
 /// Bytes per row of an X image `width` pixels wide.
 std::size_t xRowBytes(const XPixelFormat& format, int width);
 
-/// Rows [firstRow, firstRow + rowCount) of `image` (Format_RGB32) as X image bytes.
-std::vector<uint8_t> toXImageRows(const QImage& image, const XPixelFormat& format, int firstRow, int rowCount);
+/// Rows [firstRow, firstRow + rowCount) of `image` as X image bytes.
+std::vector<uint8_t> toXImageRows(const RgbImage& image, const XPixelFormat& format, int firstRow, int rowCount);
 
 }  // namespace platform::desktop

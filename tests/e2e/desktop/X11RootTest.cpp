@@ -143,6 +143,7 @@ TEST_F(X11RootTest, NeverKillsTheProgramsOwnConnection) {
     auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
     xcb_connection_t* own = x11->connection();
+    platform::setLongLivedXConnection(own);  // as the window program does at start
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
     const xcb_pixmap_t ours = xcb_generate_id(own);
     xcb_create_pixmap(own, screen->root_depth, ours, screen->root, 8, 8);
@@ -159,6 +160,7 @@ TEST_F(X11RootTest, NeverKillsTheProgramsOwnConnection) {
     std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
     EXPECT_EQ(xcb_connection_has_error(own), 0) << "our own connection was killed";
     EXPECT_TRUE(pixmapExists(ours));
+    platform::setLongLivedXConnection(nullptr);
 }
 
 TEST_F(X11RootTest, WhichNamesTheBareRootWindowAndWhy) {
@@ -180,7 +182,7 @@ TEST_F(X11RootTest, UnreadablePictureIsAReasonAndKeepsTheWallpaper) {
     };
     const Case cases[] = {
         {"missing file", session_.home() + "/gone.bmp", "gone.bmp"},
-        {"damaged file", notAPicture, "not an image"},
+        {"damaged file", notAPicture, "cannot be shown: BMP header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,31 +8,32 @@
 
 using engine::Placement;
 using platform::desktop::renderRootPicture;
+using platform::desktop::RgbImage;
 using platform::desktop::toXImageRows;
 using platform::desktop::XPixelFormat;
 
 namespace {
 
-constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255),
-               kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0);
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0x000000;
 
 // Red, green / blue, white quadrants.
-QImage quadrants(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
+RgbImage quadrants(int w, int h) {
+    RgbImage image{w, h, std::vector<uint32_t>(static_cast<std::size_t>(w * h))};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite));
+            image.pixels[static_cast<std::size_t>(y * w + x)] =
+                y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
     return image;
 }
 
-std::string rgb(QRgb c) {
-    return "rgb(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) + ")";
+std::string rgb(uint32_t c) {
+    return "rgb(" + std::to_string(c >> 16) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string(c & 0xFF) + ")";
 }
 
 TEST(RootPicture, PlacesThePictureAsEachStyleMust) {
     struct Sample {
         int x, y;
-        QRgb want;
+        uint32_t want;
     };
     struct Case {
         const char* name;
@@ -59,19 +60,18 @@ TEST(RootPicture, PlacesThePictureAsEachStyleMust) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage screen = renderRootPicture(quadrants(c.pictureW, c.pictureH), 200, 100, c.placement);
-        ASSERT_EQ(screen.size(), QSize(200, 100));
+        const RgbImage screen = renderRootPicture(quadrants(c.pictureW, c.pictureH), 200, 100, c.placement);
+        ASSERT_EQ(screen.width, 200);
+        ASSERT_EQ(screen.height, 100);
         for (const auto& s : c.samples) {
-            const QRgb have = screen.pixel(s.x, s.y) | 0xFF000000;
+            const uint32_t have = screen.at(s.x, s.y);
             EXPECT_EQ(have, s.want) << "at " << s.x << "," << s.y << ": have " << rgb(have) << ", want " << rgb(s.want);
         }
     }
 }
 
 TEST(XPixelFormat, WritesPixelsInTheServersLayout) {
-    QImage image(2, 1, QImage::Format_RGB32);
-    image.setPixel(0, 0, qRgb(0x12, 0x34, 0x56));
-    image.setPixel(1, 0, qRgb(0xFF, 0x80, 0x00));
+    const RgbImage image{2, 1, {0x123456, 0xFF8000}};
     struct Case {
         const char* name;
         XPixelFormat format;
@@ -94,6 +94,17 @@ TEST(XPixelFormat, WritesPixelsInTheServersLayout) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(toXImageRows(image, c.format, 0, 1), c.bytes);
     }
+}
+
+TEST(RootPicture, StretchingBlendsNeighboursAndKeepsTheEdges) {
+    // Two pixels, black and white, stretched to eight: a ramp from black to white.
+    const RgbImage screen = renderRootPicture(RgbImage{2, 1, {kBlack, kWhite}}, 8, 1, Placement::Stretched);
+    ASSERT_EQ(screen.width, 8);
+    EXPECT_EQ(screen.at(0, 0), kBlack);
+    EXPECT_EQ(screen.at(7, 0), kWhite);
+    for (int x = 1; x < 8; ++x) EXPECT_GE(screen.at(x, 0) & 0xFF, screen.at(x - 1, 0) & 0xFF) << "at " << x;
+    EXPECT_GT(screen.at(3, 0) & 0xFF, 0u);
+    EXPECT_LT(screen.at(4, 0) & 0xFF, 255u);
 }
 
 }  // namespace
