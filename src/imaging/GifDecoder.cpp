@@ -98,7 +98,6 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
     if (!map || !map->Colors) return fail(Status::Corrupt, "GIF image has no colour table");
 
-    const auto w = static_cast<std::size_t>(width);
     const auto frameW = static_cast<std::size_t>(fw);
     // Interlaced rows come out of order, so those frames are gathered first (one byte a pixel).
     std::vector<GifByteType> indices(frame.Interlace ? frameW * static_cast<std::size_t>(fh) : frameW);
@@ -112,8 +111,9 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
             }
         }
     }
-    // Every index to its colour; transparent and stray indices show black.
-    std::uint8_t colours[256][3]{};
+    // Every index to its colour; transparent and stray indices show black. Four bytes a colour,
+    // so that each pixel is one store (it overlaps the next pixel, which overwrites it).
+    std::uint8_t colours[256][4]{};
     for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
         if (i == transparent_) continue;
         colours[i][0] = map->Colors[i].Blue;
@@ -124,8 +124,7 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
     for (std::int64_t y = 0; y < height; ++y) {
         std::uint8_t* out = sink.row(static_cast<int>(y));
         if (!out) return sink.error();
-        std::memset(out, 0, w * 3);
-        if (y < top || y >= top + fh) continue;
+        if (y < top || y >= top + fh) continue;  // the screen around the frame stays black
         GifByteType* line = indices.data();
         if (frame.Interlace) {
             line += static_cast<std::size_t>(y - top) * frameW;
@@ -133,7 +132,8 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
             return failure();
         }
         std::uint8_t* o = out + static_cast<std::size_t>(left) * 3;
-        for (std::size_t x = 0; x < frameW; ++x, o += 3) std::memcpy(o, colours[line[x]], 3);
+        for (std::size_t x = 0; x + 1 < frameW; ++x, o += 3) std::memcpy(o, colours[line[x]], 4);
+        std::memcpy(o, colours[line[frameW - 1]], 3);  // the last pixel must not spill past the row
     }
     return {};
 }

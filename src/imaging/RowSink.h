@@ -14,8 +14,8 @@ public:
     /// Called once, after the decoder checked the size against its limits.
     virtual Outcome begin(int width, int height) = 0;
 
-    /// A buffer of width * 3 bytes (blue, green, red) for row `y`, 0 being the top row.
-    /// It stays valid until the next call. Rows come in order, either top-down or bottom-up;
+    /// A buffer of width * 3 bytes (blue, green, red) for row `y`, 0 being the top row,
+    /// handed out black. It stays valid until the next call. Rows come in order, either top-down or bottom-up;
     /// a row never delivered stays black. Null when the sink failed: see error().
     virtual std::uint8_t* row(int y) = 0;
 
