@@ -28,6 +28,16 @@ private:
 bool run(const std::string& command);
 
 std::vector<std::uint8_t> readFile(const std::string& path);
+
+/// Little-endian fields, for files the tests build byte by byte.
+inline void put16(std::vector<std::uint8_t>& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 /// Names in a folder, without "." and "..".
 std::vector<std::string> listDir(const std::string& dir);
