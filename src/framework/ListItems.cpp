@@ -2,7 +2,6 @@
 
 #include "platform/Text.h"
 
-
 namespace framework {
 
 namespace {

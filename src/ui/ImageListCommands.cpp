@@ -61,26 +61,20 @@ void CWallpaperDlg::OnInsertImages() {
     RestoreProgramDirectory();
 }
 
-void CWallpaperDlg::OnMoveUp() {
+void CWallpaperDlg::OnMoveUp() { MoveSelection(-1); }
+
+void CWallpaperDlg::OnMoveDown() { MoveSelection(+1); }
+
+void CWallpaperDlg::MoveSelection(int step) {
     UpdateData(true);  // a refused field does not stop the move
     const int i = m_listFiles.GetCurSel();
     m_nCurIndex = i;
-    if (i == 0 || i == -1) return;
+    const int to = i + step;
+    if (i == -1 || to < 0 || to >= m_listFiles.GetCount()) return;
     const std::string text = m_listFiles.GetText(i);
     m_listFiles.DeleteString(i);
-    m_listFiles.InsertString(i - 1, text);
-    m_listFiles.SetCurSel(i - 1);
-}
-
-void CWallpaperDlg::OnMoveDown() {
-    UpdateData(true);
-    const int i = m_listFiles.GetCurSel();
-    m_nCurIndex = i;
-    if (i == m_listFiles.GetCount() - 1 || i == -1) return;
-    const std::string text = m_listFiles.GetText(i);
-    m_listFiles.DeleteString(i);
-    m_listFiles.InsertString(i + 1, text);
-    m_listFiles.SetCurSel(i + 1);
+    m_listFiles.InsertString(to, text);
+    m_listFiles.SetCurSel(to);
 }
 
 void CWallpaperDlg::OnDeleteFile() {

@@ -8,7 +8,6 @@
 #include "platform/MessageBox.h"
 #include "platform/desktop/DesktopWallpaper.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -17,12 +16,6 @@
 
 namespace ui {
 namespace {
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
 
 // Only a file that is not there counts as missing (a missing folder on the way
 // included); a file that is there but cannot be opened goes on to be converted,
@@ -55,7 +48,7 @@ void CWallpaperDlg::OnSetWallpaper() {
 }
 
 std::string CWallpaperDlg::ApplyImage() {
-    const std::optional<int> code = engine::formatCodeForExtension(lowerCase(engine::fileExtension(m_szWorkPath)));
+    const std::optional<int> code = engine::formatCodeForExtension(engine::fileExtension(m_szWorkPath));
     if (!code) return engine::status::unknownType(m_strSelected);
 
     // The new bitmap becomes wallpaper.bmp only once the desktop has taken it, so a

@@ -98,6 +98,8 @@ private:
     void ReadListIni();
     void WriteListIni();
     void RestoreProgramDirectory() const;
+    /// Moves the selected item `step` places, keeping it selected; nothing at either end.
+    void MoveSelection(int step);
     /// Converts and shows the image at m_szWorkPath; returns the status line.
     std::string ApplyImage();
     void AppendToLog();

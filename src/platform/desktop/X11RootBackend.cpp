@@ -213,10 +213,6 @@ std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const x
 void setLongLivedXConnection(xcb_connection_t* connection) { g_longLivedConnection = connection; }
 
 WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
-    RgbImage picture;
-    if (!picturePath.empty())
-        if (auto e = loadPicture(picturePath, picture); !e.empty()) return {false, e};
-
     XConnection x;
     if (!x.open()) return {false, x.error()};
     xcb_connection_t* c = x.get();
@@ -224,6 +220,10 @@ WallpaperResult X11RootBackend::apply(const std::string& picturePath, engine::Pl
     if (const std::string owner = desktopWindowOwner(c, screen->root); !owner.empty())
         return {false, "The desktop window of " + owner + " covers the X root window, so a root background would "
                        "not show; set TREVANIC_DESKTOP to the desktop you run (see trevanic-kit which)"};
+    // Decoded only once the change can be shown at all.
+    RgbImage picture;
+    if (!picturePath.empty())
+        if (auto e = loadPicture(picturePath, picture); !e.empty()) return {false, e};
     xcb_atom_t atoms[2];
     for (int i = 0; i < 2; ++i) {
         atoms[i] = internAtom(c, kRootPixmapAtoms[i]);
