@@ -1,7 +1,7 @@
 // A list.ini of 100 000 paths read into the main window at start and written at the
 // end, each beside a bare QListWidget taking the same strings (addItems), measured
 // in alternation in the same run.
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "ui/WallpaperDlg.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
         t.restart();
         const std::string written = dlg.WriteListFile();
-        platform::writeFileAtomically(dir + "/list.ini", written);
+        if (!base::writeFileAtomically(dir + "/list.ini", written).ok()) return 1;
         const double write = t.nsecsElapsed() / 1e6;
 
         QListWidget widget;

@@ -1,5 +1,5 @@
 #include "app/Wallpaper.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
 
     // A wallpaper change must never free a resource of the connection our windows live on.
     if (auto* x11 = qtApp.nativeInterface<QNativeInterface::QX11Application>())
-        platform::setLongLivedXConnection(x11->connection());
+        desktop::setLongLivedXConnection(x11->connection());
 
     app::CWallpaperApp theApp;
     theApp.InitInstance(argc, argv);

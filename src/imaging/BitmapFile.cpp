@@ -1,5 +1,7 @@
 #include "imaging/BitmapFile.h"
 
+#include "base/Io.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,18 +26,9 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t n, std::uint64_t offset, int& err) {
-    while (n > 0) {
-        const ssize_t done = ::pwrite(fd, data, n, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            err = done < 0 ? errno : EIO;
-            return false;
-        }
-        data += done;
-        n -= static_cast<std::size_t>(done);
-        offset += static_cast<std::uint64_t>(done);
-    }
-    return true;
+    if (base::writeAllAt(fd, data, n, offset)) return true;
+    err = errno;
+    return false;
 }
 
 std::string tempPathFor(const std::string& path) {

@@ -40,10 +40,9 @@ Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limi
     }
 }
 
-DecodeResult toResult(Outcome outcome, ImageSink& sink) {
-    DecodeResult result{outcome.status, std::move(outcome.message), {}};
-    if (result.status == Status::Ok) result.image = sink.take();
-    return result;
+DecodeResult toResult(const Outcome& outcome, ImageSink& sink) {
+    if (!outcome.ok()) return outcome.failure();
+    return sink.take();
 }
 
 }  // namespace
@@ -51,17 +50,17 @@ DecodeResult toResult(Outcome outcome, ImageSink& sink) {
 DecodeResult decodeImage(const std::string& path, int formatCode, const Limits& limits) {
     Outcome opened;
     auto source = FileSource::open(path, opened);
-    if (!source) return {opened.status, opened.message, {}};
+    if (!source) return opened.failure();
     ImageSink sink;
     Outcome outcome = decodeInto(*source, formatCode, sink, limits);
-    return toResult(std::move(outcome), sink);
+    return toResult(outcome, sink);
 }
 
 DecodeResult decodeImageBytes(std::span<const std::uint8_t> bytes, int formatCode, const Limits& limits) {
     MemorySource source(bytes);
     ImageSink sink;
     Outcome outcome = decodeInto(source, formatCode, sink, limits);
-    return toResult(std::move(outcome), sink);
+    return toResult(outcome, sink);
 }
 
 Outcome convertToBitmap(const std::string& imagePath, int formatCode, const std::string& bitmapPath,

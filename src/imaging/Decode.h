@@ -11,11 +11,8 @@
 
 namespace imaging {
 
-struct DecodeResult {
-    Status status = Status::Ok;
-    std::string message;  // what went wrong, in words for the status line; empty on success
-    Image image;          // empty unless status is Ok
-};
+/// The picture, or the status and the words for the status line that say why not.
+using DecodeResult = base::Result<Image, Status>;
 
 /// Decodes the file at `path` with the decoder of `formatCode` (0 BMP, 1 GIF, 2 JPEG, 3 PNG,
 /// 4 ICO, 5 TIFF, 6 TGA, 7 PCX), or with the one its first bytes name. Never throws.

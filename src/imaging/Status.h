@@ -1,6 +1,8 @@
 #pragma once
 // What went wrong with an image, in a form the caller can branch on and words the user can act on.
 
+#include "base/Result.h"
+
 #include <string>
 
 namespace imaging {
@@ -19,14 +21,9 @@ enum class Status {
 /// A short description of `status` for a status line.
 const char* toString(Status status);
 
-/// A status with the details that explain it ("truncated JPEG data").
-struct Outcome {
-    Status status = Status::Ok;
-    std::string message;
+/// Success, or a status with the details that explain it ("truncated JPEG data").
+using Outcome = base::Result<void, Status>;
 
-    bool ok() const { return status == Status::Ok; }
-};
-
-inline Outcome fail(Status status, std::string message) { return {status, std::move(message)}; }
+inline base::Failure<Status> fail(Status status, std::string message) { return {status, std::move(message)}; }
 
 }  // namespace imaging

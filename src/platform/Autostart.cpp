@@ -1,9 +1,11 @@
 #include "platform/Autostart.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FdIo.h"
+#include "base/Ascii.h"
+#include "base/AtomicFile.h"
+#include "base/Io.h"
+#include "base/Lines.h"
+#include "base/Paths.h"
 #include "platform/HiveFile.h"
-#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +20,7 @@ constexpr std::string_view kNameKey = "X-Trevanic-Run-Value";
 std::string fileFor(const std::string& dir, std::string_view name) {
     std::string stem;
     for (const char c : name) {
-        const char l = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        const char l = base::ascii::toLower(c);
         const bool plain = (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9') || l == '-';
         stem.push_back(plain ? l : '_');
     }
@@ -36,7 +38,7 @@ std::optional<Entry> parseEntry(std::string_view text) {
     Entry entry;
     bool inMainGroup = false;
     bool named = false;
-    forEachLine(text, [&](std::string_view line) {
+    base::forEachLine(text, [&](std::string_view line) {
         if (line.empty() || line.front() == '#') return;
         if (line.front() == '[') {
             inMainGroup = (line == "[Desktop Entry]");
@@ -116,15 +118,15 @@ std::string quoteExecArgument(std::string_view arg) {
 }
 
 std::optional<std::string> read(const std::string& dir, std::string_view name) {
-    std::string text;
-    if (!readWholeFile(fileFor(dir, name), text).empty()) return std::nullopt;
-    const auto entry = parseEntry(text);
+    const base::Result<std::string> text = base::readWholeFile(fileFor(dir, name));
+    if (!text.ok()) return std::nullopt;
+    const auto entry = parseEntry(text.value());
     if (!entry || !entry->enabled || !sameName(entry->name, name)) return std::nullopt;
     return entry->command;
 }
 
-std::string write(const std::string& dir, std::string_view name, std::string_view command) {
-    if (std::string error = paths::makeDirectories(dir); !error.empty()) return error;
+base::Status write(const std::string& dir, std::string_view name, std::string_view command) {
+    if (base::Status made = base::paths::makeDirectories(dir); !made.ok()) return made;
     std::string text =
         "[Desktop Entry]\n"
         "Type=Application\n"
@@ -135,14 +137,14 @@ std::string write(const std::string& dir, std::string_view name, std::string_vie
         "X-GNOME-Autostart-enabled=true\n";
     text += "Exec=" + escapeValue(command) + "\n";
     text += std::string(kNameKey) + "=" + escapeValue(name) + "\n";
-    return writeFileAtomically(fileFor(dir, name), text);
+    return base::writeFileAtomically(fileFor(dir, name), text);
 }
 
 bool remove(const std::string& dir, std::string_view name) {
     const std::string file = fileFor(dir, name);
-    std::string text;
-    if (!readWholeFile(file, text).empty()) return false;
-    const auto entry = parseEntry(text);
+    const base::Result<std::string> text = base::readWholeFile(file);
+    if (!text.ok()) return false;
+    const auto entry = parseEntry(text.value());
     if (!entry || !sameName(entry->name, name)) return false;
     return ::unlink(file.c_str()) == 0;
 }
@@ -159,9 +161,9 @@ std::vector<std::string> names(const std::string& dir) {
     std::sort(files.begin(), files.end());
     std::vector<std::string> result;
     for (const auto& f : files) {
-        std::string text;
-        if (!readWholeFile(dir + "/" + f, text).empty()) continue;
-        if (auto entry = parseEntry(text); entry && entry->enabled) result.push_back(entry->name);
+        const base::Result<std::string> text = base::readWholeFile(dir + "/" + f);
+        if (!text.ok()) continue;
+        if (auto entry = parseEntry(text.value()); entry && entry->enabled) result.push_back(entry->name);
     }
     return result;
 }

@@ -2,6 +2,8 @@
 // Log-on commands kept as XDG autostart entries, one file per named value, so that
 // every desktop that follows the autostart convention runs them at log-on.
 
+#include "base/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +15,8 @@ namespace platform::autostart {
 /// disabled it (Hidden=true, X-GNOME-Autostart-enabled=false).
 std::optional<std::string> read(const std::string& dir, std::string_view name);
 
-/// Creates or replaces the entry for `name`. Empty string on success, else the reason.
-std::string write(const std::string& dir, std::string_view name, std::string_view command);
+/// Creates or replaces the entry for `name`.
+base::Status write(const std::string& dir, std::string_view name, std::string_view command);
 
 /// Removes the entry for `name`; false when there was none.
 bool remove(const std::string& dir, std::string_view name);

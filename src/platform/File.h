@@ -1,16 +1,16 @@
 #pragma once
-// A file opened by name, closed when the object goes away, with the reason of a
-// failed open kept for the caller.
+// A file opened by name, closed when the object goes away.
+
+#include "base/Fd.h"
+#include "base/Result.h"
 
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-struct FileError {
-    int code = 0;  ///< errno of the failed call; 0 when nothing failed
-    std::string message;
-};
+/// Why a file could not be opened: errno and the reason in words.
+using FileError = base::Failure<int>;
 
 class File {
 public:
@@ -21,22 +21,18 @@ public:
         NoCreate = 8,  ///< open an existing file only
     };
 
-    File() = default;
-    ~File() { close(); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    /// Opens `path` with the `Mode` bits; on failure fills `error` (when given) and returns false.
-    bool open(const std::string& path, int mode, FileError* error = nullptr);
-    bool isOpen() const { return fd_ >= 0; }
-    /// Moves to the end; false on failure.
-    bool seekToEnd();
-    /// Writes all of `bytes`; false on failure.
-    bool write(std::string_view bytes);
-    void close();
+    /// Opens `path` with the `Mode` bits; on failure says why, and fills `error` when given.
+    base::Status open(const std::string& path, int mode, FileError* error = nullptr);
+    bool isOpen() const { return fd_.valid(); }
+    /// Moves to the end.
+    base::Status seekToEnd();
+    /// Writes all of `bytes`.
+    base::Status write(std::string_view bytes);
+    void close() { fd_.reset(); }
 
 private:
-    int fd_ = -1;
+    base::Fd fd_;
+    std::string path_;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/HiveFile.h"
 
+#include "base/Ascii.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -7,8 +9,6 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kOldHeader = "REGEDIT4";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -88,12 +88,7 @@ bool parseValueLine(std::string_view line, HiveLine& out) {
 
 }  // namespace
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return base::ascii::equalsIgnoringCase(a, b); }
 
 HiveKey* Hive::findKey(std::string_view path) {
     for (auto& key : keys)

@@ -1,8 +1,8 @@
 #include "platform/ProgramDirectory.h"
 
 #include "engine/IniFile.h"
-#include "platform/AtomicFile.h"
-#include "platform/Paths.h"
+#include "base/AtomicFile.h"
+#include "base/Paths.h"
 
 #include <unistd.h>
 
@@ -13,17 +13,17 @@ namespace {
 // nothing changes and nothing is registered at log-on until the user chooses.
 constexpr std::array<int, engine::kIniValueCount> kDefaultSettings{0, 10, 0, 0, -1, 0, 2, 0};
 
-std::string createIfMissing(const std::string& path, const std::string& content) {
+base::Status createIfMissing(const std::string& path, const std::string& content) {
     if (::access(path.c_str(), F_OK) == 0) return {};
-    return writeFileAtomically(path, content);
+    return base::writeFileAtomically(path, content);
 }
 
 }  // namespace
 
-std::string ensureProgramDirectory(const std::string& dir) {
-    if (std::string error = paths::makeDirectories(dir); !error.empty()) return error;
-    if (std::string error = createIfMissing(dir + "/ini.ini", engine::makeIniFile(kDefaultSettings)); !error.empty())
-        return error;
+base::Status ensureProgramDirectory(const std::string& dir) {
+    if (base::Status made = base::paths::makeDirectories(dir); !made.ok()) return made;
+    if (base::Status made = createIfMissing(dir + "/ini.ini", engine::makeIniFile(kDefaultSettings)); !made.ok())
+        return made;
     return createIfMissing(dir + "/list.ini", "");
 }
 

@@ -1,9 +1,10 @@
 #include "platform/Registry.h"
 
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/Io.h"
+#include "base/Paths.h"
 #include "platform/Autostart.h"
 #include "platform/HiveFile.h"
-#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace platform {
+
+namespace paths = base::paths;
 
 class KeyStore {
 public:
@@ -129,9 +132,9 @@ struct Registry::State {
         userStamp = stamp;
         userHive = defaultUserHive();
         if (!stamp.exists) return;
-        std::string text;
-        if (!readWholeFile(locations.userHive, text).empty()) return;
-        HiveParse parsed = parseHive(text);
+        const base::Result<std::string> text = base::readWholeFile(locations.userHive);
+        if (!text.ok()) return;
+        HiveParse parsed = parseHive(text.value());
         if (parsed.hive) {
             userHive = std::move(*parsed.hive);
             if (!userHive.findKey(fullPath(kUserRoot, kDesktopKey))) userHive.addKey(fullPath(kUserRoot, kDesktopKey));
@@ -151,10 +154,10 @@ struct Registry::State {
     }
 
     RegStatus saveUserHive(const Hive& changed) {
-        if (!paths::makeDirectories(locations.userHive.substr(0, locations.userHive.rfind('/'))).empty())
+        if (!paths::makeDirectories(locations.userHive.substr(0, locations.userHive.rfind('/'))).ok())
             return RegStatus::WriteFailed;
         if (userHiveStuck) return RegStatus::WriteFailed;
-        if (!writeFileAtomically(locations.userHive, serializeHive(changed)).empty()) return RegStatus::WriteFailed;
+        if (!base::writeFileAtomically(locations.userHive, serializeHive(changed)).ok()) return RegStatus::WriteFailed;
         userHive = changed;
         userStamp = FileStamp::of(locations.userHive);
         return RegStatus::Success;
@@ -163,9 +166,10 @@ struct Registry::State {
     void loadMachineHive() {
         putValue(machineHive.addKey(fullPath(kMachineRoot, kProgramSettingsKey)), "Path", locations.defaultProgramDir);
         putValue(machineHive.addKey(fullPath(kMachineRoot, kProgramKey)), "Wallpaper", locations.startupCommand);
-        std::string text;
-        if (locations.machineHive.empty() || !readWholeFile(locations.machineHive, text).empty()) return;
-        HiveParse parsed = parseHive(text);
+        if (locations.machineHive.empty()) return;
+        const base::Result<std::string> text = base::readWholeFile(locations.machineHive);
+        if (!text.ok()) return;
+        HiveParse parsed = parseHive(text.value());
         if (!parsed.hive) return;  // a broken machine file is the packager's to mend; defaults stand
         for (const auto& key : parsed.hive->keys) {
             HiveKey* target = machineHive.findKey(key.path);
@@ -242,7 +246,7 @@ public:
     explicit RunKey(std::string dir) : dir_(std::move(dir)) {}
     std::optional<std::string> get(std::string_view name) override { return autostart::read(dir_, name); }
     RegStatus set(std::string_view name, std::string_view data) override {
-        return autostart::write(dir_, name, data).empty() ? RegStatus::Success : RegStatus::WriteFailed;
+        return autostart::write(dir_, name, data).ok() ? RegStatus::Success : RegStatus::WriteFailed;
     }
     RegStatus remove(std::string_view name) override {
         return autostart::remove(dir_, name) ? RegStatus::Success : RegStatus::NotFound;

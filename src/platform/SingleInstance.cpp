@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 namespace platform {
 
 std::string lockDirectory() {
-    if (std::string dir = paths::runtimeDir(); !dir.empty()) return dir;
+    if (std::string dir = base::paths::runtimeDir(); !dir.empty()) return dir;
     // /tmp is shared: the folder must be ours, private and not a link.
     const std::string dir = "/tmp/trevanic-" + std::to_string(::getuid());
     ::mkdir(dir.c_str(), 0700);

@@ -2,7 +2,8 @@
 #include "ui/WallpaperDlg.h"
 
 #include "engine/ListFile.h"
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/Io.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
@@ -97,14 +98,14 @@ void CWallpaperDlg::OnLoadList() {
     if (path.empty()) return;
     // The file is read before the list is cleared: a name that cannot be opened
     // keeps the current list instead of losing it.
-    std::string bytes;
-    if (const std::string error = platform::readWholeFile(path, bytes); !error.empty()) {
-        platform::messageBox(this, "The image list could not be loaded: " + error, applicationName(),
+    const base::Result<std::string> bytes = base::readWholeFile(path);
+    if (!bytes.ok()) {
+        platform::messageBox(this, "The image list could not be loaded: " + bytes.message(), applicationName(),
                              platform::MessageIcon::Warning);
         return;
     }
     OnClearList();
-    ReadListFile(bytes);
+    ReadListFile(bytes.value());
 }
 
 void CWallpaperDlg::OnSaveList() {
@@ -112,8 +113,8 @@ void CWallpaperDlg::OnSaveList() {
     RestoreProgramDirectory();
     if (chosen.empty()) return;
     const std::string path = engine::withListExtension(chosen);
-    if (const std::string error = platform::writeFileAtomically(path, WriteListFile()); !error.empty())
-        platform::messageBox(this, "The image list could not be saved: " + error, applicationName(),
+    if (const base::Status saved = base::writeFileAtomically(path, WriteListFile()); !saved.ok())
+        platform::messageBox(this, "The image list could not be saved: " + saved.message(), applicationName(),
                              platform::MessageIcon::Warning);
 }
 
@@ -134,8 +135,7 @@ std::string CWallpaperDlg::WriteListFile() {
 void CWallpaperDlg::ReadListIni() {
     if (!programDirReady_) return;
     RestoreProgramDirectory();
-    std::string bytes;
-    if (platform::readWholeFile("list.ini", bytes).empty()) ReadListFile(bytes);
+    if (const base::Result<std::string> bytes = base::readWholeFile("list.ini"); bytes.ok()) ReadListFile(bytes.value());
     m_listFiles.SetCurSel(m_nSavedIndex);
 }
 
@@ -143,8 +143,8 @@ void CWallpaperDlg::WriteListIni() {
     if (!programDirReady_) return;
     RestoreProgramDirectory();
     // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
-    if (const std::string error = platform::writeFileAtomically("list.ini", WriteListFile()); !error.empty())
-        qWarning("trevanic: the image list was not saved: %s", error.c_str());
+    if (const base::Status saved = base::writeFileAtomically("list.ini", WriteListFile()); !saved.ok())
+        qWarning("trevanic: the image list was not saved: %s", saved.message().c_str());
 }
 
 }  // namespace ui

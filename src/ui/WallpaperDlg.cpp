@@ -1,8 +1,7 @@
 #include "ui/WallpaperDlg.h"
 
 #include "framework/Application.h"
-#include "platform/ProgramDirectory.h"
-#include "platform/Registry.h"
+#include "core/ProgramFolder.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 
@@ -157,14 +156,10 @@ void CWallpaperDlg::SetUpButtons() {
 }
 
 void CWallpaperDlg::ReadProgramDirectory() {
-    platform::RegKey key;
-    if (platform::Registry::instance().openKey(platform::RegRoot::LocalMachine, platform::kProgramSettingsKey,
-                                               platform::regaccess::Read, key) == platform::RegStatus::Success) {
-        if (auto path = key.readString("Path")) m_szProgramDir = *path;
-    }
-    // The folder is made here when missing; without it nothing can be kept, so say so.
-    if (const std::string error = platform::ensureProgramDirectory(m_szProgramDir); !error.empty()) {
-        m_strStatus = "Cannot use the program folder: " + error;
+    const core::ProgramFolder folder = core::findProgramFolder();
+    m_szProgramDir = folder.path;
+    if (!folder.usable.ok()) {
+        m_strStatus = folder.usable.message();
         return;
     }
     if (::chdir(m_szProgramDir.c_str()) != 0) {
@@ -178,7 +173,9 @@ void CWallpaperDlg::ResetLogFile() {
     // The change log covers one run: it starts empty every time. Outside the program
     // folder a "log.txt" may be anybody's, so nothing is touched then.
     if (!programDirReady_) return;
-    m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
+    if (const base::Status made = m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
+        !made.ok())
+        m_strStatus = "The change log cannot be kept: " + made.message();
     m_fileLog.close();
 }
 

@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (outcome.ok() != written) std::abort();  // a bitmap exists exactly when the conversion succeeded
     if (written) {
         const imaging::DecodeResult back = imaging::decodeImage(bitmap, 0);
-        if (!back.image.width ||
+        if (!back.ok() || !back.value().width ||
             static_cast<std::uint64_t>(st.st_size) !=
-                imaging::kBitmapHeaderSize + imaging::bitmapStride(static_cast<std::uint64_t>(back.image.width)) *
-                                                 static_cast<std::uint64_t>(back.image.height)) {
+                imaging::kBitmapHeaderSize + imaging::bitmapStride(static_cast<std::uint64_t>(back.value().width)) *
+                                                 static_cast<std::uint64_t>(back.value().height)) {
             std::abort();
         }
     }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             image.bgr.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
             std::abort();
         }
-    } else if (outcome.message.empty()) {
+    } else if (outcome.message().empty()) {
         std::abort();  // every failure must say why
     }
     return 0;

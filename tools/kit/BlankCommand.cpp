@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "Command.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "core/WallpaperChange.h"
+#include "platform/DesktopStyle.h"
 
 namespace kit {
 
@@ -12,10 +13,9 @@ int runBlank(std::span<char* const> args) {
         std::fprintf(stderr, "usage: trevanic-kit blank\n");
         return 2;
     }
-    // Without a picture the placement does not matter.
-    const platform::WallpaperResult result = platform::setDesktopWallpaper({}, engine::Placement::Stretched);
-    if (!result.ok) {
-        std::fprintf(stderr, "trevanic-kit: %s\n", result.reason.c_str());
+    const base::Status result = core::applyBlankWallpaper(platform::readDesktopPlacement());
+    if (!result.ok()) {
+        std::fprintf(stderr, "trevanic-kit: %s\n", result.message().c_str());
         return 1;
     }
     return 0;

@@ -16,5 +16,6 @@ int runConvert(std::span<char* const> args);
 int runSet(std::span<char* const> args);
 int runBlank(std::span<char* const> args);
 int runWhich(std::span<char* const> args);
+int runApply(std::span<char* const> args);
 
 }  // namespace kit

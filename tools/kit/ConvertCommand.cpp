@@ -26,7 +26,7 @@ int runConvert(std::span<char* const> args) {
     }
     const imaging::Outcome outcome = imaging::convertToBitmap(image, *code, bitmap);
     if (!outcome.ok()) {
-        std::fprintf(stderr, "trevanic-kit: %s: %s\n", image.c_str(), outcome.message.c_str());
+        std::fprintf(stderr, "trevanic-kit: %s: %s\n", image.c_str(), outcome.message().c_str());
         return 1;
     }
     return 0;

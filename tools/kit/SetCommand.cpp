@@ -7,7 +7,7 @@
 #include "Command.h"
 #include "engine/Placement.h"
 #include "platform/DesktopStyle.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 namespace kit {
 
@@ -17,9 +17,9 @@ int runSet(std::span<char* const> args) {
         return 2;
     }
     const engine::Placement placement = platform::readDesktopPlacement();
-    const platform::WallpaperResult result = platform::setDesktopWallpaper(args[0], placement);
-    if (!result.ok) {
-        std::fprintf(stderr, "trevanic-kit: %s\n", result.reason.c_str());
+    const base::Status result = desktop::setDesktopWallpaper(args[0], placement);
+    if (!result.ok()) {
+        std::fprintf(stderr, "trevanic-kit: %s\n", result.message().c_str());
         return 1;
     }
     std::printf("%s is the wallpaper, %s\n", args[0], engine::toString(placement));

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Command.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 namespace kit {
 
@@ -12,7 +12,7 @@ int runWhich(std::span<char* const> args) {
         std::fprintf(stderr, "usage: trevanic-kit which\n");
         return 2;
     }
-    const platform::DesktopDescription desktop = platform::describeDesktop();
+    const desktop::DesktopDescription desktop = desktop::describeDesktop();
     if (!desktop.backend.empty()) std::printf("%s\n", desktop.backend.c_str());
     for (const auto& line : desktop.evidence) std::printf("  %s\n", line.c_str());
     if (desktop.backend.empty()) {

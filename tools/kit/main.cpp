@@ -15,6 +15,7 @@ constexpr std::array kCommands{
     kit::Command{"set", "BITMAP", kit::runSet},
     kit::Command{"blank", "", kit::runBlank},
     kit::Command{"which", "", kit::runWhich},
+    kit::Command{"apply", "IMAGE", kit::runApply},
 #endif
 };
 

@@ -5,7 +5,7 @@
 #include <gio/gio.h>
 
 #include "TestSession.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,8 @@ TEST_F(GSettingsTest, KeysReadBackForEachStyle) {
         ScopedEnv desktop("TREVANIC_DESKTOP", d.name);
         for (const auto& s : styles) {
             SCOPED_TRACE(std::string(d.name) + " " + s.option);
-            const auto result = platform::setDesktopWallpaper(*bitmap_, s.placement);
-            ASSERT_TRUE(result.ok) << result.reason;
+            const auto result = desktop::setDesktopWallpaper(*bitmap_, s.placement);
+            ASSERT_TRUE(result.ok()) << result.message();
             EXPECT_EQ(gsettingsGet(d.schema, "picture-options"), s.option);
             const std::string picture = gsettingsGet(d.schema, d.pictureKey);
             if (d.uri) {
@@ -107,9 +107,9 @@ TEST_F(GSettingsTest, SameBitmapTwiceStillChangesThePicture) {
     for (const auto& d : kDesktops) {
         SCOPED_TRACE(d.name);
         ScopedEnv desktop("TREVANIC_DESKTOP", d.name);
-        ASSERT_TRUE(platform::setDesktopWallpaper(*bitmap_, Placement::Centered).ok);
+        ASSERT_TRUE(desktop::setDesktopWallpaper(*bitmap_, Placement::Centered).ok());
         const std::string first = gsettingsGet(d.schema, d.pictureKey);
-        ASSERT_TRUE(platform::setDesktopWallpaper(*bitmap_, Placement::Centered).ok);
+        ASSERT_TRUE(desktop::setDesktopWallpaper(*bitmap_, Placement::Centered).ok());
         const std::string second = gsettingsGet(d.schema, d.pictureKey);
         EXPECT_NE(first, second) << "the desktop would ignore an unchanged value";
         EXPECT_FALSE(fs::exists(fileNamed(first, d.uri))) << "the picture no longer shown is removed";
@@ -121,9 +121,9 @@ TEST_F(GSettingsTest, BlankShowsNoPicture) {
     for (const auto& d : kDesktops) {
         SCOPED_TRACE(d.name);
         ScopedEnv desktop("TREVANIC_DESKTOP", d.name);
-        ASSERT_TRUE(platform::setDesktopWallpaper(*bitmap_, Placement::Tiled).ok);
-        const auto result = platform::setDesktopWallpaper({}, Placement::Tiled);
-        ASSERT_TRUE(result.ok) << result.reason;
+        ASSERT_TRUE(desktop::setDesktopWallpaper(*bitmap_, Placement::Tiled).ok());
+        const auto result = desktop::setDesktopWallpaper({}, Placement::Tiled);
+        ASSERT_TRUE(result.ok()) << result.message();
         EXPECT_EQ(gsettingsGet(d.schema, d.blankKey), d.blankValue);
         EXPECT_TRUE(fs::exists(*bitmap_)) << "blank leaves wallpaper.bmp alone";
     }
@@ -137,8 +137,8 @@ TEST_F(GSettingsTest, UriOfAPathWithAwkwardCharactersNamesTheSameFile) {
         if (!d.uri) continue;
         SCOPED_TRACE(d.name);
         ScopedEnv desktop("TREVANIC_DESKTOP", d.name);
-        const auto result = platform::setDesktopWallpaper(*bitmap_, Placement::Stretched);
-        ASSERT_TRUE(result.ok) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(*bitmap_, Placement::Stretched);
+        ASSERT_TRUE(result.ok()) << result.message();
         const std::string shown = fileNamed(gsettingsGet(d.schema, d.pictureKey), true);
         EXPECT_EQ(fs::path(shown).parent_path(), awkward + "/trevanic");
         EXPECT_TRUE(fs::equivalent(shown, *bitmap_));
@@ -149,9 +149,9 @@ TEST_F(GSettingsTest, MateRefusesAPathItCannotStore) {
     ScopedEnv cache("XDG_CACHE_HOME", session_->home() + "/not UTF-8 \xff");
     ScopedEnv desktop("TREVANIC_DESKTOP", "mate");
     const std::string before = gsettingsGet("org.mate.background", "picture-filename");
-    const auto result = platform::setDesktopWallpaper(*bitmap_, Placement::Stretched);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.reason.find("UTF-8"), std::string::npos) << result.reason;
+    const auto result = desktop::setDesktopWallpaper(*bitmap_, Placement::Stretched);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("UTF-8"), std::string::npos) << result.message();
     EXPECT_EQ(gsettingsGet("org.mate.background", "picture-filename"), before);
 }
 

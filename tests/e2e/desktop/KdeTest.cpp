@@ -3,7 +3,7 @@
 // engine with Plasma's desktop scripting calls.
 
 #include "TestSession.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -72,8 +72,8 @@ TEST_F(KdeTest, EveryDesktopGetsThePictureAndFillMode) {
     };
     for (const Case c : {Case{Placement::Centered, 6}, Case{Placement::Tiled, 3}, Case{Placement::Stretched, 0}}) {
         SCOPED_TRACE(engine::toString(c.placement));
-        const auto result = platform::setDesktopWallpaper(bitmap_, c.placement);
-        ASSERT_TRUE(result.ok) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(bitmap_, c.placement);
+        ASSERT_TRUE(result.ok()) << result.message();
         const QJsonArray desktops = record()["desktops"].toArray();
         ASSERT_EQ(desktops.size(), 2);
         for (const auto& value : desktops) {
@@ -90,8 +90,8 @@ TEST_F(KdeTest, EveryDesktopGetsThePictureAndFillMode) {
 
 TEST_F(KdeTest, BlankSwitchesToThePlainColour) {
     startShell("accept", 1);
-    const auto result = platform::setDesktopWallpaper({}, Placement::Stretched);
-    ASSERT_TRUE(result.ok) << result.reason;
+    const auto result = desktop::setDesktopWallpaper({}, Placement::Stretched);
+    ASSERT_TRUE(result.ok()) << result.message();
     const QJsonObject desktop = record()["desktops"][0].toObject();
     EXPECT_EQ(desktop["wallpaperPlugin"].toString(), "org.kde.color");
     EXPECT_EQ(desktop["config"]["Wallpaper/org.kde.color/General"]["Color"].toString(), "0,0,0");
@@ -102,8 +102,8 @@ TEST_F(KdeTest, APathCannotBreakOutOfTheScriptsString) {
     // The handed name lives in the cache folder, so the folder carries the hostile text.
     const std::string hostile = session_.home() + "/a\"); print(\"INJECTED\"); (\"'\\\n$HOME;\xff";
     ScopedEnv cache("XDG_CACHE_HOME", hostile);
-    const auto result = platform::setDesktopWallpaper(bitmap_, Placement::Centered);
-    ASSERT_TRUE(result.ok) << result.reason << "; script error: " << record()["lastError"].toString().toStdString();
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Centered);
+    ASSERT_TRUE(result.ok()) << result.message() << "; script error: " << record()["lastError"].toString().toStdString();
     const QJsonObject rec = record();
     EXPECT_EQ(rec["lastError"].toString(), "");
     EXPECT_EQ(rec["printed"].toString(), "1\n") << "only the script's own print ran";
@@ -130,9 +130,9 @@ TEST_F(KdeTest, RefusalsComeBackAsReasons) {
         if (c.mode) {
             ASSERT_NO_FATAL_FAILURE(startShell(c.mode, c.desktops));
         }
-        const auto result = platform::setDesktopWallpaper(bitmap_, Placement::Centered);
-        EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.reason.find(c.reasonHas), std::string::npos) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Centered);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.message().find(c.reasonHas), std::string::npos) << result.message();
         // A refused change leaves no new name behind.
         EXPECT_TRUE(!fs::exists(session_.cacheFolder()) || fs::is_empty(session_.cacheFolder()));
     }

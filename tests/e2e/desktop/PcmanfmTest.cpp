@@ -2,7 +2,7 @@
 // stand-in program of the same name records the argument vector it is given.
 
 #include "TestSession.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ TEST_F(PcmanfmTest, HandsThePictureAndModeAsSingleArguments) {
         SCOPED_TRACE(std::string(c.program) + " " + c.mode);
         installStandIn(c.program, 0);
         ScopedEnv desktop("TREVANIC_DESKTOP", c.desktop);
-        const auto result = platform::setDesktopWallpaper(bitmap, c.placement);
-        ASSERT_TRUE(result.ok) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(bitmap, c.placement);
+        ASSERT_TRUE(result.ok()) << result.message();
         const auto args = recordedArguments();
         ASSERT_EQ(args.size(), 2u);
         const std::string prefix = "--set-wallpaper=";
@@ -81,19 +81,19 @@ TEST_F(PcmanfmTest, BlankAndRefusal) {
     ScopedEnv record("TREVANIC_TEST_RECORD", record_);
     ScopedEnv desktop("TREVANIC_DESKTOP", "lxde");
     installStandIn("pcmanfm", 0);
-    ASSERT_TRUE(platform::setDesktopWallpaper({}, Placement::Centered).ok);
+    ASSERT_TRUE(desktop::setDesktopWallpaper({}, Placement::Centered).ok());
     EXPECT_EQ(recordedArguments(), std::vector<std::string>{"--wallpaper-mode=color"});
 
     installStandIn("pcmanfm", 3);
-    const auto refused = platform::setDesktopWallpaper({}, Placement::Centered);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.reason.find("exit status 3"), std::string::npos) << refused.reason;
-    EXPECT_NE(refused.reason.find("cannot talk to the desktop"), std::string::npos) << refused.reason;
+    const auto refused = desktop::setDesktopWallpaper({}, Placement::Centered);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("exit status 3"), std::string::npos) << refused.message();
+    EXPECT_NE(refused.message().find("cannot talk to the desktop"), std::string::npos) << refused.message();
 
     fs::remove(bin_ + "/pcmanfm");
-    const auto missing = platform::setDesktopWallpaper({}, Placement::Centered);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_NE(missing.reason.find("pcmanfm is not installed"), std::string::npos) << missing.reason;
+    const auto missing = desktop::setDesktopWallpaper({}, Placement::Centered);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.message().find("pcmanfm is not installed"), std::string::npos) << missing.message();
 }
 
 }  // namespace

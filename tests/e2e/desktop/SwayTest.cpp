@@ -3,7 +3,7 @@
 // grim's screenshots, and the swaybg processes by their ids.
 
 #include "TestSession.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -131,17 +131,17 @@ TEST_F(SwayTest, ShowsThePictureInEachStyleAndBlank) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = platform::setDesktopWallpaper(c.blank ? std::string() : bitmap_, c.placement);
-        ASSERT_TRUE(result.ok) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(c.blank ? std::string() : bitmap_, c.placement);
+        ASSERT_TRUE(result.ok()) << result.message();
         expectScreen(c.samples);
     }
 }
 
 TEST_F(SwayTest, EachChangeEndsTheSwaybgStartedBefore) {
-    ASSERT_TRUE(platform::setDesktopWallpaper(bitmap_, Placement::Centered).ok);
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Centered).ok());
     const pid_t first = recordedSwaybg();
     ASSERT_TRUE(alive(first));
-    ASSERT_TRUE(platform::setDesktopWallpaper(bitmap_, Placement::Tiled).ok);
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Tiled).ok());
     const pid_t second = recordedSwaybg();
     EXPECT_NE(second, first);
     EXPECT_TRUE(alive(second));
@@ -150,13 +150,13 @@ TEST_F(SwayTest, EachChangeEndsTheSwaybgStartedBefore) {
 }
 
 TEST_F(SwayTest, APictureSwaybgCannotShowIsAReasonAndKeepsTheWallpaper) {
-    ASSERT_TRUE(platform::setDesktopWallpaper(bitmap_, Placement::Stretched).ok);
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Stretched).ok());
     const pid_t shown = recordedSwaybg();
     const std::string damaged = session_.home() + "/damaged.bmp";
     std::ofstream(damaged) << "BM and nothing a decoder could use";
-    const auto result = platform::setDesktopWallpaper(damaged, Placement::Stretched);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.reason.find("swaybg"), std::string::npos) << result.reason;
+    const auto result = desktop::setDesktopWallpaper(damaged, Placement::Stretched);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("swaybg"), std::string::npos) << result.message();
     EXPECT_EQ(recordedSwaybg(), shown);
     EXPECT_TRUE(alive(shown));
     expectScreen({{10, 10, kRed}, {310, 190, kWhite}});

@@ -3,7 +3,7 @@
 
 #include "TestSession.h"
 #include "XInspect.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <QGuiApplication>
 #include <fstream>
@@ -98,12 +98,12 @@ TEST_F(X11RootTest, BlankClearsThePictureAndTheProperties) {
 }
 
 TEST_F(X11RootTest, RepeatedChangesFreeThePreviousPixmap) {
-    ASSERT_TRUE(platform::setDesktopWallpaper(small_, Placement::Centered).ok);
+    ASSERT_TRUE(desktop::setDesktopWallpaper(small_, Placement::Centered).ok());
     const int pixmapsAfterFirst = serverPixmapCount();
     uint32_t previous = rootPixmapProperty("_XROOTPMAP_ID");
     for (int i = 0; i < 50; ++i) {
-        const auto result = platform::setDesktopWallpaper(i % 2 ? small_ : large_, Placement::Stretched);
-        ASSERT_TRUE(result.ok) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(i % 2 ? small_ : large_, Placement::Stretched);
+        ASSERT_TRUE(result.ok()) << result.message();
         const uint32_t current = rootPixmapProperty("_XROOTPMAP_ID");
         ASSERT_NE(current, previous);
         ASSERT_FALSE(pixmapExists(previous)) << "change " << i << " left the previous pixmap behind";
@@ -125,8 +125,8 @@ TEST_F(X11RootTest, LeavesAnotherSettersLivePixmapWhenTheAtomsDisagree) {
     std::free(atom);
     std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));  // a round trip: all processed
 
-    const auto result = platform::setDesktopWallpaper(small_, Placement::Centered);
-    ASSERT_TRUE(result.ok) << result.reason;
+    const auto result = desktop::setDesktopWallpaper(small_, Placement::Centered);
+    ASSERT_TRUE(result.ok()) << result.message();
     EXPECT_EQ(xcb_connection_has_error(other), 0) << "the other client was killed";
     EXPECT_TRUE(pixmapExists(theirs));
     xcb_disconnect(other);
@@ -143,7 +143,7 @@ TEST_F(X11RootTest, NeverKillsTheProgramsOwnConnection) {
     auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
     xcb_connection_t* own = x11->connection();
-    platform::setLongLivedXConnection(own);  // as the window program does at start
+    desktop::setLongLivedXConnection(own);  // as the window program does at start
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
     const xcb_pixmap_t ours = xcb_generate_id(own);
     xcb_create_pixmap(own, screen->root_depth, ours, screen->root, 8, 8);
@@ -155,12 +155,12 @@ TEST_F(X11RootTest, NeverKillsTheProgramsOwnConnection) {
     }
     std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
 
-    const auto result = platform::setDesktopWallpaper(small_, Placement::Centered);
-    ASSERT_TRUE(result.ok) << result.reason;
+    const auto result = desktop::setDesktopWallpaper(small_, Placement::Centered);
+    ASSERT_TRUE(result.ok()) << result.message();
     std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
     EXPECT_EQ(xcb_connection_has_error(own), 0) << "our own connection was killed";
     EXPECT_TRUE(pixmapExists(ours));
-    platform::setLongLivedXConnection(nullptr);
+    desktop::setLongLivedXConnection(nullptr);
 }
 
 TEST_F(X11RootTest, WhichNamesTheBareRootWindowAndWhy) {

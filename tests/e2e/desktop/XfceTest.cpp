@@ -2,7 +2,7 @@
 // xfdesktop itself drawing the picture under Xvfb.
 
 #include "TestSession.h"
-#include "platform/desktop/DesktopWallpaper.h"
+#include "desktop/DesktopWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST_F(XfceTest, CreatesTheBackdropOfEachOutputAndWorkspaceWhenNoneExists) {
     const RunResult workspaces =
         run({"xprop", "-root", "-f", "_NET_NUMBER_OF_DESKTOPS", "32c", "-set", "_NET_NUMBER_OF_DESKTOPS", "2"});
     ASSERT_EQ(workspaces.exitCode, 0) << workspaces.output;
-    const auto result = platform::setDesktopWallpaper(bitmap_, Placement::Stretched);
-    ASSERT_TRUE(result.ok) << result.reason;
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    ASSERT_TRUE(result.ok()) << result.message();
     for (const char* folder : {"/backdrop/screen0/monitorscreen/workspace0", "/backdrop/screen0/monitorscreen/workspace1"}) {
         SCOPED_TRACE(folder);
         EXPECT_EQ(property(std::string(folder) + "/last-image"), quoted(handedPicture()));
@@ -88,8 +88,8 @@ TEST_F(XfceTest, ChangesEveryExistingBackdropAndCreatesNoOther) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before = property(folders[0] + "/last-image");
-        const auto result = platform::setDesktopWallpaper(c.blank ? std::string() : bitmap_, c.placement);
-        ASSERT_TRUE(result.ok) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(c.blank ? std::string() : bitmap_, c.placement);
+        ASSERT_TRUE(result.ok()) << result.message();
         for (const auto& folder : folders) {
             EXPECT_EQ(property(folder + "/image-style"), c.style);
             EXPECT_EQ(property(folder + "/last-image"), c.blank ? before : quoted(handedPicture()));
@@ -104,8 +104,8 @@ TEST_F(XfceTest, XfdesktopShowsThePicture) {
     ASSERT_TRUE(waitUntil([] { return property(std::string(kScreenBackdrop) + "/last-image") != "missing"; },
                           std::chrono::seconds(30)))
         << "xfdesktop did not start; see " << session_.home() << "/xfdesktop.log";
-    const auto result = platform::setDesktopWallpaper(bitmap_, Placement::Stretched);
-    ASSERT_TRUE(result.ok) << result.reason;
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    ASSERT_TRUE(result.ok()) << result.message();
     QImage screen;
     const bool shown = waitUntil(
         [&] {
@@ -118,9 +118,9 @@ TEST_F(XfceTest, XfdesktopShowsThePicture) {
     ASSERT_FALSE(screen.isNull());
     // Its window covers the root: a root background there would be a change nobody sees.
     ScopedEnv bareX11("TREVANIC_DESKTOP", "x11");
-    const auto hidden = platform::setDesktopWallpaper(bitmap_, Placement::Stretched);
-    EXPECT_FALSE(hidden.ok);
-    EXPECT_NE(hidden.reason.find("xfdesktop"), std::string::npos) << hidden.reason;
+    const auto hidden = desktop::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    EXPECT_FALSE(hidden.ok());
+    EXPECT_NE(hidden.message().find("xfdesktop"), std::string::npos) << hidden.message();
     EXPECT_TRUE(shown) << "top-left " << describeColors(screen.pixel(10, 10), qRgb(255, 0, 0)) << "; bottom-right "
                        << describeColors(screen.pixel(310, 190), qRgb(255, 255, 255));
 }
@@ -142,9 +142,9 @@ TEST_F(XfceTest, RefusalsComeBackAsReasons) {
         SCOPED_TRACE(c.name);
         ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", c.busAddress);
         ScopedEnv cache("XDG_CACHE_HOME", c.cacheHome ? std::string(c.cacheHome) : session_.home() + "/cache");
-        const auto result = platform::setDesktopWallpaper(bitmap_, Placement::Centered);
-        EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.reason.find(c.reasonHas), std::string::npos) << result.reason;
+        const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Centered);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.message().find(c.reasonHas), std::string::npos) << result.message();
     }
 }
 

@@ -1,11 +1,11 @@
-#include "platform/desktop/DesktopDetection.h"
+#include "desktop/DesktopDetection.h"
 
 #include <gtest/gtest.h>
 
-using platform::desktop::chooseDesktop;
-using platform::desktop::DesktopKind;
-using platform::desktop::desktopKindName;
-using platform::desktop::DesktopSignals;
+using desktop::chooseDesktop;
+using desktop::DesktopKind;
+using desktop::desktopKindName;
+using desktop::DesktopSignals;
 
 namespace {
 

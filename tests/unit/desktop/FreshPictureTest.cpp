@@ -1,4 +1,4 @@
-#include "platform/desktop/FreshPicture.h"
+#include "desktop/FreshPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <sys/stat.h>
 
-using namespace platform::desktop;
+using namespace desktop;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,12 +37,12 @@ TEST_F(FreshPictureTest, EachChangeGetsANewNameForTheSameFile) {
     const std::string folder = root_ + "/cache/trevanic";  // made on demand, parents too
     const auto first = publishFreshPicture(source_, folder);
     const auto second = publishFreshPicture(source_, folder);
-    ASSERT_TRUE(first.error.empty()) << first.error;
-    ASSERT_TRUE(second.error.empty()) << second.error;
-    EXPECT_NE(first.path, second.path);
-    EXPECT_EQ(fs::path(first.path).extension(), ".bmp");
+    ASSERT_TRUE(first.ok()) << first.message();
+    ASSERT_TRUE(second.ok()) << second.message();
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_EQ(fs::path(first.value()).extension(), ".bmp");
     // A hard link: the same file, not a copy, and wallpaper.bmp is where it was.
-    EXPECT_TRUE(fs::equivalent(first.path, source_));
+    EXPECT_TRUE(fs::equivalent(first.value(), source_));
     EXPECT_TRUE(fs::exists(source_));
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
@@ -52,12 +52,12 @@ TEST_F(FreshPictureTest, EachChangeGetsANewNameForTheSameFile) {
 TEST_F(FreshPictureTest, RewritingTheBitmapLeavesTheShownPictureAlone) {
     const std::string folder = root_ + "/cache";
     const auto shown = publishFreshPicture(source_, folder);
-    ASSERT_TRUE(shown.error.empty()) << shown.error;
+    ASSERT_TRUE(shown.ok()) << shown.message();
     // The program replaces wallpaper.bmp by renaming a new file over it.
     std::ofstream(source_ + ".tmp") << "BM-second";
     fs::rename(source_ + ".tmp", source_);
     std::string text;
-    std::getline(std::ifstream(shown.path), text);
+    std::getline(std::ifstream(shown.value()), text);
     EXPECT_EQ(text, "BM-first");
 }
 
@@ -67,16 +67,16 @@ TEST_F(FreshPictureTest, RemovesOnlyThePicturesNoLongerShown) {
     const auto old2 = publishFreshPicture(source_, folder);
     const auto current = publishFreshPicture(source_, folder);
     std::ofstream(folder + "/swaybg.log") << "kept";
-    removeOtherPictures(folder, current.path);
-    EXPECT_EQ(published(folder), (std::set<std::string>{fs::path(current.path).filename().string(), "swaybg.log"}));
+    removeOtherPictures(folder, current.value());
+    EXPECT_EQ(published(folder), (std::set<std::string>{fs::path(current.value()).filename().string(), "swaybg.log"}));
     EXPECT_TRUE(fs::exists(source_));
 }
 
 TEST_F(FreshPictureTest, ReportsAFolderThatCannotBeMade) {
     std::ofstream(root_ + "/occupied") << "a file, not a folder";
     const auto result = publishFreshPicture(source_, root_ + "/occupied/trevanic");
-    EXPECT_TRUE(result.path.empty());
-    EXPECT_NE(result.error.find(root_ + "/occupied"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message().find(root_ + "/occupied"), std::string::npos) << result.message();
 }
 
 }  // namespace

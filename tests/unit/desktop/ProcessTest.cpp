@@ -1,6 +1,6 @@
 // Helper programs get their arguments byte for byte, never through a shell.
 
-#include "platform/desktop/Process.h"
+#include "desktop/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace platform::desktop;
+using namespace desktop;
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The bare X back end's drawing: the picture placed at the screen's size, then
 // written in the X server's pixel format.
 
-#include "platform/desktop/RootPicture.h"
-#include "platform/desktop/XPixelFormat.h"
+#include "desktop/RootPicture.h"
+#include "desktop/XPixelFormat.h"
 
 #include <gtest/gtest.h>
 
 using engine::Placement;
-using platform::desktop::renderRootPicture;
-using platform::desktop::RgbImage;
-using platform::desktop::toXImageRows;
-using platform::desktop::XPixelFormat;
+using desktop::renderRootPicture;
+using desktop::RgbImage;
+using desktop::toXImageRows;
+using desktop::XPixelFormat;
 
 namespace {
 

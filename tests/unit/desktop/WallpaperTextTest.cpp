@@ -1,12 +1,12 @@
 // The texts handed to desktops: file URIs and the script for KDE Plasma.
 
-#include "platform/desktop/FileUri.h"
-#include "platform/desktop/KdeBackend.h"
-#include "platform/desktop/XfceBackend.h"
+#include "desktop/FileUri.h"
+#include "desktop/KdeBackend.h"
+#include "desktop/XfceBackend.h"
 
 #include <gtest/gtest.h>
 
-using namespace platform::desktop;
+using namespace desktop;
 
 namespace {
 

@@ -89,7 +89,7 @@ TEST(BitmapWriter, FailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
         const rlimit limit{20000, 20000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const imaging::Outcome outcome = imaging::writeBitmap(numbered(100, 100), path);
-        ::_exit(outcome.status == imaging::Status::WriteFailed && outcome.message.find(path) != std::string::npos ? 0 : 1);
+        ::_exit(outcome.code() == imaging::Status::WriteFailed && outcome.message().find(path) != std::string::npos ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -101,6 +101,6 @@ TEST(BitmapWriter, FailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
 TEST(BitmapWriter, MissingFolderIsAWriteFailureNamingThePath) {
     const std::string path = "/nonexistent-trevanic-folder/wallpaper.bmp";
     const imaging::Outcome outcome = imaging::writeBitmap(numbered(2, 2), path);
-    EXPECT_EQ(outcome.status, imaging::Status::WriteFailed);
-    EXPECT_NE(outcome.message.find(path), std::string::npos) << "have \"" << outcome.message << "\"";
+    EXPECT_EQ(outcome.code(), imaging::Status::WriteFailed);
+    EXPECT_NE(outcome.message().find(path), std::string::npos) << "have \"" << outcome.message() << "\"";
 }

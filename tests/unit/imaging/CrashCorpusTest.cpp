@@ -45,7 +45,7 @@ TEST(CrashCorpus, EveryFileGivesItsStatus) {
             bytes.erase(bytes.begin());
         }
         const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
-        EXPECT_EQ(r.status, c->want) << "have \"" << imaging::toString(r.status) << "\": " << r.message;
+        EXPECT_EQ(r.code(), c->want) << "have \"" << imaging::toString(r.code()) << "\": " << r.message();
     }
     EXPECT_EQ(files.size(), std::size(kCases)) << "a row names a file that is not in the corpus";
 }

@@ -29,8 +29,8 @@ TEST(DecodeDispatch, ContentNamedByItsFirstBytesWinsOverTheExtension) {
         const std::string file = scratch.path("picture");
         ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + photo + "' -type TrueColor " + c.magickFormat + ":'" + file + "'"));
         const imaging::DecodeResult r = imaging::decodeImage(file, c.code);
-        ASSERT_EQ(r.status, Status::Ok) << r.message;
-        EXPECT_EQ(fixtures::compare(r.image, want).max, 0);
+        ASSERT_EQ(r.code(), Status::Ok) << r.message();
+        EXPECT_EQ(fixtures::compare(r.value(), want).max, 0);
     }
 }
 
@@ -39,8 +39,8 @@ TEST(DecodeDispatch, UnrecognisedContentIsCorruptForEveryFormat) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     for (int code = 0; code < 8; ++code) {
         const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
-        EXPECT_EQ(r.status, Status::Corrupt) << "code " << code << ": " << r.message;
-        EXPECT_FALSE(r.message.empty());
+        EXPECT_EQ(r.code(), Status::Corrupt) << "code " << code << ": " << r.message();
+        EXPECT_FALSE(r.message().empty());
     }
 }
 
@@ -65,8 +65,8 @@ TEST(DecodeDispatch, FilesThatCannotBeReadSayWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const imaging::DecodeResult r = imaging::decodeImage(c.path, c.code);
-        EXPECT_EQ(r.status, c.want) << r.message;
-        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\"";
+        EXPECT_EQ(r.code(), c.want) << r.message();
+        EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\"";
     }
 }
 

@@ -252,8 +252,8 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
-        ASSERT_EQ(r.status, imaging::Status::Ok) << r.message;
-        const fixtures::Difference d = fixtures::compare(r.image, c.want);
+        ASSERT_EQ(r.code(), imaging::Status::Ok) << r.message();
+        const fixtures::Difference d = fixtures::compare(r.value(), c.want);
         EXPECT_EQ(d.max, 0) << "have max difference " << d.max << ", want 0";
     }
 }

@@ -243,8 +243,8 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.file.empty());
         const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
-        EXPECT_EQ(r.status, c.want) << "have \"" << imaging::toString(r.status) << "\": " << r.message;
-        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\", want it to mention \""
+        EXPECT_EQ(r.code(), c.want) << "have \"" << imaging::toString(r.code()) << "\": " << r.message();
+        EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\", want it to mention \""
                                                                  << c.mentions << "\"";
         if (c.want == Status::Ok) continue;
 
@@ -252,7 +252,7 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
         const std::string bitmap = work.path("wallpaper.bmp");
         fixtures::writeFile(input, c.file);
         fixtures::writeFile(bitmap, previous);
-        EXPECT_EQ(imaging::convertToBitmap(input, c.code, bitmap).status, c.want);
+        EXPECT_EQ(imaging::convertToBitmap(input, c.code, bitmap).code(), c.want);
         EXPECT_EQ(fixtures::readFile(bitmap), previous) << "the existing bitmap changed";
         EXPECT_EQ(fixtures::listDir(work.dir()).size(), 2u) << "a temporary file was left behind";
         std::remove(input.c_str());
@@ -280,7 +280,7 @@ TEST(HostileFiles, ProgressiveJpegLimitsAreTooLarge) {
         limits.maxJpegScans = c.maxScans;
         limits.maxLibraryAlloc = c.maxMemory;
         const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, 2, limits);
-        EXPECT_EQ(r.status, Status::TooLarge) << r.message;
-        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\"";
+        EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
+        EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\"";
     }
 }

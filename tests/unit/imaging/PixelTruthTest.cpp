@@ -115,19 +115,19 @@ TEST(PixelTruth, EveryFormatAndVariantDecodesToTheSamePixels) {
         const auto code = engine::formatCodeForExtension(engine::fileExtension(file));
         ASSERT_TRUE(code.has_value());
         const imaging::DecodeResult decoded = imaging::decodeImage(file, *code);
-        ASSERT_EQ(decoded.status, imaging::Status::Ok) << decoded.message;
+        ASSERT_EQ(decoded.code(), imaging::Status::Ok) << decoded.message();
 
         const imaging::Image want =
             *c.want ? fixtures::readPnm(reference(c.want)) : fixtures::magickRead(file, scratch);
-        const fixtures::Difference d = compare(decoded.image, want);
+        const fixtures::Difference d = compare(decoded.value(), want);
         EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
         EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
 
         // The bitmap written by streaming must hold exactly what the decoder gave.
         const std::string bitmap = scratch.path("wallpaper.bmp");
         const imaging::Outcome written = imaging::convertToBitmap(file, *code, bitmap);
-        ASSERT_TRUE(written.ok()) << written.message;
-        const fixtures::Difference back = compare(fixtures::magickRead(bitmap, scratch), decoded.image);
+        ASSERT_TRUE(written.ok()) << written.message();
+        const fixtures::Difference back = compare(fixtures::magickRead(bitmap, scratch), decoded.value());
         EXPECT_EQ(back.max, 0) << "the written bitmap reads back differently";
     }
 }

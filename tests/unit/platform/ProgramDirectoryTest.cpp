@@ -10,7 +10,8 @@
 TEST(ProgramDirectory, FirstUseMakesDefaultsAndLaterUseTouchesNothing) {
     testsupport::TempDir dir;
     const std::string programDir = dir / "deep/er/trevanic";
-    ASSERT_EQ(platform::ensureProgramDirectory(programDir), "");
+    const base::Status made = platform::ensureProgramDirectory(programDir);
+    ASSERT_TRUE(made.ok()) << made.message();
 
     const std::string ini = testsupport::readFile(programDir + "/ini.ini");
     const auto values = engine::readIniValues(ini);
@@ -22,13 +23,14 @@ TEST(ProgramDirectory, FirstUseMakesDefaultsAndLaterUseTouchesNothing) {
     EXPECT_EQ(testsupport::readFile(programDir + "/list.ini"), "");
 
     testsupport::writeFile(programDir + "/list.ini", "a\r\n");
-    ASSERT_EQ(platform::ensureProgramDirectory(programDir), "");
+    const base::Status again = platform::ensureProgramDirectory(programDir);
+    ASSERT_TRUE(again.ok()) << again.message();
     EXPECT_EQ(testsupport::readFile(programDir + "/list.ini"), "a\r\n");
 }
 
 TEST(ProgramDirectory, ReportsAFolderThatCannotBeMade) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "file", "x");
-    const std::string error = platform::ensureProgramDirectory(dir / "file/trevanic");
+    const std::string error = platform::ensureProgramDirectory(dir / "file/trevanic").message();
     EXPECT_NE(error.find("file"), std::string::npos) << error;
 }

@@ -1,0 +1,56 @@
+#include "base/AtomicFile.h"
+
+#include "base/Fd.h"
+#include "base/Io.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace base {
+namespace {
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file gets the usual 0666 minus umask; a replaced one keeps its mode.
+mode_t modeFor(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes) {
+    if (!writeAll(fd.get(), bytes)) return failFromErrno("cannot write " + path);
+    if (::fchmod(fd.get(), modeFor(path)) != 0) return failFromErrno("cannot set the permissions of " + path);
+    if (::fsync(fd.get()) != 0) return failFromErrno("cannot flush " + path);
+    if (!fd.close()) return failFromErrno("cannot close " + path);
+    return {};
+}
+
+}  // namespace
+
+Status writeFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string temp = path + ".XXXXXX";
+    Fd fd(::mkstemp(temp.data()));
+    if (!fd) return failFromErrno("cannot create a file beside " + path);
+
+    Status written = writeAndFlush(fd, path, bytes);
+    if (written.ok() && ::rename(temp.c_str(), path.c_str()) != 0) written = failFromErrno("cannot replace " + path);
+    if (!written.ok()) {
+        ::unlink(temp.c_str());
+        return written;
+    }
+    // Make the rename itself durable; a failure here no longer loses data.
+    const Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir) ::fsync(dir.get());
+    return {};
+}
+
+}  // namespace base

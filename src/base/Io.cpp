@@ -1,0 +1,67 @@
+#include "base/Io.h"
+
+#include "base/Fd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace base {
+namespace {
+
+// A write that moves nothing would loop for ever; it counts as an I/O error.
+bool failWrite(ssize_t n) {
+    if (n == 0) errno = EIO;
+    return false;
+}
+
+}  // namespace
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failWrite(n);
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) { return writeAll(fd, bytes.data(), bytes.size()); }
+
+bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failWrite(n);
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+Result<std::string> readAll(int fd, const std::string& nameForErrors) {
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failFromErrno("cannot read " + nameForErrors);
+        }
+        if (n == 0) return data;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return failFromErrno("cannot open " + path);
+    return readAll(fd.get(), path);
+}
+
+}  // namespace base

@@ -1,0 +1,27 @@
+#pragma once
+// Whole reads and writes on file descriptors and files, retried after interruptions.
+
+#include "base/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+/// Writes all of `bytes` to `fd`; false on failure, with errno telling why.
+bool writeAll(int fd, std::string_view bytes);
+bool writeAll(int fd, const void* data, std::size_t size);
+
+/// Writes all of `size` bytes at `offset` of `fd` without moving its position; false on
+/// failure, with errno telling why.
+bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
+
+/// Reads `fd` to its end.
+Result<std::string> readAll(int fd, const std::string& nameForErrors);
+
+/// Reads the whole file at `path`.
+Result<std::string> readWholeFile(const std::string& path);
+
+}  // namespace base

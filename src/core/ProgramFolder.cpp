@@ -1,0 +1,21 @@
+#include "core/ProgramFolder.h"
+
+#include "platform/ProgramDirectory.h"
+#include "platform/Registry.h"
+
+namespace core {
+
+ProgramFolder findProgramFolder() {
+    ProgramFolder folder;
+    platform::RegKey key;
+    if (platform::Registry::instance().openKey(platform::RegRoot::LocalMachine, platform::kProgramSettingsKey,
+                                               platform::regaccess::Read, key) == platform::RegStatus::Success) {
+        if (auto path = key.readString("Path")) folder.path = *path;
+    }
+    // Without the folder nothing can be kept, so say so.
+    if (base::Status made = platform::ensureProgramDirectory(folder.path); !made.ok())
+        folder.usable = base::fail("Cannot use the program folder: " + made.message(), made.code());
+    return folder;
+}
+
+}  // namespace core

@@ -1,0 +1,58 @@
+#include "core/WallpaperChange.h"
+
+#include "desktop/DesktopWallpaper.h"
+#include "engine/ImageFormat.h"
+#include "engine/StatusLine.h"
+#include "imaging/Decode.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace core {
+namespace {
+
+// Only a file that is not there counts as missing (a missing folder on the way
+// included); a file that is there but cannot be opened goes on to be converted,
+// which then says why it cannot be read.
+bool fileExists(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+WallpaperChange ended(ChangeOutcome outcome, std::string statusLine) { return {outcome, std::move(statusLine), {}}; }
+
+}  // namespace
+
+WallpaperChange applyWallpaper(const std::string& image, const std::string& programDir,
+                               engine::Placement placement) {
+    if (!fileExists(image)) return ended(ChangeOutcome::FileNotFound, engine::status::fileNotFound(image));
+    const std::optional<int> code = engine::formatCodeForExtension(engine::fileExtension(image));
+    if (!code) return ended(ChangeOutcome::UnknownType, engine::status::unknownType(image));
+
+    const std::string bitmap = programDir + "/wallpaper.bmp";
+    const std::string pending = programDir + "/.wallpaper.bmp.new";
+    if (const imaging::Outcome converted = imaging::convertToBitmap(image, *code, pending); !converted.ok())
+        return ended(ChangeOutcome::NotConverted, engine::status::notConverted(image, converted.message()));
+
+    if (const base::Status shown = desktop::setDesktopWallpaper(pending, placement); !shown.ok()) {
+        ::unlink(pending.c_str());
+        return ended(ChangeOutcome::NotShown, engine::status::notShown(image, shown.message()));
+    }
+    if (::rename(pending.c_str(), bitmap.c_str()) != 0) {
+        const std::string reason = "cannot replace " + bitmap + ": " + std::strerror(errno);
+        ::unlink(pending.c_str());
+        return ended(ChangeOutcome::NotConverted, engine::status::notConverted(image, reason));
+    }
+    return {ChangeOutcome::Shown, engine::status::success(image), bitmap};
+}
+
+base::Status applyBlankWallpaper(engine::Placement placement) { return desktop::setDesktopWallpaper({}, placement); }
+
+}  // namespace core

@@ -1,0 +1,167 @@
+#include "desktop/DesktopDetection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace desktop {
+namespace {
+
+struct NameRow {
+    std::string_view name;
+    DesktopKind kind;
+};
+
+// XDG_CURRENT_DESKTOP entries. Order is priority: the specific desktops come before
+// GNOME because Budgie says "Budgie:GNOME" and other GNOME-based desktops do the same.
+constexpr NameRow kCurrentDesktopNames[] = {
+    {"Budgie", DesktopKind::Gnome},    {"Unity", DesktopKind::Gnome},       {"X-Cinnamon", DesktopKind::Cinnamon},
+    {"Cinnamon", DesktopKind::Cinnamon}, {"MATE", DesktopKind::Mate},       {"XFCE", DesktopKind::Xfce},
+    {"KDE", DesktopKind::Kde},         {"LXQt", DesktopKind::Lxqt},         {"LXDE", DesktopKind::Lxde},
+    {"sway", DesktopKind::Wlroots},    {"Hyprland", DesktopKind::Wlroots},  {"river", DesktopKind::Wlroots},
+    {"wayfire", DesktopKind::Wlroots}, {"labwc", DesktopKind::Wlroots},     {"GNOME", DesktopKind::Gnome},
+    {"GNOME-Flashback", DesktopKind::Gnome}, {"GNOME-Classic", DesktopKind::Gnome},
+};
+
+// DESKTOP_SESSION values (or the last part of a session file's path), matched by prefix.
+constexpr NameRow kSessionPrefixes[] = {
+    {"budgie", DesktopKind::Gnome},     {"unity", DesktopKind::Gnome},   {"cinnamon", DesktopKind::Cinnamon},
+    {"mate", DesktopKind::Mate},        {"xfce", DesktopKind::Xfce},     {"xubuntu", DesktopKind::Xfce},
+    {"plasma", DesktopKind::Kde},       {"kde", DesktopKind::Kde},       {"lxqt", DesktopKind::Lxqt},
+    {"lxde", DesktopKind::Lxde},        {"lubuntu", DesktopKind::Lxde},  {"sway", DesktopKind::Wlroots},
+    {"hyprland", DesktopKind::Wlroots}, {"river", DesktopKind::Wlroots}, {"wayfire", DesktopKind::Wlroots},
+    {"labwc", DesktopKind::Wlroots},    {"gnome", DesktopKind::Gnome},   {"ubuntu", DesktopKind::Gnome},
+};
+
+// Well-known names that a desktop's shell owns on the session bus while it runs.
+constexpr NameRow kShellBusNames[] = {
+    {"org.kde.plasmashell", DesktopKind::Kde},  {"org.xfce.xfdesktop", DesktopKind::Xfce},
+    {"org.Cinnamon", DesktopKind::Cinnamon},    {"org.gnome.Shell", DesktopKind::Gnome},
+    {"org.lxqt.session", DesktopKind::Lxqt},
+};
+
+// A desktop we do not know by name, that has GNOME's background schema, most likely reads it.
+constexpr std::string_view kGnomeBackgroundSchema = "org.gnome.desktop.background";
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::vector<std::string> splitColons(std::string_view list) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start) parts.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+const NameRow* fromCurrentDesktop(const std::string& value) {
+    const auto entries = splitColons(value);
+    for (const auto& row : kCurrentDesktopNames)
+        for (const auto& entry : entries)
+            if (lower(entry) == lower(row.name)) return &row;
+    return nullptr;
+}
+
+std::optional<DesktopKind> fromSession(const std::string& value) {
+    const std::string name = lower(value.substr(value.find_last_of('/') + 1));
+    for (const auto& row : kSessionPrefixes)
+        if (name.rfind(row.name, 0) == 0) return row.kind;
+    return std::nullopt;
+}
+
+std::string listOfKnownNames() {
+    std::string names;
+    for (const auto kind : {DesktopKind::BareX11, DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate,
+                            DesktopKind::Xfce, DesktopKind::Kde, DesktopKind::Wlroots, DesktopKind::Lxde,
+                            DesktopKind::Lxqt}) {
+        if (!names.empty()) names += ", ";
+        names += desktopKindName(kind);
+    }
+    return names;
+}
+
+DesktopChoice decided(DesktopKind kind, std::vector<std::string> evidence) {
+    DesktopChoice choice;
+    choice.kind = kind;
+    choice.evidence = std::move(evidence);
+    return choice;
+}
+
+}  // namespace
+
+DesktopChoice chooseDesktop(const DesktopSignals& s) {
+    std::vector<std::string> seen;
+    if (!s.override_.empty()) {
+        if (const auto kind = desktopKindFromName(s.override_))
+            return decided(*kind, {"TREVANIC_DESKTOP=" + s.override_ + " chooses it"});
+        DesktopChoice choice;
+        choice.error = "TREVANIC_DESKTOP=" + s.override_ + " names no desktop Trevanic knows; use one of " +
+                       listOfKnownNames() + ", or unset it";
+        return choice;
+    }
+    if (!s.currentDesktop.empty()) {
+        if (const NameRow* row = fromCurrentDesktop(s.currentDesktop))
+            return decided(row->kind, {"XDG_CURRENT_DESKTOP=" + s.currentDesktop + " names " + std::string(row->name)});
+        seen.push_back("XDG_CURRENT_DESKTOP=" + s.currentDesktop + " is not a desktop Trevanic knows by name");
+    }
+    if (!s.desktopSession.empty()) {
+        if (const auto kind = fromSession(s.desktopSession)) {
+            seen.push_back("DESKTOP_SESSION=" + s.desktopSession);
+            return decided(*kind, seen);
+        }
+        seen.push_back("DESKTOP_SESSION=" + s.desktopSession + " is not a session Trevanic knows");
+    }
+    if (!s.swaySocket.empty()) {
+        seen.push_back("SWAYSOCK is set");
+        return decided(DesktopKind::Wlroots, seen);
+    }
+    if (!s.probed) {
+        DesktopChoice choice;
+        choice.needsProbes = true;
+        return choice;
+    }
+    for (const auto& row : kShellBusNames) {
+        if (contains(s.ownedBusNames, row.name)) {
+            seen.push_back("the session bus has " + std::string(row.name));
+            return decided(row.kind, seen);
+        }
+    }
+    if (!s.currentDesktop.empty() && contains(s.installedSchemas, kGnomeBackgroundSchema)) {
+        seen.push_back("the schema " + std::string(kGnomeBackgroundSchema) + " is installed");
+        return decided(DesktopKind::Gnome, seen);
+    }
+    if (!s.waylandDisplay.empty()) {
+        seen.push_back("WAYLAND_DISPLAY=" + s.waylandDisplay + " with no other desktop seen: a wlroots compositor");
+        return decided(DesktopKind::Wlroots, seen);
+    }
+    if (!s.x11Display.empty()) {
+        seen.push_back("DISPLAY=" + s.x11Display + " with no desktop seen: the bare X root window");
+        return decided(DesktopKind::BareX11, seen);
+    }
+    DesktopChoice choice;
+    choice.evidence = seen;
+    choice.error = "No graphical session found (DISPLAY and WAYLAND_DISPLAY are both unset); run Trevanic inside "
+                   "your desktop session, or set TREVANIC_DESKTOP";
+    return choice;
+}
+
+std::vector<std::string> desktopBusNames() {
+    std::vector<std::string> names;
+    for (const auto& row : kShellBusNames) names.emplace_back(row.name);
+    return names;
+}
+
+std::vector<std::string> backgroundSchemaIds() { return {std::string(kGnomeBackgroundSchema)}; }
+
+}  // namespace desktop

@@ -1,0 +1,42 @@
+#include "desktop/DesktopKind.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace desktop {
+namespace {
+
+struct KindName {
+    std::string_view name;
+    DesktopKind kind;
+};
+
+// The first row of each kind is its own name; later rows are accepted aliases.
+constexpr KindName kKindNames[] = {
+    {"x11", DesktopKind::BareX11},    {"gnome", DesktopKind::Gnome}, {"cinnamon", DesktopKind::Cinnamon},
+    {"mate", DesktopKind::Mate},      {"xfce", DesktopKind::Xfce},   {"kde", DesktopKind::Kde},
+    {"wlroots", DesktopKind::Wlroots}, {"lxde", DesktopKind::Lxde},  {"lxqt", DesktopKind::Lxqt},
+    {"sway", DesktopKind::Wlroots},   {"plasma", DesktopKind::Kde},
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+std::string_view desktopKindName(DesktopKind kind) {
+    for (const auto& row : kKindNames)
+        if (row.kind == kind) return row.name;
+    return "unknown";
+}
+
+std::optional<DesktopKind> desktopKindFromName(std::string_view name) {
+    for (const auto& row : kKindNames)
+        if (equalsIgnoringCase(row.name, name)) return row.kind;
+    return std::nullopt;
+}
+
+}  // namespace desktop

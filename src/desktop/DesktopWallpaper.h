@@ -1,0 +1,32 @@
+#pragma once
+// The one call the rest of the program makes to change the desktop wallpaper, and
+// the description of the desktop it would act on.
+
+#include "base/Result.h"
+#include "engine/Placement.h"
+
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace desktop {
+
+/// The X connection the program keeps open for its own windows: a wallpaper change
+/// never frees a pixmap that belongs to it. The window program registers its
+/// toolkit's connection at start; command-line tools have none.
+void setLongLivedXConnection(xcb_connection_t* connection);  // defined by the X11 root back end
+
+/// Shows the bitmap at `bmpPath` (empty: no picture) on the running desktop, placed as `placement`.
+base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement);
+
+struct DesktopDescription {
+    std::string backend;                // the back end's name, empty when none fits
+    std::vector<std::string> evidence;  // the observations that chose it, in the order they were weighed
+    std::string error;                  // why no back end fits, when `backend` is empty
+};
+
+/// Which back end setDesktopWallpaper() would use right now, and why.
+DesktopDescription describeDesktop();
+
+}  // namespace desktop

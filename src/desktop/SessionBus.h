@@ -1,0 +1,44 @@
+#pragma once
+// A private connection to the user's session bus, opened for one change and closed
+// after it. GDBus needs no application object, so the tool and the tests use it as
+// the program does; a private connection also follows DBUS_SESSION_BUS_ADDRESS
+// each time instead of keeping the first bus a process ever saw.
+
+#include <gio/gio.h>
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+class SessionBus {
+public:
+    SessionBus() = default;
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+    ~SessionBus();
+
+    /// Connects; on failure error() says why. Never starts a bus of its own.
+    bool open();
+
+    /// Calls `method`; returns the reply (to be unreffed) or nullptr with error() set
+    /// and remoteErrorName() holding the D-Bus error name when the service answered with one.
+    GVariant* call(const char* service, const char* path, const char* interface, const char* method,
+                   GVariant* parameters, const char* replyType, int timeoutMs);
+
+    /// The well-known names owned on the bus, empty when it cannot be asked.
+    std::vector<std::string> ownedNames();
+
+    const std::string& error() const { return error_; }
+    const std::string& remoteErrorName() const { return remoteErrorName_; }
+
+private:
+    GDBusConnection* connection_ = nullptr;
+    std::string error_;
+    std::string remoteErrorName_;
+};
+
+/// Whether a session bus address is known, without connecting.
+bool sessionBusKnown();
+
+}  // namespace desktop

@@ -1,0 +1,33 @@
+#pragma once
+// A short-lived connection of our own to the X server named by DISPLAY, closed on
+// destruction. Separate from any connection the toolkit keeps.
+
+#include <xcb/xcb.h>
+
+#include <string>
+
+namespace desktop {
+
+class XConnection {
+public:
+    XConnection() = default;
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    ~XConnection();
+
+    /// Connects; on failure error() says why.
+    bool open();
+    xcb_connection_t* get() const { return connection_; }
+    xcb_screen_t* screen() const { return screen_; }
+    const std::string& error() const { return error_; }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    std::string error_;
+};
+
+/// The atom named `name`, or XCB_ATOM_NONE when the server does not answer.
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name);
+
+}  // namespace desktop
