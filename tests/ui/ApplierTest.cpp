@@ -32,6 +32,27 @@ std::string rootPixmap() {
     return out.contains("# 0x") ? out.section("# ", 1).trimmed().toStdString() : std::string();
 }
 
+struct KitRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+/// `trevanic-kit apply IMAGE` in this process's environment: the same program folder and desktop.
+KitRun kitApply(const std::string& image) {
+    QProcess kit;
+    kit.start(TREVANIC_KIT, {"apply", QString::fromStdString(image)});
+    kit.waitForFinished(30000);
+    return {kit.exitStatus() == QProcess::NormalExit ? kit.exitCode() : -1, kit.readAllStandardOutput().toStdString()};
+}
+
+/// The colour the root window shows at x, y.
+QRgb rootPixel(int x, int y) {
+    QProcess grab;
+    grab.start("import", {"-window", "root", "-crop", QString("1x1+%1+%2").arg(x).arg(y), "png:-"});
+    grab.waitForFinished();
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG").pixel(0, 0);
+}
+
 class Applier : public testing::Test {
 protected:
     testsupport::TempDir pics;
@@ -122,6 +143,12 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
         EXPECT_EQ(readFile(programFile("wallpaper.bmp")), bitmapBefore);
         EXPECT_EQ(rootPixmap(), shownBefore);
         EXPECT_FALSE(std::filesystem::exists(programFile(".wallpaper.bmp.new")));
+
+        const KitRun shell = kitApply(c.path);
+        EXPECT_EQ(shell.exitCode, 1);
+        EXPECT_EQ(shell.out, statusField() + "\n") << "the shell's line is the window's";
+        EXPECT_EQ(readFile(programFile("wallpaper.bmp")), bitmapBefore);
+        EXPECT_EQ(rootPixmap(), shownBefore);
     }
 }
 
@@ -132,6 +159,42 @@ TEST_F(Applier, AWallpaperThatCannotBeWrittenIsSaidSo) {
     EXPECT_EQ(statusField().rfind("Wallpaper not changed, image not converted : " + png + " (cannot replace", 0), 0u)
         << statusField();
     std::filesystem::remove_all(programFile("wallpaper.bmp"));
+}
+
+TEST_F(Applier, TheKitMakesTheWindowsChangeFromTheShell) {
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(220, 20, 30));
+    ASSERT_TRUE(red.save(QString::fromStdString(pics / "red.bmp"), "BMP"));
+    const KitRun first = kitApply(pics / "red.bmp");
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, "Wallpaper succesfuly : " + pics / "red.bmp" + "\n");
+    EXPECT_EQ(rootPixel(5, 5), qRgb(220, 20, 30)) << "stretched over the screen";
+
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    const std::string fromWindow = readFile(programFile("wallpaper.bmp"));
+    const KitRun second = kitApply(png);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out, statusField() + "\n");
+    EXPECT_EQ(readFile(programFile("wallpaper.bmp")), fromWindow) << "the same bitmap in the same place";
+    EXPECT_EQ(rootPixel(5, 5), qRgb(10, 120, 200));
+    EXPECT_EQ(readFile(programFile("log.txt")), "Wallpaper succesfuly : " + png + "\n") << "the shell keeps no log";
+}
+
+TEST_F(Applier, ALogThatCannotBeWrittenIsSaid) {
+    // A folder in the log's place cannot be opened for writing, even by root.
+    std::filesystem::remove(programFile("log.txt"));
+    std::filesystem::create_directories(programFile("log.txt"));
+    select(png);
+    dlg.dispatchCommand(kSetWallpaper);
+    EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png + " (not written to log.txt: cannot open log.txt: Is a directory)");
+
+    CWallpaperDlg restarted;
+    restarted.Create();
+    EXPECT_EQ(restarted.item<QLineEdit>(1051)->text().toStdString(),
+              "The change log cannot be kept: cannot open log.txt: Is a directory");
+    restarted.EndDialog(framework::IDCANCEL);
+    std::filesystem::remove(programFile("log.txt"));
 }
 
 TEST_F(Applier, NoSelectionDoesNothingAtAll) {
