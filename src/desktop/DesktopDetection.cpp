@@ -1,7 +1,8 @@
 #include "desktop/DesktopDetection.h"
 
+#include "base/Ascii.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace desktop {
@@ -43,13 +44,6 @@ constexpr NameRow kShellBusNames[] = {
 // A desktop we do not know by name, that has GNOME's background schema, most likely reads it.
 constexpr std::string_view kGnomeBackgroundSchema = "org.gnome.desktop.background";
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::vector<std::string> splitColons(std::string_view list) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -69,12 +63,12 @@ const NameRow* fromCurrentDesktop(const std::string& value) {
     const auto entries = splitColons(value);
     for (const auto& row : kCurrentDesktopNames)
         for (const auto& entry : entries)
-            if (lower(entry) == lower(row.name)) return &row;
+            if (base::ascii::toLower(entry) == base::ascii::toLower(row.name)) return &row;
     return nullptr;
 }
 
 std::optional<DesktopKind> fromSession(const std::string& value) {
-    const std::string name = lower(value.substr(value.find_last_of('/') + 1));
+    const std::string name = base::ascii::toLower(value.substr(value.find_last_of('/') + 1));
     for (const auto& row : kSessionPrefixes)
         if (name.rfind(row.name, 0) == 0) return row.kind;
     return std::nullopt;

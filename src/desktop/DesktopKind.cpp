@@ -1,7 +1,6 @@
 #include "desktop/DesktopKind.h"
 
-#include <algorithm>
-#include <cctype>
+#include "base/Ascii.h"
 
 namespace desktop {
 namespace {
@@ -19,12 +18,6 @@ constexpr KindName kKindNames[] = {
     {"sway", DesktopKind::Wlroots},   {"plasma", DesktopKind::Kde},
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 }  // namespace
 
 std::string_view desktopKindName(DesktopKind kind) {
@@ -35,7 +28,7 @@ std::string_view desktopKindName(DesktopKind kind) {
 
 std::optional<DesktopKind> desktopKindFromName(std::string_view name) {
     for (const auto& row : kKindNames)
-        if (equalsIgnoringCase(row.name, name)) return row.kind;
+        if (base::ascii::equalsIgnoringCase(row.name, name)) return row.kind;
     return std::nullopt;
 }
 
