@@ -114,7 +114,7 @@ bool BitmapFileSink::flushBand() {
     const std::uint8_t* data = bandBuffer_.data() + (static_cast<std::size_t>(bandRows_) - rows) * stride_;
     int err = 0;
     if (!writeAll(fd_, data, rows * stride_, offset, err)) {
-        writeFailure("write", err);
+        static_cast<void>(writeFailure("write", err));  // kept for error()
         return false;
     }
     band_ = -1;
