@@ -19,7 +19,13 @@ bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
     // A second copy announces itself to nobody: on this desktop no window listens for
     // the broadcast, so only the lock and the message remain.
     g_instanceLock = std::make_unique<platform::InstanceLock>(kInstanceMutexName);
-    if (g_instanceLock->valid() && g_instanceLock->alreadyExists()) {
+    // Without the lock a second copy could not be told apart: two would change the same files.
+    if (!g_instanceLock->valid()) {
+        platform::messageBox(nullptr, "Trevanic cannot start: " + g_instanceLock->error(), "Trevanic",
+                             platform::MessageIcon::Warning);
+        return false;
+    }
+    if (g_instanceLock->alreadyExists()) {
         g_instanceLock->close();
         platform::messageBox(nullptr, "Trevanic is already running", "Trevanic");
         return false;  // the process ends here, with status 0

@@ -2,9 +2,48 @@
 #include "desktop/DesktopWallpaper.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Qt aborts with advice to reinstall when it finds no display; say what is wrong instead.
+bool graphicalSessionMissing() {
+    if (!environment("QT_QPA_PLATFORM").empty()) return false;  // a platform chosen on purpose
+    if (!environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty()) return false;
+    std::fprintf(stderr, "Trevanic needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return true;
+}
+
+// Qt's words while the application object is made; shown only if it was made.
+QStringList g_startupMessages;
+
+// Only while the application object is made: a display named but not reachable.
+void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_startupMessages.append(message);
+        return;
+    }
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    const std::string display = wayland.empty() ? environment("DISPLAY") : wayland;
+    std::fprintf(stderr, "Trevanic cannot open the display %s\n", display.c_str());
+    std::exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (graphicalSessionMissing()) return 1;
+    const QtMessageHandler previous = qInstallMessageHandler(refuseUnreachableDisplay);
     QApplication qtApp(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(g_startupMessages)) qWarning("%s", qPrintable(message));
     // No display name: Qt would append it to every window's title.
     QApplication::setApplicationName(QStringLiteral("Trevanic"));
     QApplication::setDesktopFileName(QStringLiteral("trevanic"));

@@ -1,9 +1,8 @@
 #include "base/Io.h"
 
-#include "base/Fd.h"
-
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace base {
@@ -58,10 +57,22 @@ Result<std::string> readAll(int fd, const std::string& nameForErrors) {
     }
 }
 
-Result<std::string> readWholeFile(const std::string& path) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<Fd> openRegularFile(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return failFromErrno("cannot open " + path);
-    return readAll(fd.get(), path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failFromErrno("cannot read " + path);
+    if (!S_ISREG(st.st_mode)) return fail("cannot read " + path + ": not a regular file", EINVAL);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return failFromErrno("cannot read " + path);
+    return fd;
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+    const Result<Fd> fd = openRegularFile(path);
+    if (!fd.ok()) return fd.failure();
+    return readAll(fd->get(), path);
 }
 
 }  // namespace base

@@ -1,6 +1,7 @@
 #pragma once
 // Whole reads and writes on file descriptors and files, retried after interruptions.
 
+#include "base/Fd.h"
 #include "base/Result.h"
 
 #include <cstddef>
@@ -18,10 +19,14 @@ bool writeAll(int fd, const void* data, std::size_t size);
 /// failure, with errno telling why.
 bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
 
+/// Opens `path` for reading, refusing anything but a regular file before a byte is read:
+/// a FIFO or a device would block or never end.
+Result<Fd> openRegularFile(const std::string& path);
+
 /// Reads `fd` to its end.
 Result<std::string> readAll(int fd, const std::string& nameForErrors);
 
-/// Reads the whole file at `path`.
+/// Reads the whole regular file at `path`.
 Result<std::string> readWholeFile(const std::string& path);
 
 }  // namespace base

@@ -1,5 +1,6 @@
 #include "core/WallpaperChange.h"
 
+#include "base/Fd.h"
 #include "desktop/DesktopWallpaper.h"
 #include "engine/ImageFormat.h"
 #include "engine/StatusLine.h"
@@ -18,12 +19,9 @@ namespace {
 // included); a file that is there but cannot be opened goes on to be converted,
 // which then says why it cannot be read.
 bool fileExists(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    return errno != ENOENT && errno != ENOTDIR;
+    // Not blocking: a FIFO would wait here for a writer.
+    const base::Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd || (errno != ENOENT && errno != ENOTDIR);
 }
 
 WallpaperChange ended(ChangeOutcome outcome, std::string statusLine) { return {outcome, std::move(statusLine), {}}; }

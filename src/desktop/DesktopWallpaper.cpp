@@ -1,5 +1,6 @@
 #include "desktop/DesktopWallpaper.h"
 
+#include "base/Io.h"
 #include "base/Paths.h"
 #include "desktop/DesktopDetection.h"
 #include "desktop/FreshPicture.h"
@@ -97,12 +98,9 @@ std::string absolute(const std::string& path) {
 }
 
 std::string unreadableReason(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
-    }
-    return "Cannot read the wallpaper " + path + ": " + std::strerror(errno);
+    if (const base::Result<base::Fd> opened = base::openRegularFile(path); !opened.ok())
+        return "Cannot read the wallpaper: " + opened.message();
+    return {};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "imaging/ByteSource.h"
 
+#include "base/Io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,21 +30,15 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& path, Outcome& outcome) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        outcome = fail(Status::CannotOpen, "cannot open " + path + ": " + std::strerror(errno));
-        return nullptr;
-    }
+    base::Result<base::Fd> opened = base::openRegularFile(path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
-        ::close(fd);
-        outcome = fail(Status::CannotOpen,
-                       "cannot read " + path + ": " + (err == EINVAL ? "not a regular file" : std::strerror(err)));
+    if (opened.ok() && ::fstat(opened->get(), &st) != 0) opened = base::failFromErrno("cannot read " + path);
+    if (!opened.ok()) {
+        outcome = fail(Status::CannotOpen, opened.message());
         return nullptr;
     }
     outcome = {};
-    return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(st.st_size)));
+    return std::unique_ptr<FileSource>(new FileSource(opened->release(), static_cast<std::uint64_t>(st.st_size)));
 }
 
 FileSource::FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size), buffer_(kBufferSize) {}

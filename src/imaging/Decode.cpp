@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <sys/stat.h>
 
 #include "imaging/BitmapFile.h"
 #include "imaging/ByteSource.h"
@@ -45,6 +46,18 @@ DecodeResult toResult(const Outcome& outcome, ImageSink& sink) {
     return sink.take();
 }
 
+// The bitmap replaces what stands at its name: that must be a file, and not the image itself.
+Outcome checkOutput(const std::string& imagePath, const std::string& bitmapPath) {
+    struct stat out {};
+    if (::stat(bitmapPath.c_str(), &out) != 0) return {};  // nothing there yet (or nothing we could replace)
+    if (!S_ISREG(out.st_mode))
+        return fail(Status::WriteFailed, bitmapPath + " is not a regular file; only a file is replaced by the bitmap");
+    struct stat in {};
+    if (::stat(imagePath.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+        return fail(Status::WriteFailed, bitmapPath + " is the image being converted; choose another name");
+    return {};
+}
+
 }  // namespace
 
 DecodeResult decodeImage(const std::string& path, int formatCode, const Limits& limits) {
@@ -68,6 +81,7 @@ Outcome convertToBitmap(const std::string& imagePath, int formatCode, const std:
     Outcome opened;
     auto source = FileSource::open(imagePath, opened);
     if (!source) return opened;
+    if (Outcome usable = checkOutput(imagePath, bitmapPath); !usable.ok()) return usable;
     try {
         BitmapFileSink sink(bitmapPath);
         return decodeInto(*source, formatCode, sink, limits);

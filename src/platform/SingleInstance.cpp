@@ -3,35 +3,41 @@
 #include "base/Paths.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-std::string lockDirectory() {
+base::Result<std::string> lockDirectory() {
     if (std::string dir = base::paths::runtimeDir(); !dir.empty()) return dir;
-    // /tmp is shared: the folder must be ours, private and not a link.
-    const std::string dir = "/tmp/trevanic-" + std::to_string(::getuid());
-    ::mkdir(dir.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
-        return {};
+    std::string dir = base::paths::cacheFolder();
+    if (base::Status made = base::paths::makeDirectories(dir); !made.ok()) return made.failure();
     return dir;
 }
 
 InstanceLock::InstanceLock(const std::string& name) {
-    const std::string dir = lockDirectory();
-    if (dir.empty()) return;
-    const std::string path = dir + "/" + name + ".lock";
+    const base::Result<std::string> dir = lockDirectory();
+    if (!dir.ok()) {
+        error_ = dir.message();
+        return;
+    }
+    const std::string path = dir.value() + "/" + name + ".lock";
     // Close-on-exec: programs we start must not keep our lock alive.
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        error_ = "cannot open " + path + ": " + std::strerror(errno);
+        return;
+    }
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) alreadyExists_ = true;
-        else close();
+        if (errno == EWOULDBLOCK) {
+            alreadyExists_ = true;
+        } else {
+            error_ = "cannot lock " + path + ": " + std::strerror(errno);
+            close();
+        }
         break;
     }
 }

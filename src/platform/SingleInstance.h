@@ -2,6 +2,8 @@
 // One running copy per user session: an exclusive lock on a file in the user's
 // runtime folder. The system drops the lock when the process ends, however it ends.
 
+#include "base/Result.h"
+
 #include <string>
 
 namespace platform {
@@ -16,6 +18,8 @@ public:
 
     /// The lock could be made at all (false when no private folder is usable).
     bool valid() const { return fd_ >= 0; }
+    /// Why the lock could not be made; empty when valid.
+    const std::string& error() const { return error_; }
     /// Another process holds it.
     bool alreadyExists() const { return alreadyExists_; }
     /// Lets go of the lock file (the second copy does this before it ends).
@@ -24,9 +28,11 @@ public:
 private:
     int fd_ = -1;
     bool alreadyExists_ = false;
+    std::string error_;
 };
 
-/// The folder for lock files: $XDG_RUNTIME_DIR, else a private folder of ours in /tmp.
-std::string lockDirectory();
+/// The folder for lock files: $XDG_RUNTIME_DIR when it is ours, else the user's own cache
+/// folder, which no other user can take first as they could a name in /tmp.
+base::Result<std::string> lockDirectory();
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 """Starting the program: one copy per session, its window, and how it ends."""
 
 import os
+import subprocess
 import unittest
 
-from harness import E2ETest, screenshot, wait_until
+from harness import BINARY, E2ETest, screenshot, wait_until
 
 
 class StartupTest(E2ETest):
@@ -45,6 +46,40 @@ class StartupTest(E2ETest):
         again.wait_for_window("Trevanic")
         wait_until("log.txt emptied", lambda: os.path.getsize(log) == 0)
 
+    def test_without_a_display_it_says_so_and_ends_with_status_one(self):
+        cases = [
+            ("no display at all", {"DISPLAY": None, "WAYLAND_DISPLAY": None},
+             "Trevanic needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"),
+            ("a display nobody serves", {"DISPLAY": ":77", "WAYLAND_DISPLAY": None},
+             "Trevanic cannot open the display :77"),
+        ]
+        for name, changes, message in cases:
+            with self.subTest(name):
+                env = dict(self.home.env)
+                env.pop("QT_QPA_PLATFORM", None)
+                for key, value in changes.items():
+                    if value is None:
+                        env.pop(key, None)
+                    else:
+                        env[key] = value
+                result = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=30)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.strip(), message)
+
+    def test_one_copy_even_when_the_runtime_folder_is_someone_elses(self):
+        # A runtime folder of another user (nobody) is not ours to lock in; the lock moves
+        # to our own cache folder, and a second copy is still refused.
+        runtime = self.home.env["XDG_RUNTIME_DIR"]
+        os.chown(runtime, 65534, 65534)
+        first = self.start()
+        first.wait_for_window("Trevanic")
+        second = self.start()
+        box = second.wait_for_window("Trevanic")
+        second.press(box, "Return")
+        self.assertEqual(second.wait_exit(), 0)
+        self.assertTrue(first.running())
+        lock = os.path.join(self.home.env["XDG_CACHE_HOME"], "trevanic", "something_unique_to_the_system.lock")
+        self.assertTrue(os.path.exists(lock), "the lock is in our own cache folder")
 
     def test_an_unusable_program_folder_is_said_and_nothing_else_touched(self):
         # The packager's machine settings name a program folder that cannot be made.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Command.h"
+#include "base/Ascii.h"
 #include "engine/ImageFormat.h"
 #include "imaging/Decode.h"
 
@@ -17,6 +18,11 @@ int runConvert(std::span<char* const> args) {
     }
     const std::string image = args[0];
     const std::string bitmap = args[1];
+    // The bytes written are a bitmap's: any other name would mislead whoever opens it.
+    if (base::ascii::toLower(engine::fileExtension(bitmap)) != "bmp") {
+        std::fprintf(stderr, "trevanic-kit: %s: the output name must end in \".bmp\"\n", bitmap.c_str());
+        return 1;
+    }
     const std::string extension = engine::fileExtension(image);
     const auto code = engine::formatCodeForExtension(extension);
     if (!code) {

@@ -19,12 +19,16 @@ constexpr std::array kCommands{
 #endif
 };
 
-int usage() {
-    std::fprintf(stderr, "usage:\n");
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage:\n");
     for (const auto& c : kCommands) {
-        std::fprintf(stderr, "  trevanic-kit %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+        std::fprintf(to, "  trevanic-kit %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.usage.size()), c.usage.data());
     }
+}
+
+int usage() {
+    printUsage(stderr);
     return 2;
 }
 
@@ -33,6 +37,10 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h") {
+        printUsage(stdout);
+        return 0;
+    }
     for (const auto& c : kCommands) {
         if (c.name == name) return c.run(std::span<char* const>(argv + 2, static_cast<std::size_t>(argc - 2)));
     }
