@@ -50,8 +50,8 @@ class StartupTest(E2ETest):
         cases = [
             ("no display at all", {"DISPLAY": None, "WAYLAND_DISPLAY": None},
              "Trevanic needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"),
-            ("a display nobody serves", {"DISPLAY": ":77", "WAYLAND_DISPLAY": None},
-             "Trevanic cannot open the display :77"),
+            ("a display nobody serves", {"DISPLAY": ":59999", "WAYLAND_DISPLAY": None},
+             "Trevanic cannot open the display :59999"),
         ]
         for name, changes, message in cases:
             with self.subTest(name):
