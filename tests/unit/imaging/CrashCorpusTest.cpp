@@ -22,9 +22,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"bmp_zero_channel_mask.bmp", 0, Status::Ok},
+    {"bmp_zero_channel_mask.bmp", engine::kBmp, Status::Ok},
     {"convert_bmp_zero_channel_mask.bin", -1, Status::Ok},
-    {"ico_bitfields_zero_mask.ico", 4, Status::Ok},
+    {"ico_bitfields_zero_mask.ico", engine::kIco, Status::Ok},
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ TEST(CrashCorpus, EveryFileGivesItsStatus) {
         int code = c->code;
         if (code < 0) {
             ASSERT_FALSE(bytes.empty());
-            code = bytes[0] % 8;
+            code = bytes[0] % engine::kFormatCount;
             bytes.erase(bytes.begin());
         }
         const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
