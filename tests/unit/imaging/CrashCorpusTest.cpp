@@ -33,8 +33,8 @@ TEST(CrashCorpus, EveryFileGivesItsStatus) {
     const std::string dir = TREVANIC_CRASH_CORPUS;
     std::vector<std::string> files = fixtures::listDir(dir);
     std::sort(files.begin(), files.end());
-    for (const std::string& name : files) {
-        SCOPED_TRACE(name);
+    // One file; an ASSERT ends only that file's checks, and the loop goes on to the next.
+    const auto check = [&](const std::string& name) {
         const auto c = std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& k) { return name == k.file; });
         ASSERT_NE(c, std::end(kCases)) << "no expected status for " << name;
         std::vector<std::uint8_t> bytes = fixtures::readFile(dir + "/" + name);
@@ -46,6 +46,10 @@ TEST(CrashCorpus, EveryFileGivesItsStatus) {
         }
         const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
         EXPECT_EQ(r.status, c->want) << "have \"" << imaging::toString(r.status) << "\": " << r.message;
+    };
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        check(name);
     }
     EXPECT_EQ(files.size(), std::size(kCases)) << "a row names a file that is not in the corpus";
 }

@@ -26,13 +26,17 @@ TEST(DecodeDispatch, ContentNamedByItsFirstBytesWinsOverTheExtension) {
         {"tiff saved as .gif", "TIFF", engine::kGif},  {"png saved as .tga", "PNG24", engine::kTga},
         {"bmp saved as .pcx", "BMP3", engine::kPcx},   {"png saved as .ico", "PNG24", engine::kIco},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [&](const Case& c) {
         const std::string file = scratch.path("picture");
         ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + photo + "' -type TrueColor " + c.magickFormat + ":'" + file + "'"));
         const imaging::DecodeResult r = imaging::decodeImage(file, c.code);
         ASSERT_EQ(r.status, Status::Ok) << r.message;
         EXPECT_EQ(fixtures::compare(r.image, want).max, 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

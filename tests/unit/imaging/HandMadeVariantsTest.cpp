@@ -250,11 +250,15 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         {"tga 16", engine::kTga, tga(levels32, opacity, {16, false, false}), levels32},
         {"tga 15 top-down rle", engine::kTga, tga(levels32, opacity, {15, true, true}), levels32},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [](const Case& c) {
         const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
         ASSERT_EQ(r.status, imaging::Status::Ok) << r.message;
         const fixtures::Difference d = fixtures::compare(r.image, c.want);
         EXPECT_EQ(d.max, 0) << "have max difference " << d.max << ", want 0";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }

@@ -242,14 +242,14 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
     fixtures::ScratchDir scratch;
     fixtures::ScratchDir work;
     const Bytes previous{'B', 'M', 'p', 'r', 'e', 'v'};
-    for (const Case& c : hostileFiles(scratch)) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [&](const Case& c) {
         ASSERT_FALSE(c.file.empty());
         const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
         EXPECT_EQ(r.status, c.want) << "have \"" << imaging::toString(r.status) << "\": " << r.message;
         EXPECT_NE(r.message.find(c.mentions), std::string::npos) << "have \"" << r.message << "\", want it to mention \""
                                                                  << c.mentions << "\"";
-        if (c.want == Status::Ok) continue;
+        if (c.want == Status::Ok) return;
 
         const std::string input = work.path("hostile." + std::string(engine::kImageFormats[c.code].extensions[0]));
         const std::string bitmap = work.path("wallpaper.bmp");
@@ -259,6 +259,10 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
         EXPECT_EQ(fixtures::readFile(bitmap), previous) << "the existing bitmap changed";
         EXPECT_EQ(fixtures::listDir(work.dir()).size(), 2u) << "a temporary file was left behind";
         std::remove(input.c_str());
+    };
+    for (const Case& c : hostileFiles(scratch)) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
