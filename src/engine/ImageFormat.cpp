@@ -1,7 +1,6 @@
 #include "engine/ImageFormat.h"
 
-#include <array>
-#include <utility>
+#include "base/Ascii.h"
 
 namespace engine {
 
@@ -12,19 +11,17 @@ std::string fileExtension(std::string_view path) {
 }
 
 std::optional<int> formatCodeForExtension(std::string_view ext) {
-    // Tested in this order, as the applier always has.
-    static constexpr std::array<std::pair<std::string_view, int>, 10> kCodes{{
-        {"bmp", 0}, {"jpg", 2}, {"jpeg", 2}, {"gif", 1}, {"png", 3},
-        {"ico", 4}, {"tiff", 5}, {"tif", 5}, {"tga", 6}, {"pcx", 7},
-    }};
-    std::string lower(ext);
-    for (char& ch : lower) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    for (const auto& [name, code] : kCodes) {
-        if (lower == name) return code;
+    const std::string lower = base::ascii::toLower(ext);
+    for (const auto& format : kImageFormats) {
+        for (const std::string_view known : format.extensions) {
+            if (!known.empty() && lower == known) return format.code;
+        }
     }
     return std::nullopt;
+}
+
+const char* formatName(int code) {
+    return code >= 0 && code < kFormatCount ? kImageFormats[static_cast<std::size_t>(code)].name : "unknown";
 }
 
 }  // namespace engine

@@ -1,18 +1,55 @@
 #pragma once
-// Image format codes: the number that picks a decoder, derived from a file name's extension.
+// Image format codes: the number that picks a decoder, the name messages use for it, and the file
+// name extensions that ask for it. Every layer, tool and test reads them from this one table.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
+/// The numbers are stored outside the program (the convert fuzz seeds begin with one), so they
+/// never change.
+enum ImageFormat : int { kBmp = 0, kGif = 1, kJpeg = 2, kPng = 3, kIco = 4, kTiff = 5, kTga = 6, kPcx = 7 };
+inline constexpr int kFormatCount = 8;
+
+struct ImageFormatInfo {
+    ImageFormat code;
+    const char* name;                            // as messages name it: "JPEG"
+    std::array<std::string_view, 2> extensions;  // lower case; an unused place is empty
+};
+
+/// One row per format, in code order.
+inline constexpr std::array<ImageFormatInfo, kFormatCount> kImageFormats{{
+    {kBmp, "BMP", {"bmp"}},
+    {kGif, "GIF", {"gif"}},
+    {kJpeg, "JPEG", {"jpg", "jpeg"}},
+    {kPng, "PNG", {"png"}},
+    {kIco, "ICO", {"ico"}},
+    {kTiff, "TIFF", {"tif", "tiff"}},
+    {kTga, "TGA", {"tga"}},
+    {kPcx, "PCX", {"pcx"}},
+}};
+
+static_assert(
+    [] {
+        for (int i = 0; i < kFormatCount; ++i) {
+            if (kImageFormats[static_cast<std::size_t>(i)].code != i) return false;
+        }
+        return true;
+    }(),
+    "kImageFormats is indexed by code");
+
 /// The characters after the last "." of the whole path, directory part included;
 /// empty when the path holds no ".".
 std::string fileExtension(std::string_view path);
 
-/// The format code of an extension, compared in lower case: bmp 0, gif 1, jpg/jpeg 2,
-/// png 3, ico 4, tif/tiff 5, tga 6, pcx 7; empty for any other extension.
+/// The format code of an extension, compared in lower case with the extensions in kImageFormats;
+/// empty for any other extension.
 std::optional<int> formatCodeForExtension(std::string_view ext);
+
+/// "JPEG", "PNG", ... for a valid code; "unknown" for any other number.
+const char* formatName(int code);
 
 }  // namespace engine

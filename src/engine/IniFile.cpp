@@ -82,16 +82,20 @@ std::string formatIniField(int value, int width) {
 }
 
 std::string makeIniFile(const std::array<int, kIniValueCount>& values) {
-    static constexpr const char* kLabels[kIniValueCount] = {
-        "Seconds", "Minutes", "Hours", "TimerRunning", "ListPosition", "Elapsed", "Mode", "CloseAfter"};
     std::string file;
     for (int i = 0; i < kIniValueCount; ++i) {
-        file += kLabels[i];
+        file += kIniFields[i].label;
         file += '=';
         file += formatIniField(values[i], kIniFieldWidth);
         file += "\r\n";
     }
     return file;
+}
+
+std::string defaultIniFile() {
+    std::array<int, kIniValueCount> values{};
+    for (int i = 0; i < kIniValueCount; ++i) values[i] = kIniFields[i].defaultValue;
+    return makeIniFile(values);
 }
 
 }  // namespace engine

@@ -27,7 +27,30 @@ std::string rewriteIniValues(std::string_view file, const std::array<int, kIniVa
 /// then spaces; cut to `width` when the number is longer.
 std::string formatIniField(int value, int width);
 
+/// The label of one line of a new settings file, and the value it starts with.
+struct IniField {
+    std::string_view label;
+    int defaultValue;
+};
+
+/// The values in file order. The defaults are a ten-minute interval, no countdown running, no list
+/// position and "No Delay" mode: nothing changes and nothing is registered at log-on until the
+/// user chooses.
+inline constexpr std::array<IniField, kIniValueCount> kIniFields{{
+    {"Seconds", 0},
+    {"Minutes", 10},
+    {"Hours", 0},
+    {"TimerRunning", 0},
+    {"ListPosition", -1},
+    {"Elapsed", 0},
+    {"Mode", 2},
+    {"CloseAfter", 0},
+}};
+
 /// A new settings file: one labelled line per value, each field 7 characters wide.
 std::string makeIniFile(const std::array<int, kIniValueCount>& values);
+
+/// A new settings file holding every default.
+std::string defaultIniFile();
 
 }  // namespace engine

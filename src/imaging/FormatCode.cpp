@@ -1,15 +1,8 @@
 #include "imaging/FormatCode.h"
 
-#include <array>
 #include <cstring>
 
 namespace imaging {
-
-const char* formatName(int code) {
-    static constexpr std::array<const char*, kFormatCount> kNames{"BMP", "GIF", "JPEG", "PNG",
-                                                                  "ICO", "TIFF", "TGA", "PCX"};
-    return code >= 0 && code < kFormatCount ? kNames[static_cast<std::size_t>(code)] : "unknown";
-}
 
 std::optional<int> formatFromSignature(std::span<const std::uint8_t> head) {
     struct Signature {

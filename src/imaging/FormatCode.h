@@ -1,17 +1,17 @@
 #pragma once
-// The image format codes the program uses, and which decoder a file's first bytes ask for.
+// Which decoder a file's first bytes ask for. The format codes are the engine's.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
+#include "engine/ImageFormat.h"
+
 namespace imaging {
 
-enum FormatCode : int { kBmp = 0, kGif = 1, kJpeg = 2, kPng = 3, kIco = 4, kTiff = 5, kTga = 6, kPcx = 7 };
-inline constexpr int kFormatCount = 8;
-
-/// "JPEG", "PNG", ... for a valid code.
-const char* formatName(int code);
+using enum engine::ImageFormat;
+using engine::formatName;
+using engine::kFormatCount;
 
 /// The format that a file's first bytes identify beyond doubt, if any. TGA has no signature and
 /// PCX's is one byte, so neither is ever named here.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FuzzLimits.h"
+#include "engine/ImageFormat.h"
 #include "imaging/BitmapFile.h"
 #include "imaging/Decode.h"
 
@@ -29,7 +30,7 @@ const std::string& workDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const int code = data[0] % 8;
+    const int code = data[0] % engine::kFormatCount;
     const std::string image = workDir() + "/image";
     const std::string bitmap = workDir() + "/wallpaper.bmp";
     {
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool written = ::stat(bitmap.c_str(), &st) == 0;
     if (outcome.ok() != written) std::abort();  // a bitmap exists exactly when the conversion succeeded
     if (written) {
-        const imaging::DecodeResult back = imaging::decodeImage(bitmap, 0);
+        const imaging::DecodeResult back = imaging::decodeImage(bitmap, engine::kBmp);
         if (!back.ok() || !back.value().width ||
             static_cast<std::uint64_t>(st.st_size) !=
                 imaging::kBitmapHeaderSize + imaging::bitmapStride(static_cast<std::uint64_t>(back.value().width)) *

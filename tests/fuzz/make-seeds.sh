@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpus: one tiny picture in the variants each decoder handles.
-# ImageMagick, netpbm and libjpeg-turbo's tools make the files; run it again only to change seeds.
+# ImageMagick, netpbm and libjpeg-turbo's tools make the files, and a C++ compiler reads the format
+# codes; run it again only to change seeds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/corpus
 im=/usr/bin/convert-im6.q16
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# Each format's code and name from the engine's table; the name in lower case is its seed folder.
+"${CXX:-c++}" -std=c++20 -I"$here/../../src" -o "$tmp/codes-of" -x c++ - <<'CPP'
+#include <cstdio>
+#include "engine/ImageFormat.h"
+int main() {
+    for (const auto& f : engine::kImageFormats) std::printf("%d %s\n", static_cast<int>(f.code), f.name);
+}
+CPP
+"$tmp/codes-of" > "$tmp/codes"
 
 rm -rf "$out"
 mkdir -p "$out"/{bmp,gif,jpeg,png,ico,tiff,tga,pcx,convert}
@@ -74,10 +85,10 @@ ppmtotga -cmap -norle "$src" > "$out/tga/cmap.tga"
 "$im" "$src" -colors 12 "$out/pcx/pal4.pcx"
 
 # The convert target takes the format code as its first byte.
-code() { case $1 in bmp) echo 0;; gif) echo 1;; jpeg) echo 2;; png) echo 3;; ico) echo 4;; tiff) echo 5;; tga) echo 6;; pcx) echo 7;; esac; }
-for d in bmp gif jpeg png ico tiff tga pcx; do
+while read -r code name; do
+  d=${name,,}
   for f in "$out/$d"/*; do
-    { printf "\\x$(printf %02x "$(code $d)")"; cat "$f"; } > "$out/convert/$d-$(basename "$f")"
+    { printf "\\x$(printf %02x "$code")"; cat "$f"; } > "$out/convert/$d-$(basename "$f")"
   done
-done
+done < "$tmp/codes"
 du -sh "$out"/*

@@ -58,8 +58,8 @@ TEST(RootPicture, PlacesThePictureAsEachStyleMust) {
         {"large stretched shrinks to the screen", 400, 200, Placement::Stretched,
          {{10, 10, kRed}, {190, 10, kGreen}, {10, 90, kBlue}, {190, 90, kWhite}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [](const Case& c) {
         const RgbImage screen = renderRootPicture(quadrants(c.pictureW, c.pictureH), 200, 100, c.placement);
         ASSERT_EQ(screen.width, 200);
         ASSERT_EQ(screen.height, 100);
@@ -67,6 +67,10 @@ TEST(RootPicture, PlacesThePictureAsEachStyleMust) {
             const uint32_t have = screen.at(s.x, s.y);
             EXPECT_EQ(have, s.want) << "at " << s.x << "," << s.y << ": have " << rgb(have) << ", want " << rgb(s.want);
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

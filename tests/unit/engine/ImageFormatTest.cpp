@@ -4,6 +4,7 @@
 
 using engine::fileExtension;
 using engine::formatCodeForExtension;
+using enum engine::ImageFormat;
 
 TEST(ImageFormat, ExtensionIsTextAfterLastDotOfWholePath) {
     struct Case {
@@ -29,8 +30,8 @@ TEST(ImageFormat, CodeComesFromExtensionIgnoringCase) {
         std::optional<int> want;
     };
     const Case cases[] = {
-        {"bmp", 0}, {"gif", 1}, {"jpg", 2}, {"JPEG", 2}, {"png", 3}, {"Ico", 4},
-        {"Tiff", 5}, {"tif", 5}, {"tga", 6}, {"PCX", 7},
+        {"bmp", kBmp}, {"gif", kGif}, {"jpg", kJpeg}, {"JPEG", kJpeg}, {"png", kPng}, {"Ico", kIco},
+        {"Tiff", kTiff}, {"tif", kTiff}, {"tga", kTga}, {"PCX", kPcx},
         {"pics/sea", std::nullopt}, {"", std::nullopt}, {"jpgx", std::nullopt}, {"webp", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -37,8 +37,8 @@ TEST(BitmapWriter, WritesBottomUp24BitRowsPaddedToFourBytes) {
         std::size_t stride;
     };
     const Case cases[] = {{1, 3, 4}, {2, 2, 8}, {3, 1, 12}, {4, 5, 12}, {5, 2, 16}, {1000, 3, 3000}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [&](const Case& c) {
         const Image img = numbered(c.width, c.height);
         const std::string path = scratch.path("out.bmp");
         ASSERT_TRUE(imaging::writeBitmap(img, path).ok());
@@ -64,6 +64,10 @@ TEST(BitmapWriter, WritesBottomUp24BitRowsPaddedToFourBytes) {
         }
         // An independent reader agrees.
         EXPECT_EQ(fixtures::compare(fixtures::magickRead(path, scratch), img).max, 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        check(c);
     }
 }
 

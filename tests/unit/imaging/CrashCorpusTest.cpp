@@ -22,9 +22,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"bmp_zero_channel_mask.bmp", 0, Status::Ok},
+    {"bmp_zero_channel_mask.bmp", engine::kBmp, Status::Ok},
     {"convert_bmp_zero_channel_mask.bin", -1, Status::Ok},
-    {"ico_bitfields_zero_mask.ico", 4, Status::Ok},
+    {"ico_bitfields_zero_mask.ico", engine::kIco, Status::Ok},
 };
 
 }  // namespace
@@ -33,19 +33,23 @@ TEST(CrashCorpus, EveryFileGivesItsStatus) {
     const std::string dir = TREVANIC_CRASH_CORPUS;
     std::vector<std::string> files = fixtures::listDir(dir);
     std::sort(files.begin(), files.end());
-    for (const std::string& name : files) {
-        SCOPED_TRACE(name);
+    // One file; an ASSERT ends only that file's checks, and the loop goes on to the next.
+    const auto check = [&](const std::string& name) {
         const auto c = std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& k) { return name == k.file; });
         ASSERT_NE(c, std::end(kCases)) << "no expected status for " << name;
         std::vector<std::uint8_t> bytes = fixtures::readFile(dir + "/" + name);
         int code = c->code;
         if (code < 0) {
             ASSERT_FALSE(bytes.empty());
-            code = bytes[0] % 8;
+            code = bytes[0] % engine::kFormatCount;
             bytes.erase(bytes.begin());
         }
         const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
         EXPECT_EQ(r.code(), c->want) << "have \"" << imaging::toString(r.code()) << "\": " << r.message();
+    };
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        check(name);
     }
     EXPECT_EQ(files.size(), std::size(kCases)) << "a row names a file that is not in the corpus";
 }

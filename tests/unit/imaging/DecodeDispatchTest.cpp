@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Fixtures.h"
+#include "engine/ImageFormat.h"
 #include "imaging/Decode.h"
 
 using imaging::Status;
@@ -21,23 +22,28 @@ TEST(DecodeDispatch, ContentNamedByItsFirstBytesWinsOverTheExtension) {
         int code;  // what the misleading extension says
     };
     const Case cases[] = {
-        {"png saved as .jpg", "PNG24", 2}, {"bmp saved as .png", "BMP3", 3}, {"tiff saved as .gif", "TIFF", 1},
-        {"png saved as .tga", "PNG24", 6}, {"bmp saved as .pcx", "BMP3", 7}, {"png saved as .ico", "PNG24", 4},
+        {"png saved as .jpg", "PNG24", engine::kJpeg}, {"bmp saved as .png", "BMP3", engine::kPng},
+        {"tiff saved as .gif", "TIFF", engine::kGif},  {"png saved as .tga", "PNG24", engine::kTga},
+        {"bmp saved as .pcx", "BMP3", engine::kPcx},   {"png saved as .ico", "PNG24", engine::kIco},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [&](const Case& c) {
         const std::string file = scratch.path("picture");
         ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + photo + "' -type TrueColor " + c.magickFormat + ":'" + file + "'"));
         const imaging::DecodeResult r = imaging::decodeImage(file, c.code);
         ASSERT_EQ(r.code(), Status::Ok) << r.message();
         EXPECT_EQ(fixtures::compare(r.value(), want).max, 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
 TEST(DecodeDispatch, UnrecognisedContentIsCorruptForEveryFormat) {
     const std::string text = "This is a shopping list, not a picture.\n";
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    for (int code = 0; code < 8; ++code) {
+    for (int code = 0; code < engine::kFormatCount; ++code) {
         const imaging::DecodeResult r = imaging::decodeImageBytes(bytes, code);
         EXPECT_EQ(r.code(), Status::Corrupt) << "code " << code << ": " << r.message();
         EXPECT_FALSE(r.message().empty());
@@ -56,10 +62,10 @@ TEST(DecodeDispatch, FilesThatCannotBeReadSayWhy) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"missing file", scratch.path("gone.jpg"), 2, Status::CannotOpen, "gone.jpg"},
-        {"a folder", scratch.dir(), 2, Status::CannotOpen, "not a regular file"},
-        {"empty file", empty, 3, Status::Truncated, "empty"},
-        {"format code out of range", empty, 8, Status::Unsupported, "format code 8"},
+        {"missing file", scratch.path("gone.jpg"), engine::kJpeg, Status::CannotOpen, "gone.jpg"},
+        {"a folder", scratch.dir(), engine::kJpeg, Status::CannotOpen, "not a regular file"},
+        {"empty file", empty, engine::kPng, Status::Truncated, "empty"},
+        {"format code out of range", empty, engine::kFormatCount, Status::Unsupported, "format code 8"},
         {"negative format code", empty, -1, Status::Unsupported, "format code -1"},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "engine/ImageFormat.h"
 #include "imaging/Decode.h"
 
 using imaging::Image;
@@ -237,23 +238,27 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         const Image& want;
     };
     const Case cases[] = {
-        {"bmp top-down", 0, bmpTopDown(photo), photo},
-        {"bmp 32-bit without bit fields", 0, bmp32(photo), photo},
-        {"bmp rle4 with literal stretches", 0, bmpRle4(pal16), pal16},
-        {"ico picks its largest entry, a png", 4,
+        {"bmp top-down", engine::kBmp, bmpTopDown(photo), photo},
+        {"bmp 32-bit without bit fields", engine::kBmp, bmp32(photo), photo},
+        {"bmp rle4 with literal stretches", engine::kBmp, bmpRle4(pal16), pal16},
+        {"ico picks its largest entry, a png", engine::kIco,
          iconFile({{fixtures::readFile(dotPath), {1, 1, 32}}, {fixtures::readFile(pngPath), {29, 19, 32}}}), photo},
-        {"ico and-mask hides pixels", 4, iconWithMask(photo), photoMasked},
-        {"tga 24 top-down rle", 6, tga(photo, opacity, {24, true, true}), photo},
-        {"tga 32 alpha bottom-up", 6, tga(alphaColour, opacity, {32, false, false}), alphaOverBlack},
-        {"tga 32 alpha top-down rle", 6, tga(alphaColour, opacity, {32, true, true}), alphaOverBlack},
-        {"tga 16", 6, tga(levels32, opacity, {16, false, false}), levels32},
-        {"tga 15 top-down rle", 6, tga(levels32, opacity, {15, true, true}), levels32},
+        {"ico and-mask hides pixels", engine::kIco, iconWithMask(photo), photoMasked},
+        {"tga 24 top-down rle", engine::kTga, tga(photo, opacity, {24, true, true}), photo},
+        {"tga 32 alpha bottom-up", engine::kTga, tga(alphaColour, opacity, {32, false, false}), alphaOverBlack},
+        {"tga 32 alpha top-down rle", engine::kTga, tga(alphaColour, opacity, {32, true, true}), alphaOverBlack},
+        {"tga 16", engine::kTga, tga(levels32, opacity, {16, false, false}), levels32},
+        {"tga 15 top-down rle", engine::kTga, tga(levels32, opacity, {15, true, true}), levels32},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [](const Case& c) {
         const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
         ASSERT_EQ(r.code(), imaging::Status::Ok) << r.message();
         const fixtures::Difference d = fixtures::compare(r.value(), c.want);
         EXPECT_EQ(d.max, 0) << "have max difference " << d.max << ", want 0";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }

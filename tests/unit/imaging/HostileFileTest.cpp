@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "engine/ImageFormat.h"
 #include "imaging/Decode.h"
 
 using imaging::Status;
@@ -177,8 +178,11 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
 
     std::vector<Case> cases;
     const std::pair<const char*, std::pair<int, const Bytes*>> wholes[] = {
-        {"jpeg", {2, &jpeg}}, {"progressive jpeg", {2, &progressive}}, {"png", {3, &png}}, {"gif", {1, &gif}},
-        {"tiff", {5, &tiff}}, {"bmp", {0, &bmp24}}, {"pcx", {7, &pcx}}, {"ico", {4, &ico}}, {"tga", {6, &tgaRle}},
+        {"jpeg", {engine::kJpeg, &jpeg}}, {"progressive jpeg", {engine::kJpeg, &progressive}},
+        {"png", {engine::kPng, &png}},    {"gif", {engine::kGif, &gif}},
+        {"tiff", {engine::kTiff, &tiff}}, {"bmp", {engine::kBmp, &bmp24}},
+        {"pcx", {engine::kPcx, &pcx}},    {"ico", {engine::kIco, &ico}},
+        {"tga", {engine::kTga, &tgaRle}},
     };
     for (const auto& [name, file] : wholes) {
         for (double f : {0.02, 0.4, 0.75}) {
@@ -187,47 +191,47 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
         }
     }
     const Bytes row4(12, 0x55);
-    cases.push_back({"bmp zero width", 0, bmp({.width = 0, .pixels = row4}), Status::Corrupt, "empty size"});
-    cases.push_back({"bmp huge negative height", 0, bmp({.height = INT32_MIN, .pixels = row4}), Status::TooLarge, "limit"});
-    cases.push_back({"bmp 70000 x 70000", 0, bmp({.width = 70000, .height = 70000, .pixels = row4}), Status::TooLarge,
+    cases.push_back({"bmp zero width", engine::kBmp, bmp({.width = 0, .pixels = row4}), Status::Corrupt, "empty size"});
+    cases.push_back({"bmp huge negative height", engine::kBmp, bmp({.height = INT32_MIN, .pixels = row4}), Status::TooLarge, "limit"});
+    cases.push_back({"bmp 70000 x 70000", engine::kBmp, bmp({.width = 70000, .height = 70000, .pixels = row4}), Status::TooLarge,
                      "image is 70000 x 70000, larger than the 65535-pixel limit"});
-    cases.push_back({"bmp 30000 x 20000", 0, bmp({.width = 30000, .height = 20000, .pixels = row4}), Status::TooLarge,
+    cases.push_back({"bmp 30000 x 20000", engine::kBmp, bmp({.width = 30000, .height = 20000, .pixels = row4}), Status::TooLarge,
                      "400-megapixel limit"});
-    cases.push_back({"bmp rows missing", 0, bmp({.height = 200, .pixels = row4}), Status::Truncated, "cut short"});
-    cases.push_back({"bmp pixel offset past the end", 0, bmp({.pixelOffset = 5000, .pixels = Bytes(24, 1)}), Status::Corrupt,
+    cases.push_back({"bmp rows missing", engine::kBmp, bmp({.height = 200, .pixels = row4}), Status::Truncated, "cut short"});
+    cases.push_back({"bmp pixel offset past the end", engine::kBmp, bmp({.pixelOffset = 5000, .pixels = Bytes(24, 1)}), Status::Corrupt,
                      "beyond the end"});
-    cases.push_back({"bmp palette index out of range", 0,
+    cases.push_back({"bmp palette index out of range", engine::kBmp,
                      bmp({.width = 4, .height = 1, .bits = 8, .colours = 2, .palette = Bytes(8, 9), .pixels = {0, 1, 5, 0}}),
                      Status::Corrupt, "palette index 5"});
-    cases.push_back({"bmp rle8 jump past the image", 0,
+    cases.push_back({"bmp rle8 jump past the image", engine::kBmp,
                      bmp({.width = 4, .height = 2, .bits = 8, .compression = 1, .colours = 2, .palette = Bytes(8, 9),
                           .pixels = {0, 2, 1, 5, 0, 1}}),
                      Status::Corrupt, "past the image"});
-    cases.push_back({"bmp rle8 run past the row is cut at the row", 0,
+    cases.push_back({"bmp rle8 run past the row is cut at the row", engine::kBmp,
                      bmp({.width = 4, .height = 1, .bits = 8, .compression = 1, .colours = 2, .palette = Bytes(8, 9),
                           .pixels = {200, 1, 0, 1}}),
                      Status::Ok});
-    cases.push_back({"bmp rle8 without end", 0,
+    cases.push_back({"bmp rle8 without end", engine::kBmp,
                      bmp({.width = 4, .height = 2, .bits = 8, .compression = 1, .colours = 2, .palette = Bytes(8, 9),
                           .pixels = {4, 1, 0, 0}}),
                      Status::Truncated});
-    cases.push_back({"bmp with jpeg inside", 0, bmp({.compression = 4, .pixels = row4}), Status::Unsupported});
-    cases.push_back({"png claiming 60000 x 60000 in a few bytes", 3, pngClaiming(60000, 60000), Status::TooLarge,
+    cases.push_back({"bmp with jpeg inside", engine::kBmp, bmp({.compression = 4, .pixels = row4}), Status::Unsupported});
+    cases.push_back({"png claiming 60000 x 60000 in a few bytes", engine::kPng, pngClaiming(60000, 60000), Status::TooLarge,
                      "megapixel limit"});
-    cases.push_back({"png claiming 70000 x 1", 3, pngClaiming(70000, 1), Status::TooLarge, "65535-pixel limit"});
-    cases.push_back({"png whose data stops after one row", 3, pngClaiming(100, 100), Status::Corrupt});
-    cases.push_back({"gif without a frame", 1, gifWithoutFrame(), Status::Corrupt, "no image"});
-    cases.push_back({"ico entry outside the file", 4, icoPointingAt(100000, 40), Status::Corrupt, "outside the file"});
-    cases.push_back({"ico entry running past the end", 4, icoPointingAt(22, 4000), Status::Truncated});
-    cases.push_back({"ico without entries", 4, Bytes{0, 0, 1, 0, 0, 0}, Status::Corrupt, "no image"});
-    cases.push_back({"tiff strip past the end", 5, tiffWithStripAt(100000), Status::Truncated});
-    cases.push_back({"tga colour index outside the map", 6,
+    cases.push_back({"png claiming 70000 x 1", engine::kPng, pngClaiming(70000, 1), Status::TooLarge, "65535-pixel limit"});
+    cases.push_back({"png whose data stops after one row", engine::kPng, pngClaiming(100, 100), Status::Corrupt});
+    cases.push_back({"gif without a frame", engine::kGif, gifWithoutFrame(), Status::Corrupt, "no image"});
+    cases.push_back({"ico entry outside the file", engine::kIco, icoPointingAt(100000, 40), Status::Corrupt, "outside the file"});
+    cases.push_back({"ico entry running past the end", engine::kIco, icoPointingAt(22, 4000), Status::Truncated});
+    cases.push_back({"ico without entries", engine::kIco, Bytes{0, 0, 1, 0, 0, 0}, Status::Corrupt, "no image"});
+    cases.push_back({"tiff strip past the end", engine::kTiff, tiffWithStripAt(100000), Status::Truncated});
+    cases.push_back({"tga colour index outside the map", engine::kTga,
                      tga({.type = 1, .width = 2, .height = 1, .bits = 8, .mapLength = 4, .body = {1, 7}}), Status::Corrupt,
                      "outside the colour map"});
-    cases.push_back({"tga run past the image", 6, tga({.type = 10, .width = 2, .height = 1, .bits = 24, .body = {0x85, 1, 2, 3}}),
+    cases.push_back({"tga run past the image", engine::kTga, tga({.type = 10, .width = 2, .height = 1, .bits = 24, .body = {0x85, 1, 2, 3}}),
                      Status::Corrupt, "past the end of the image"});
-    cases.push_back({"tga zero height", 6, tga({.type = 2, .width = 2, .height = 0, .bits = 24}), Status::Corrupt});
-    cases.push_back({"tga 65535 x 65535 beyond the megapixel limit", 6, tga({.type = 2, .width = 65535, .height = 65535, .bits = 24}),
+    cases.push_back({"tga zero height", engine::kTga, tga({.type = 2, .width = 2, .height = 0, .bits = 24}), Status::Corrupt});
+    cases.push_back({"tga 65535 x 65535 beyond the megapixel limit", engine::kTga, tga({.type = 2, .width = 65535, .height = 65535, .bits = 24}),
                      Status::TooLarge});
     return cases;
 }
@@ -237,18 +241,17 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
 TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
     fixtures::ScratchDir scratch;
     fixtures::ScratchDir work;
-    static const char* const kExtensions[] = {"bmp", "gif", "jpg", "png", "ico", "tif", "tga", "pcx"};
     const Bytes previous{'B', 'M', 'p', 'r', 'e', 'v'};
-    for (const Case& c : hostileFiles(scratch)) {
-        SCOPED_TRACE(c.name);
+    // One row; an ASSERT ends only that row, and the loop goes on to the next.
+    const auto check = [&](const Case& c) {
         ASSERT_FALSE(c.file.empty());
         const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, c.code);
         EXPECT_EQ(r.code(), c.want) << "have \"" << imaging::toString(r.code()) << "\": " << r.message();
         EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\", want it to mention \""
                                                                  << c.mentions << "\"";
-        if (c.want == Status::Ok) continue;
+        if (c.want == Status::Ok) return;
 
-        const std::string input = work.path(std::string("hostile.") + kExtensions[c.code]);
+        const std::string input = work.path("hostile." + std::string(engine::kImageFormats[c.code].extensions[0]));
         const std::string bitmap = work.path("wallpaper.bmp");
         fixtures::writeFile(input, c.file);
         fixtures::writeFile(bitmap, previous);
@@ -256,6 +259,10 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
         EXPECT_EQ(fixtures::readFile(bitmap), previous) << "the existing bitmap changed";
         EXPECT_EQ(fixtures::listDir(work.dir()).size(), 2u) << "a temporary file was left behind";
         std::remove(input.c_str());
+    };
+    for (const Case& c : hostileFiles(scratch)) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -279,7 +286,7 @@ TEST(HostileFiles, ProgressiveJpegLimitsAreTooLarge) {
         imaging::Limits limits;
         limits.maxJpegScans = c.maxScans;
         limits.maxLibraryAlloc = c.maxMemory;
-        const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, 2, limits);
+        const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, engine::kJpeg, limits);
         EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
         EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\"";
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "Fixtures.h"
@@ -101,33 +102,44 @@ std::string expand(std::string text, const std::string& key, const std::string& 
     return text;
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 }  // namespace
 
-TEST(PixelTruth, EveryFormatAndVariantDecodesToTheSamePixels) {
+// Each row is a test of its own, named for its file, so a failing variant stops no other.
+class EveryVariant : public testing::TestWithParam<Case> {};
+
+TEST_P(EveryVariant, DecodesToTheSamePixels) {
+    const Case& c = GetParam();
     fixtures::ScratchDir scratch;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const std::string file = scratch.path(c.name);
-        std::string command = expand(c.command, "{m}", fixtures::kMagick);
-        command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + file + "'");
-        ASSERT_TRUE(fixtures::run(command));
+    const std::string file = scratch.path(c.name);
+    std::string command = expand(c.command, "{m}", fixtures::kMagick);
+    command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + file + "'");
+    ASSERT_TRUE(fixtures::run(command));
 
-        const auto code = engine::formatCodeForExtension(engine::fileExtension(file));
-        ASSERT_TRUE(code.has_value());
-        const imaging::DecodeResult decoded = imaging::decodeImage(file, *code);
-        ASSERT_EQ(decoded.code(), imaging::Status::Ok) << decoded.message();
+    const auto code = engine::formatCodeForExtension(engine::fileExtension(file));
+    ASSERT_TRUE(code.has_value());
+    const imaging::DecodeResult decoded = imaging::decodeImage(file, *code);
+    ASSERT_EQ(decoded.code(), imaging::Status::Ok) << decoded.message();
 
-        const imaging::Image want =
-            *c.want ? fixtures::readPnm(reference(c.want)) : fixtures::magickRead(file, scratch);
-        const fixtures::Difference d = compare(decoded.value(), want);
-        EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
-        EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
+    const imaging::Image want =
+        *c.want ? fixtures::readPnm(reference(c.want)) : fixtures::magickRead(file, scratch);
+    const fixtures::Difference d = compare(decoded.value(), want);
+    EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
+    EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
 
-        // The bitmap written by streaming must hold exactly what the decoder gave.
-        const std::string bitmap = scratch.path("wallpaper.bmp");
-        const imaging::Outcome written = imaging::convertToBitmap(file, *code, bitmap);
-        ASSERT_TRUE(written.ok()) << written.message();
-        const fixtures::Difference back = compare(fixtures::magickRead(bitmap, scratch), decoded.value());
-        EXPECT_EQ(back.max, 0) << "the written bitmap reads back differently";
-    }
+    // The bitmap written by streaming must hold exactly what the decoder gave.
+    const std::string bitmap = scratch.path("wallpaper.bmp");
+    const imaging::Outcome written = imaging::convertToBitmap(file, *code, bitmap);
+    ASSERT_TRUE(written.ok()) << written.message();
+    const fixtures::Difference back = compare(fixtures::magickRead(bitmap, scratch), decoded.value());
+    EXPECT_EQ(back.max, 0) << "the written bitmap reads back differently";
 }
+
+INSTANTIATE_TEST_SUITE_P(PixelTruth, EveryVariant, testing::ValuesIn(kCases), [](const auto& row) {
+    std::string name = row.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 TEST(ProgramDirectory, FirstUseMakesDefaultsAndLaterUseTouchesNothing) {
     testsupport::TempDir dir;
@@ -20,6 +21,16 @@ TEST(ProgramDirectory, FirstUseMakesDefaultsAndLaterUseTouchesNothing) {
     // Every field is seven characters wide, so every value the program writes fits.
     EXPECT_EQ(ini.size(), std::string("Seconds=\r\nMinutes=\r\nHours=\r\nTimerRunning=\r\nListPosition=\r\nElapsed=\r\n"
                                       "Mode=\r\nCloseAfter=\r\n").size() + 8 * 7);
+    // Byte for byte the file the program has always made: digits, a NUL, then spaces to fill each field.
+    using namespace std::string_literals;
+    EXPECT_EQ(ini, "Seconds=0\0     \r\n"
+                   "Minutes=10\0    \r\n"
+                   "Hours=0\0     \r\n"
+                   "TimerRunning=0\0     \r\n"
+                   "ListPosition=-1\0    \r\n"
+                   "Elapsed=0\0     \r\n"
+                   "Mode=2\0     \r\n"
+                   "CloseAfter=0\0     \r\n"s);
     EXPECT_EQ(testsupport::readFile(programDir + "/list.ini"), "");
 
     testsupport::writeFile(programDir + "/list.ini", "a\r\n");
