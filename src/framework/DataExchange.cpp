@@ -13,6 +13,13 @@
 namespace framework {
 namespace {
 
+bool hasText(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QAbstractButton*>(w);
+}
+
+const ExpectedKind kTextControl{"QLineEdit, QLabel or QAbstractButton", hasText};
+
 QString controlText(QWidget* w) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
@@ -42,7 +49,9 @@ bool parseInteger(const QString& text, int& out) {
 
 }  // namespace
 
-QWidget* DataExchange::controlWidget(int id) const { return dialog_.GetDlgItem(id); }
+QWidget* DataExchange::controlWidget(int id, const ExpectedKind& kind) const {
+    return checkedControl(id, dialog_.GetDlgItem(id), kind);
+}
 
 void DataExchange::fail(int id, std::string message) {
     failedId_ = id;
@@ -52,7 +61,7 @@ void DataExchange::fail(int id, std::string message) {
 void DataExchange::text(int id, int& value) {
     if (skip()) return;
     lastId_ = id;
-    QWidget* w = dialog_.GetDlgItem(id);
+    QWidget* w = controlWidget(id, kTextControl);
     if (!w) return;
     if (!saving_) {
         setControlText(w, QString::number(value));
@@ -66,7 +75,7 @@ void DataExchange::text(int id, int& value) {
 void DataExchange::text(int id, std::string& value) {
     if (skip()) return;
     lastId_ = id;
-    QWidget* w = dialog_.GetDlgItem(id);
+    QWidget* w = controlWidget(id, kTextControl);
     if (!w) return;
     if (saving_) value = platform::fromQString(controlText(w));
     else setControlText(w, platform::toQString(value));
@@ -81,6 +90,8 @@ void DataExchange::range(int value, int min, int max) {
 void DataExchange::maxChars(const std::string& value, int max) {
     if (skip()) return;
     if (!saving_) {
+        // The field was checked when its text was exchanged; only an edit has a limit
+        // to set, and a label simply shows what it is given.
         if (auto* edit = qobject_cast<QLineEdit*>(dialog_.GetDlgItem(lastId_))) edit->setMaxLength(max);
         return;
     }
@@ -91,7 +102,7 @@ void DataExchange::maxChars(const std::string& value, int max) {
 void DataExchange::check(int id, int& value) {
     if (skip()) return;
     lastId_ = id;
-    auto* button = qobject_cast<QAbstractButton*>(dialog_.GetDlgItem(id));
+    auto* button = controlAs<QAbstractButton>(id);
     if (!button) return;
     if (saving_) value = button->isChecked() ? 1 : 0;
     else button->setChecked(value != 0);
@@ -100,7 +111,7 @@ void DataExchange::check(int id, int& value) {
 void DataExchange::listSelection(int id, std::string& value) {
     if (skip()) return;
     lastId_ = id;
-    auto* list = qobject_cast<QListWidget*>(dialog_.GetDlgItem(id));
+    auto* list = controlAs<QListWidget>(id);
     if (!list) return;
     if (saving_) {
         const int row = selectedRow(*list);

@@ -1,7 +1,10 @@
 #pragma once
 // The exchange between a dialog's controls and its members, in both directions.
 // Reading stops at the first field that fails; the dialog then shows why and puts
-// the focus there.
+// the focus there. A control that is missing, or not of the kind a call needs, is a
+// mistake in the program: it is reported (see checkedControl) and its field left alone.
+
+#include "framework/ControlCheck.h"
 
 #include <QWidget>
 #include <string>
@@ -38,7 +41,9 @@ public:
     void listSelection(int id, std::string& value);
 
 private:
-    QWidget* controlWidget(int id) const;
+    QWidget* controlWidget(int id, const ExpectedKind& kind) const;
+    template <typename T>
+    T* controlAs(int id) const { return static_cast<T*>(controlWidget(id, kindOf<T>())); }
     bool skip() const { return failed(); }
     void fail(int id, std::string message);
 
@@ -51,7 +56,7 @@ private:
 
 template <typename T>
 void DataExchange::control(int id, T*& widget) {
-    if (!widget) widget = qobject_cast<T*>(controlWidget(id));
+    if (!widget) widget = controlAs<T>(id);
 }
 
 }  // namespace framework

@@ -3,6 +3,7 @@
 // dispatched to handlers (a button and a menu item share one), window timers by id,
 // the data exchange, and the modal run that ends with OK or Cancel.
 
+#include "framework/ControlCheck.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogUnits.h"
 #include "res/Template.h"
@@ -44,8 +45,12 @@ public:
     bool UpdateData(bool saveAndValidate = true);
 
     QWidget* GetDlgItem(int id) const;
+    /// Control `id` as a T. A missing control or one of another kind is reported as
+    /// checkedControl says, and gives null.
     template <typename T>
-    T* item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+    T* item(int id) const {
+        return static_cast<T*>(checkedControl(id, GetDlgItem(id), kindOf<T>()));
+    }
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     const BaseUnits& baseUnits() const { return units_; }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -318,9 +319,22 @@ Registry::Locations Registry::defaultLocations() {
                      autostart::quoteExecArgument(paths::executablePath()) + " -c"};
 }
 
+namespace {
+
+std::mutex instanceMutex;
+std::unique_ptr<Registry> theInstance;
+
+}  // namespace
+
 Registry& Registry::instance() {
-    static Registry registry(defaultLocations());
-    return registry;
+    const std::lock_guard lock(instanceMutex);
+    if (!theInstance) theInstance = std::make_unique<Registry>(defaultLocations());
+    return *theInstance;
+}
+
+void Registry::resetInstanceForTesting() {
+    const std::lock_guard lock(instanceMutex);
+    theInstance.reset();
 }
 
 Registry::Registry(Locations locations) : state_(std::make_shared<State>()) {

@@ -82,8 +82,12 @@ public:
 
     /// The locations of this user and this executable.
     static Locations defaultLocations();
-    /// The program's registry, with the default locations.
+    /// The program's registry, made with the default locations at first use.
     static Registry& instance();
+    /// Drops the program's registry, so that the next instance() takes the locations
+    /// from the environment as it is then. For tests that give themselves a HOME of
+    /// their own; keys already open keep working on the old one.
+    static void resetInstanceForTesting();
 
     explicit Registry(Locations locations);
     ~Registry();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cerrno>
 #include <cstring>
@@ -121,10 +122,11 @@ bool CWallpaperDlg::OnInitDialog() {
     SetTrayTooltip("Trevanic");
     LoadTrayMenu(id::TrayMenu);
 
-    for (QLineEdit* edit : {m_editSeconds, m_editMinutes, m_editHours}) edit->setMaxLength(2);
+    for (QLineEdit* edit : {m_editSeconds, m_editMinutes, m_editHours})
+        if (edit) edit->setMaxLength(2);
 
     SetUpButtons();
-    GetDlgItem(id::Stop)->hide();
+    if (auto* stop = item<QPushButton>(id::Stop)) stop->hide();
 
     m_nPeriod = 0;
     m_nCurIndex = 0;

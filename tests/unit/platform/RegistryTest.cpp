@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/DesktopStyle.h"
+#include "support/PrivateHome.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -224,9 +225,33 @@ TEST(Registry, HiveKilledMidRewriteReadsBackWhole) {
     }
 }
 
-TEST(DesktopStyle, FollowsTheUserHive) {
-    TempDir dir;
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+// The program's registry is made from the environment: every test that uses it
+// gets a home of its own and a registry made in it, whatever ran before.
+class WithPrivateHome : public testing::Test {
+protected:
+    testsupport::ScopedHome home;
+};
+using DesktopStyle = WithPrivateHome;
+using RegistryInstance = WithPrivateHome;
+
+TEST_F(RegistryInstance, FollowsTheHomeItIsMadeIn) {
+    const auto programDir = [] {
+        return open(Registry::instance(), RegRoot::LocalMachine, platform::kProgramSettingsKey, regaccess::Read)
+            .readString("Path");
+    };
+    EXPECT_EQ(programDir(), home.dataHome() + "/trevanic");
+    {
+        testsupport::ScopedHome other;
+        EXPECT_EQ(programDir(), other.dataHome() + "/trevanic");
+        RegKey key = open(Registry::instance(), RegRoot::CurrentUser, "Control Panel\\desktop");
+        ASSERT_EQ(key.setValue("WallpaperStyle", "0"), RegStatus::Success);
+        EXPECT_TRUE(std::filesystem::exists(other.configHome() + "/trevanic/user.reg"));
+    }
+    EXPECT_EQ(programDir(), home.dataHome() + "/trevanic") << "back in the first home";
+    EXPECT_FALSE(std::filesystem::exists(home.configHome() + "/trevanic/user.reg"));
+}
+
+TEST_F(DesktopStyle, FollowsTheUserHive) {
     EXPECT_EQ(platform::readDesktopPlacement(), engine::Placement::Stretched) << "the default style";
     RegKey key = open(Registry::instance(), RegRoot::CurrentUser, "Control Panel\\desktop");
     ASSERT_EQ(key.setValue("TileWallpaper", "1"), RegStatus::Success);
