@@ -16,7 +16,7 @@ namespace platform {
 
 enum class RegRoot { LocalMachine, CurrentUser };
 
-enum class RegStatus {
+enum class [[nodiscard]] RegStatus {
     Success,
     NotFound,      ///< no such key or value
     AccessDenied,  ///< the key was not opened for this, or the root is read-only

@@ -210,8 +210,9 @@ TEST(Registry, HiveKilledMidRewriteReadsBackWhole) {
         if (child == 0) {
             Registry reg(locationsIn(dir));
             RegKey key;
-            reg.openKey(RegRoot::CurrentUser, "Control Panel\\desktop", regaccess::ReadWrite, key);
-            for (int i = 0;; ++i) key.setValue("Big", i % 2 ? oldValue : newValue);
+            if (reg.openKey(RegRoot::CurrentUser, "Control Panel\\desktop", regaccess::ReadWrite, key) != RegStatus::Success)
+                ::_exit(1);
+            for (int i = 0;; ++i) static_cast<void>(key.setValue("Big", i % 2 ? oldValue : newValue));  // killed mid-write
         }
         ::usleep(static_cast<useconds_t>(2000 + round * 1500));
         ::kill(child, SIGKILL);
