@@ -1,6 +1,7 @@
 #pragma once
-// The image-list file (list.ini and the user's .trv files): one path per line, each
-// line ended by CR LF. Items are bytes and round-trip exactly, whatever their length.
+// The image-list file (list.ini and the user's .trv files): one path per line. The
+// program ends each line with CR LF; files from other tools end them with LF or CR,
+// and load the same. Items are bytes and round-trip exactly, whatever their length.
 
 #include <string>
 #include <string_view>
@@ -8,26 +9,22 @@
 
 namespace engine {
 
-/// A CR ends an item (an empty line gives an empty item); an LF is dropped wherever it
-/// stands; bytes after the last CR are dropped.
+/// CR LF, LF and CR each end an item (an empty line gives an empty item); a last line
+/// without an ending is an item too.
 std::vector<std::string> readListFile(std::string_view bytes);
 
-/// The same walk, handing each item to `onItem` as a view that lasts for the call
-/// (no copy unless the line holds an LF to drop).
+/// The same walk, handing each item to `onItem` as a view into `bytes`.
 template <typename OnItem>
 void forEachListItem(std::string_view bytes, OnItem onItem) {
-    std::string withoutLf;
-    for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r')) {
-        const std::string_view line = bytes.substr(0, cr);
-        bytes.remove_prefix(cr + 1);
-        if (line.find('\n') == std::string_view::npos) {
-            onItem(line);
-            continue;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            onItem(bytes);
+            return;
         }
-        withoutLf.clear();
-        for (const char c : line)
-            if (c != '\n') withoutLf.push_back(c);
-        onItem(std::string_view(withoutLf));
+        onItem(bytes.substr(0, end));
+        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        bytes.remove_prefix(end + (crLf ? 2 : 1));
     }
 }
 

@@ -99,6 +99,40 @@ class WallpaperTest(E2ETest):
         with open(os.path.join(self.home.program_dir, "list.ini"), "rb") as f:
             self.assertEqual(f.read(), listed)
 
+    def test_a_hand_written_list_and_a_fifo_in_it(self):
+        # list.ini as an editor or `echo >>` leaves it: LF endings, none after the last line.
+        red, blue = (os.path.join(self.pics, n) for n in ("red.png", "blue.png"))
+        fifo = os.path.join(self.pics, "pipe.jpg")
+        os.mkfifo(fifo)
+        os.makedirs(self.home.program_dir)
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        with open(list_ini, "wb") as f:
+            f.write(f"{red}\n{fifo}\n{blue}".encode())
+
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        dialog = Dialog(wid)
+        program.click(wid, *dialog.at(100, 20))
+        key("Home")
+        key("Down")
+        program.press(wid, "alt+w")
+        log = os.path.join(self.home.program_dir, "log.txt")
+        wait_until("the FIFO's status line", lambda: os.path.getsize(log) > 0, timeout=1.0)
+        with open(log, "rb") as f:
+            line = f.read().decode()
+        self.assertTrue(line.startswith(f"Wallpaper not changed, image not converted : {fifo} ("), line)
+        self.assertIn("not a regular file", line)
+        # Still answering: the next item is set at once.
+        key("Down")
+        program.press(wid, "alt+w")
+        wait_until("the second line", lambda: open(log, "rb").read().count(b"\n") == 2)
+        self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["blue.png"]), root_pixel(1000, 600))
+
+        program.press(wid, "Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        with open(list_ini, "rb") as f:
+            self.assertEqual(f.read(), f"{red}\r\n{fifo}\r\n{blue}\r\n".encode(), "every item kept")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -255,13 +255,14 @@ TEST(ImageList, LoadThatCannotReadKeepsTheList) {
 
 TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
     {
-        OpenDialog open("a\r\n\r\nb\r\nc\r\nd\r\ndropped", 3);
-        EXPECT_EQ(open.items(), (Items{"a", "", "b", "c", "d"}));
+        // Written by hand: LF endings, and no ending after the last line; none of it is lost.
+        OpenDialog open("a\n\nb\r\nc\rd\nkept", 3);
+        EXPECT_EQ(open.items(), (Items{"a", "", "b", "c", "d", "kept"}));
         EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the saved position is selected";
         open.dlg.m_listFiles.DeleteString(0);
         open.dlg.m_listFiles.SetCurSel(1);
         open.dlg.EndDialog(framework::IDOK);
-        EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), "\r\nb\r\nc\r\nd\r\n");
+        EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), "\r\nb\r\nc\r\nd\r\nkept\r\n");
         EXPECT_EQ(open.dlg.m_nSavedIndex, 1);
     }
     OpenDialog outside("a\r\nb\r\n", 7);

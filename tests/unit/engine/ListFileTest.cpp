@@ -6,20 +6,27 @@ using engine::readListFile;
 using engine::writeListFile;
 using Items = std::vector<std::string>;
 
-TEST(ListFile, ReadsLinesAsTheProgramAlwaysHas) {
+TEST(ListFile, ReadsEveryLineEnding) {
     struct Case {
         const char* name;
         std::string bytes;
         Items want;
     };
     const Case cases[] = {
+        // As the program's own files have always loaded.
         {"CR LF lines, an empty one among them", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-        {"LF-only lines give nothing", "a\nb\n", {}},
         {"CR-only lines work", "a\rb\r", {"a", "b"}},
-        {"a last line without CR is dropped", "a\r\nb", {"a"}},
-        {"LF inside a line is dropped", "a\nb\r\n", {"ab"}},
         {"empty file", "", {}},
         {"a lone CR is one empty item", "\r", {""}},
+        {"two CRs are two items", "a\r\r", {"a", ""}},
+        // As other tools write them.
+        {"LF lines, as echo and editors write", "a\nb\n", {"a", "b"}},
+        {"an empty LF line", "a\n\nb\n", {"a", "", "b"}},
+        {"a last line without an ending is kept", "a\r\nb", {"a", "b"}},
+        {"a last LF line without an ending", "a\nb", {"a", "b"}},
+        {"a file of one unterminated line", "/p/sea.jpg", {"/p/sea.jpg"}},
+        {"mixed endings", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+        {"LF CR is two endings", "a\n\rb", {"a", "", "b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
