@@ -17,6 +17,10 @@ namespace desktop {
 /// toolkit's connection at start; command-line tools have none.
 void setLongLivedXConnection(xcb_connection_t* connection);  // defined by the X11 root back end
 
+/// Sends what that connection has queued now, as a busy cursor before a long change,
+/// which would otherwise wait for the event loop.
+void flushLongLivedXConnection();
+
 /// Shows the bitmap at `bmpPath` (empty: no picture) on the running desktop, placed as `placement`.
 base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement);
 

@@ -212,6 +212,10 @@ std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const x
 
 void setLongLivedXConnection(xcb_connection_t* connection) { g_longLivedConnection = connection; }
 
+void flushLongLivedXConnection() {
+    if (g_longLivedConnection) xcb_flush(g_longLivedConnection);
+}
+
 base::Status X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
     XConnection x;
     if (!x.open()) return base::fail(x.error());

@@ -2,9 +2,11 @@
 #include "ui/WallpaperDlg.h"
 
 #include "core/WallpaperChange.h"
+#include "desktop/DesktopWallpaper.h"
 #include "platform/DesktopStyle.h"
 #include "platform/MessageBox.h"
 
+#include <QGuiApplication>
 #include <cerrno>
 
 namespace ui {
@@ -14,13 +16,21 @@ void CWallpaperDlg::OnSetWallpaper() {
     if (m_listFiles.GetCurSel() == -1) return;
     m_szWorkPath = m_strSelected;
 
-    const core::WallpaperChange change =
-        core::applyWallpaper(m_szWorkPath, m_szProgramDir, platform::readDesktopPlacement());
+    const core::WallpaperChange change = ApplyWithBusyCursor();
     m_bFileFound = change.outcome != core::ChangeOutcome::FileNotFound;
     if (change.shown()) m_szWorkPath = change.bitmapPath;
     m_strStatus = change.statusLine;
     UpdateData(false);
     AppendToLog();
+}
+
+core::WallpaperChange CWallpaperDlg::ApplyWithBusyCursor() {
+    // A large photo takes seconds on this thread; the cursor says the window is at work.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    desktop::flushLongLivedXConnection();
+    core::WallpaperChange change = core::applyWallpaper(m_szWorkPath, m_szProgramDir, platform::readDesktopPlacement());
+    QGuiApplication::restoreOverrideCursor();
+    return change;
 }
 
 void CWallpaperDlg::AppendToLog() {

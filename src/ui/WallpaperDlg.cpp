@@ -2,6 +2,7 @@
 
 #include "framework/Application.h"
 #include "core/ProgramFolder.h"
+#include "platform/Text.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 
@@ -101,6 +102,14 @@ void CWallpaperDlg::DoDataExchange(framework::DataExchange& dx) {
     dx.text(id::Remaining, m_strRemaining);
     dx.maxChars(m_strRemaining, 8);
     dx.text(id::Status, m_strStatus);
+    if (!dx.saving()) ShowStatusFromStart();
+}
+
+void CWallpaperDlg::ShowStatusFromStart() {
+    if (auto* status = item<QLineEdit>(id::Status)) {
+        status->setCursorPosition(0);
+        status->setToolTip(platform::toQString(m_strStatus));
+    }
 }
 
 bool CWallpaperDlg::OnInitDialog() {

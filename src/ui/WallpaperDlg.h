@@ -3,6 +3,7 @@
 // the whole run; its handlers keep the names and the order of steps of the program.
 
 #include "controls/ListBoxEx.h"
+#include "core/WallpaperChange.h"
 #include "platform/File.h"
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
@@ -100,8 +101,10 @@ private:
     void RestoreProgramDirectory() const;
     /// Moves the selected item `step` places, keeping it selected; nothing at either end.
     void MoveSelection(int step);
-    /// Converts and shows the image at m_szWorkPath; returns the status line.
-    std::string ApplyImage();
+    /// Converts and shows the image at m_szWorkPath under a busy cursor.
+    core::WallpaperChange ApplyWithBusyCursor();
+    /// The status field shows the start of its line, where the verdict is, and the whole line on hover.
+    void ShowStatusFromStart();
     void AppendToLog();
     void ReadProgramDirectory();
     void ResetLogFile();

@@ -138,6 +138,9 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
         select(c.path);
         dlg.dispatchCommand(kSetWallpaper);
         EXPECT_EQ(statusField().rfind(c.wantStart, 0), 0u) << "have " << statusField();
+        const QLineEdit* status = dlg.item<QLineEdit>(1051);
+        EXPECT_EQ(status->cursorPosition(), 0) << "the verdict at the start of the line shows";
+        EXPECT_EQ(status->toolTip().toStdString(), statusField()) << "the whole line on hover";
         wantLog += statusField() + "\n";
         EXPECT_EQ(readFile(programFile("log.txt")), wantLog);
         EXPECT_EQ(readFile(programFile("wallpaper.bmp")), bitmapBefore);
