@@ -2,6 +2,7 @@
 
 #include "base/Fd.h"
 #include "base/Io.h"
+#include "base/TemporaryFile.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,18 +18,12 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A new file gets the usual 0666 minus umask; a replaced one keeps its mode.
-mode_t modeFor(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes) {
     if (!writeAll(fd.get(), bytes)) return failFromErrno("cannot write " + path);
-    if (::fchmod(fd.get(), modeFor(path)) != 0) return failFromErrno("cannot set the permissions of " + path);
+    // A replaced file keeps its mode; a new one has the usual 0666 less the umask.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && ::fchmod(fd.get(), st.st_mode & 07777) != 0)
+        return failFromErrno("cannot set the permissions of " + path);
     if (::fsync(fd.get()) != 0) return failFromErrno("cannot flush " + path);
     if (!fd.close()) return failFromErrno("cannot close " + path);
     return {};
@@ -37,14 +32,13 @@ Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes) {
 }  // namespace
 
 Status writeFileAtomically(const std::string& path, std::string_view bytes) {
-    std::string temp = path + ".XXXXXX";
-    Fd fd(::mkstemp(temp.data()));
-    if (!fd) return failFromErrno("cannot create a file beside " + path);
+    Result<TemporaryFile> temp = createTemporaryBeside(path);
+    if (!temp.ok()) return temp.failure();
 
-    Status written = writeAndFlush(fd, path, bytes);
-    if (written.ok() && ::rename(temp.c_str(), path.c_str()) != 0) written = failFromErrno("cannot replace " + path);
+    Status written = writeAndFlush(temp->fd, path, bytes);
+    if (written.ok() && ::rename(temp->path.c_str(), path.c_str()) != 0) written = failFromErrno("cannot replace " + path);
     if (!written.ok()) {
-        ::unlink(temp.c_str());
+        ::unlink(temp->path.c_str());
         return written;
     }
     // Make the rename itself durable; a failure here no longer loses data.

@@ -1,5 +1,7 @@
 #include "core/ProgramFolder.h"
 
+#include "base/Paths.h"
+#include "base/TemporaryFile.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Registry.h"
 
@@ -16,6 +18,11 @@ ProgramFolder findProgramFolder() {
     if (base::Status made = platform::ensureProgramDirectory(folder.path); !made.ok())
         folder.usable = base::fail("Cannot use the program folder: " + made.message(), made.code());
     return folder;
+}
+
+void removeStaleTemporaries(const std::string& programDir) {
+    for (const std::string& dir : {programDir, base::paths::cacheFolder(), base::paths::configHome() + "/trevanic"})
+        base::removeStaleTemporaries(dir);
 }
 
 }  // namespace core

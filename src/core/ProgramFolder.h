@@ -15,4 +15,8 @@ struct ProgramFolder {
 /// The folder the machine settings name, made with default files where missing.
 ProgramFolder findProgramFolder();
 
+/// Removes what writers that were killed mid-write left in the program's folders (the
+/// program folder, the cache and the settings folder); nothing else is touched.
+void removeStaleTemporaries(const std::string& programDir);
+
 }  // namespace core

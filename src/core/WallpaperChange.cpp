@@ -1,6 +1,7 @@
 #include "core/WallpaperChange.h"
 
 #include "base/Fd.h"
+#include "base/TemporaryFile.h"
 #include "desktop/DesktopWallpaper.h"
 #include "engine/ImageFormat.h"
 #include "engine/StatusLine.h"
@@ -35,7 +36,7 @@ WallpaperChange applyWallpaper(const std::string& image, const std::string& prog
     if (!code) return ended(ChangeOutcome::UnknownType, engine::status::unknownType(image));
 
     const std::string bitmap = programDir + "/wallpaper.bmp";
-    const std::string pending = programDir + "/.wallpaper.bmp.new";
+    const std::string pending = base::pendingNameBeside(bitmap);
     if (const imaging::Outcome converted = imaging::convertToBitmap(image, *code, pending); !converted.ok())
         return ended(ChangeOutcome::NotConverted, engine::status::notConverted(image, converted.message()));
 

@@ -1,12 +1,12 @@
 #include "imaging/BitmapFile.h"
 
 #include "base/Io.h"
+#include "base/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -29,14 +29,6 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t n, std::uint64_t off
     if (base::writeAllAt(fd, data, n, offset)) return true;
     err = errno;
     return false;
-}
-
-std::string tempPathFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
 }
 
 }  // namespace
@@ -88,12 +80,11 @@ Outcome BitmapFileSink::begin(int width, int height) {
                                             ", too large for a bitmap file");
         return error_;
     }
-    // O_EXCL on a fresh name: the file is ours alone, and the umask sets its mode as for any new file.
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-        tempPath_ = tempPathFor(path_);
-        fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) return writeFailure("create a file beside", errno);
-    }
+    // A fresh name of our own: the file is ours alone, and the umask sets its mode as for any new file.
+    base::Result<base::TemporaryFile> temp = base::createTemporaryBeside(path_);
+    if (!temp.ok()) return writeFailure("create a file beside", temp.code());
+    tempPath_ = std::move(temp->path);
+    fd_ = temp->fd.release();
     if (::ftruncate(fd_, static_cast<off_t>(fileBytes)) != 0) return writeFailure("make room for", errno);
     const auto header = bitmapHeader(width, height);
     int err = 0;

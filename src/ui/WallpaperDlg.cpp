@@ -178,6 +178,7 @@ void CWallpaperDlg::ReadProgramDirectory() {
         return;
     }
     programDirReady_ = true;
+    core::removeStaleTemporaries(m_szProgramDir);
 }
 
 void CWallpaperDlg::ResetLogFile() {

@@ -1,10 +1,13 @@
 """Starting the program: one copy per session, its window, and how it ends."""
 
 import os
+import struct
 import subprocess
 import unittest
 
 from harness import BINARY, E2ETest, screenshot, wait_until
+
+KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
 
 
 class StartupTest(E2ETest):
@@ -80,6 +83,37 @@ class StartupTest(E2ETest):
         self.assertTrue(first.running())
         lock = os.path.join(self.home.env["XDG_CACHE_HOME"], "trevanic", "something_unique_to_the_system.lock")
         self.assertTrue(os.path.exists(lock), "the lock is in our own cache folder")
+
+    def test_what_a_killed_conversion_left_is_removed_at_the_next_start(self):
+        # A large bitmap keeps the converter busy long enough to be killed mid-write.
+        os.makedirs(self.home.program_dir)
+        big = os.path.join(self.home.root, "big.bmp")
+        width, height = 6000, 4000
+        with open(big, "wb") as f:
+            f.write(b"BM" + struct.pack("<IHHI", 54 + width * height * 3, 0, 0, 54))
+            f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, 0, 0, 0, 0, 0))
+            f.truncate(54 + width * height * 3)
+        unrelated = os.path.join(self.home.program_dir, "notes.trevanic-draft.tmp")
+        with open(unrelated, "w") as f:
+            f.write("mine")
+
+        def left_behind():
+            return [n for n in os.listdir(self.home.program_dir) if ".trevanic-" in n and n.startswith(".")]
+
+        for _ in range(5):  # the kill must land while the temporary exists
+            kit = subprocess.Popen([KIT, "convert", big, os.path.join(self.home.program_dir, "wallpaper.bmp")])
+            wait_until("the converter's temporary", lambda: left_behind() or kit.poll() is not None, interval=0.002)
+            kit.kill()
+            kit.wait()
+            if left_behind():
+                break
+        self.assertTrue(left_behind(), "no kill landed mid-write")
+
+        program = self.start()
+        program.wait_for_window("Trevanic")
+        wait_until("the leftover removed", lambda: not left_behind())
+        with open(unrelated) as f:
+            self.assertEqual(f.read(), "mine")
 
     def test_an_unusable_program_folder_is_said_and_nothing_else_touched(self):
         # The packager's machine settings name a program folder that cannot be made.

@@ -32,6 +32,14 @@ std::string rootPixmap() {
     return out.contains("# 0x") ? out.section("# ", 1).trimmed().toStdString() : std::string();
 }
 
+/// Names in the program folder that only a write still under way should have.
+std::string leftovers() {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(PrivateHome::programDir()))
+        if (entry.path().filename().string().find(".trevanic-") != std::string::npos) names += entry.path().filename().string() + " ";
+    return names;
+}
+
 struct KitRun {
     int exitCode = -1;
     std::string out;
@@ -90,7 +98,7 @@ TEST_F(Applier, ConvertsShowsAndLogsTheSelectedImage) {
     EXPECT_EQ(written.size(), QSize(40, 30));
     EXPECT_EQ(written.pixel(5, 5), qRgb(10, 120, 200));
     EXPECT_FALSE(rootPixmap().empty()) << "the desktop shows a picture";
-    EXPECT_FALSE(std::filesystem::exists(programFile(".wallpaper.bmp.new")));
+    EXPECT_EQ(leftovers(), "") << "no temporary is left in the program folder";
 
     dlg.dispatchCommand(kSetWallpaper);
     EXPECT_EQ(readFile(programFile("log.txt")),
@@ -145,7 +153,7 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
         EXPECT_EQ(readFile(programFile("log.txt")), wantLog);
         EXPECT_EQ(readFile(programFile("wallpaper.bmp")), bitmapBefore);
         EXPECT_EQ(rootPixmap(), shownBefore);
-        EXPECT_FALSE(std::filesystem::exists(programFile(".wallpaper.bmp.new")));
+        EXPECT_EQ(leftovers(), "") << "no temporary is left in the program folder";
 
         const KitRun shell = kitApply(c.path);
         EXPECT_EQ(shell.exitCode, 1);
