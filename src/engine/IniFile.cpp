@@ -1,5 +1,6 @@
 #include "engine/IniFile.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace engine {
@@ -41,31 +42,63 @@ IniValues readIniValues(std::string_view file) {
             if (valueNumber <= kIniValueCount) values[valueNumber - 1] = parseField(field);
             ++valueNumber;
         } else if (inField) {
-            // The field buffer holds 7 characters; later bytes of a longer field are not looked at.
-            if (field.size() < static_cast<std::size_t>(kIniFieldWidth)) field.push_back(c);
+            field.push_back(c);  // a field widened for a long value is read whole
         }
     }
     return values;
 }
 
+namespace {
+
+// The field for `value` where `width` characters stood: the same width when the digits fit,
+// else wide enough for the digits, their NUL and spaces up to the usual width.
+std::string fieldFor(int value, std::size_t width) {
+    const std::size_t digits = formatIniField(value, kIniFieldWidth * 2).find('\0');
+    if (digits <= width) return formatIniField(value, static_cast<int>(width));
+    return formatIniField(value, static_cast<int>(std::max<std::size_t>(digits + 1, kIniFieldWidth)));
+}
+
+// The labelled lines of the values from `first` on, as a new file has them.
+std::string missingLines(int first, const std::array<int, kIniValueCount>& values) {
+    std::string lines;
+    for (int i = first; i < kIniValueCount; ++i) {
+        lines += kIniFields[i].label;
+        lines += '=';
+        lines += fieldFor(values[i], kIniFieldWidth);
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::string rewriteIniValues(std::string_view file, const std::array<int, kIniValueCount>& values) {
-    std::string out(file);
+    std::string out;
+    out.reserve(file.size());
     bool inField = false;
-    std::size_t fieldStart = 0;
+    std::size_t fieldStart = 0;  // in `out`
     int valueNumber = 1;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char c = out[i];
+    for (const char c : file) {
         if (c == '=') {
             inField = true;
-            fieldStart = i + 1;
+            out.push_back(c);
+            fieldStart = out.size();
         } else if (c == '\r' && inField) {
             inField = false;
             if (valueNumber <= kIniValueCount) {
-                const std::string field = formatIniField(values[valueNumber - 1], static_cast<int>(i - fieldStart));
-                out.replace(fieldStart, field.size(), field);
+                const std::string field = fieldFor(values[valueNumber - 1], out.size() - fieldStart);
+                out.replace(fieldStart, std::string::npos, field);
             }
             ++valueNumber;
+            out.push_back(c);
+        } else {
+            out.push_back(c);
         }
+    }
+    if (valueNumber <= kIniValueCount) {
+        // An LF ends an unfinished last line without making its field a value.
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.push_back('\n');
+        out += missingLines(valueNumber - 1, values);
     }
     return out;
 }
@@ -81,16 +114,7 @@ std::string formatIniField(int value, int width) {
     return field;
 }
 
-std::string makeIniFile(const std::array<int, kIniValueCount>& values) {
-    std::string file;
-    for (int i = 0; i < kIniValueCount; ++i) {
-        file += kIniFields[i].label;
-        file += '=';
-        file += formatIniField(values[i], kIniFieldWidth);
-        file += "\r\n";
-    }
-    return file;
-}
+std::string makeIniFile(const std::array<int, kIniValueCount>& values) { return missingLines(0, values); }
 
 std::string defaultIniFile() {
     std::array<int, kIniValueCount> values{};

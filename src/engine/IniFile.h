@@ -1,7 +1,7 @@
 #pragma once
 // The settings file: eight decimal values, told apart by order alone, each in a
 // fixed-width field after the last "=" of its line. Fields are rewritten in place,
-// so the file never changes length.
+// so the file keeps its length, but for the two mends below.
 
 #include <array>
 #include <optional>
@@ -19,8 +19,10 @@ using IniValues = std::array<std::optional<int>, kIniValueCount>;
 /// Reads the values as the program always has: "=" opens a field, CR closes it.
 IniValues readIniValues(std::string_view file);
 
-/// Writes `values` into the existing fields; the result has the input's length.
-/// Fields after the eighth are left as they are.
+/// Writes `values` into the existing fields, keeping the input's length. Fields after the
+/// eighth are left as they are. Two mends change the length: a value with more digits than
+/// its field widens that field (instead of being cut to a wrong number), and values the
+/// file does not reach are added as labelled lines at its end.
 std::string rewriteIniValues(std::string_view file, const std::array<int, kIniValueCount>& values);
 
 /// The bytes of one field of `width` characters holding `value`: the digits, a NUL,
@@ -47,7 +49,8 @@ inline constexpr std::array<IniField, kIniValueCount> kIniFields{{
     {"CloseAfter", 0},
 }};
 
-/// A new settings file: one labelled line per value, each field 7 characters wide.
+/// A new settings file: one labelled line per value, each field 7 characters wide (wider
+/// only for a value whose digits need it).
 std::string makeIniFile(const std::array<int, kIniValueCount>& values);
 
 /// A new settings file holding every default.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using engine::formatIniField;
 using engine::makeIniFile;
 using engine::readIniValues;
@@ -24,19 +26,88 @@ TEST(IniFields, RewriteKeepsFieldWidth) {
     const Case cases[] = {
         {"shorter value pads with NUL then spaces", "S=5      \r\n", 12, bytes("S=12\0    \r\n", 11), 12},
         {"two-char field holding -1 takes 0", "I=-1\r\n", 0, bytes("I=0\0\r\n", 6), 0},
-        {"value wider than its field is cut", "I=-1\r\n", 123, "I=12\r\n", 12},
+        {"value exactly as wide as its field", "I=-1\r\n", 12, "I=12\r\n", 12},
         {"field wider than seven keeps its width", "W=          \r\n", 7, bytes("W=7\0        \r\n", 14), 7},
         {"second = on a line starts the field again", "A=B=5  \r\n", 1, bytes("A=B=1\0 \r\n", 9), 1},
+    };
+    // Seven more values after the one under test, so that the file is complete.
+    const std::string rest = makeIniFile({}).substr(makeIniFile({}).find("\r\n") + 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<int, 8> values{};
+        values[0] = c.value;
+        const std::string have = rewriteIniValues(c.before + rest, values);
+        EXPECT_EQ(have, c.after + rest) << "have " << testing::PrintToString(have);
+        EXPECT_EQ(have.size(), c.before.size() + rest.size()) << "the file keeps its length";
+        EXPECT_EQ(readIniValues(have)[0], c.readBack);
+    }
+}
+
+TEST(IniFields, AValueWiderThanItsFieldWidensItInsteadOfBeingCut) {
+    const std::string rest = makeIniFile({}).substr(makeIniFile({}).find("\r\n") + 2);
+    struct Case {
+        const char* name;
+        int value;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"up to the usual seven", 12345, bytes("12345\0 ", 7)},
+        {"past seven when the digits need it", -2147483647 - 1, bytes("-2147483648\0", 12)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::array<int, 8> values{};
         values[0] = c.value;
+        const std::string have = rewriteIniValues("I=-1\r\n" + rest, values);
+        EXPECT_EQ(have, "I=" + c.field + "\r\n" + rest);
+        EXPECT_EQ(readIniValues(have)[0], c.value);
+    }
+}
+
+TEST(IniFields, ValuesTheFileLacksAreAddedWithTheirLabels) {
+    const std::array<int, 8> values{1, 2, 3, 0, 5, 6, 2, 1};
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string keptStart;  // what stays of the file, before the added lines
+        int firstAdded;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "", 0},
+        {"six values", makeIniFile({}).substr(0, 6 * 17), bytes("Seconds=1\0     \r\n", 17), 6},
+        {"a last line without its CR", "Seconds=9", "Seconds=9\n", 0},
+        {"LF-only lines", "a=1\nb=2\n", "a=1\nb=2\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string have = rewriteIniValues(c.before, values);
-        EXPECT_EQ(have, c.after) << "have " << testing::PrintToString(have) << ", want "
-                                 << testing::PrintToString(c.after);
-        EXPECT_EQ(have.size(), c.before.size());
-        EXPECT_EQ(readIniValues(have)[0], c.readBack);
+        EXPECT_EQ(have.rfind(c.keptStart, 0), 0u) << testing::PrintToString(have);
+        const std::string added = makeIniFile(values).substr(static_cast<std::size_t>(c.firstAdded) * 17);
+        EXPECT_EQ(have.substr(have.size() - added.size()), added) << testing::PrintToString(have);
+        const auto read = readIniValues(have);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(read[i], values[i]) << "value " << i + 1;
+    }
+}
+
+TEST(IniFields, AnyFileRewrittenReadsBackTheValuesWritten) {
+    std::mt19937 random(20261215);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 500; ++trial) {
+        std::string file;
+        const int lines = pick(0, 12);
+        for (int line = 0; line < lines; ++line) {
+            if (pick(0, 4) == 0) file += "a line without a value";
+            else file += "label=" + std::string(static_cast<std::size_t>(pick(0, 9)), ' ');
+            file += pick(0, 5) == 0 ? "\n" : "\r\n";
+        }
+        if (pick(0, 3) == 0) file += "tail=12";
+        std::array<int, 8> values{};
+        for (int& v : values) v = pick(0, 2) == 0 ? pick(-1, 9) : pick(-2147483647, 2147483647);
+        SCOPED_TRACE(testing::PrintToString(file));
+        const std::string rewritten = rewriteIniValues(file, values);
+        const auto read = readIniValues(rewritten);
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(read[i], values[i]) << "value " << i + 1;
+        EXPECT_EQ(rewriteIniValues(rewritten, values), rewritten) << "a second save changes nothing";
     }
 }
 
@@ -77,7 +148,7 @@ TEST(IniFields, NewFileRoundTripsEveryValue) {
 
     const std::array<int, 8> other{1, 2, 3, 0, 4, 5, 0, 0};
     const std::string rewritten = rewriteIniValues(file, other);
-    EXPECT_EQ(rewritten.size(), file.size());
+    EXPECT_EQ(rewritten.size(), file.size()) << "a complete file keeps its length";
     const auto reread = readIniValues(rewritten);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(reread[i], other[i]) << "value " << i + 1;
 }
