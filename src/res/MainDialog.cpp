@@ -44,7 +44,7 @@ constexpr ControlTemplate kControls[] = {
     {-1, K::GroupBox, "", 254, 120, 205, 37, 0},
     {id::ModeInterval, K::AutoRadioButton, "Select Time Interval", 260, 50, 86, 8, Group},
     {id::ModeEveryStart, K::AutoRadioButton, "Change the", 260, 129, 82, 8, Group},
-    {-1, K::Static, "Wallpaper Every Time Windows Starts", 272, 137, 72, 15, 0},
+    {-1, K::Static, "Wallpaper Every Time You Log In", 272, 137, 72, 15, 0},
     {id::Minimize, K::DefPushButton, "O&K", 383, 186, 63, 24, kButton},
     {-1, K::GroupBox, "Wallpaper Delay", 244, 4, 224, 162, 0},
     {id::SecondsLabel, K::Static, "Seconds :", 284, 64, 32, 9, 0},

@@ -52,6 +52,7 @@ void CWallpaperDlg::OnInsertImages() {
                 m_strPicked = path;
                 m_listFiles.InsertString(-1, m_strPicked);
             }
+            keepListIni_ = false;  // a list the user builds is saved
             UpdateData(false);
             break;
         case platform::OpenFilesResult::Outcome::TooManyFiles:
@@ -89,7 +90,10 @@ void CWallpaperDlg::OnDeleteFile() {
 
 void CWallpaperDlg::OnClearList() { m_listFiles.ResetContent(); }
 
-void CWallpaperDlg::OnNewList() { OnClearList(); }
+void CWallpaperDlg::OnNewList() {
+    OnClearList();
+    keepListIni_ = false;  // the user chose an empty list
+}
 
 void CWallpaperDlg::OnLoadList() {
     RestoreProgramDirectory();
@@ -106,6 +110,7 @@ void CWallpaperDlg::OnLoadList() {
     }
     OnClearList();
     ReadListFile(bytes.value());
+    keepListIni_ = false;  // a list the user loads is saved
 }
 
 void CWallpaperDlg::OnSaveList() {
@@ -135,16 +140,22 @@ std::string CWallpaperDlg::WriteListFile() {
 void CWallpaperDlg::ReadListIni() {
     if (!programDirReady_) return;
     RestoreProgramDirectory();
-    if (const base::Result<std::string> bytes = base::readWholeFile("list.ini"); bytes.ok()) ReadListFile(bytes.value());
+    const base::Result<std::string> bytes = base::readWholeFile("list.ini");
+    if (bytes.ok()) {
+        ReadListFile(bytes.value());
+    } else if (bytes.code() != ENOENT) {
+        // Written at the end as an empty list it would be lost for good: it is left alone.
+        keepListIni_ = true;
+        m_strStatus = "The image list cannot be read (" + bytes.message() + "); list.ini is left as it is";
+    }
     m_listFiles.SetCurSel(m_nSavedIndex);
 }
 
-void CWallpaperDlg::WriteListIni() {
-    if (!programDirReady_) return;
+base::Status CWallpaperDlg::WriteListIni() {
+    if (!programDirReady_ || keepListIni_) return {};
     RestoreProgramDirectory();
     // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
-    if (const base::Status saved = base::writeFileAtomically("list.ini", WriteListFile()); !saved.ok())
-        qWarning("trevanic: the image list was not saved: %s", saved.message().c_str());
+    return base::writeFileAtomically(m_szProgramDir + "/list.ini", WriteListFile());
 }
 
 }  // namespace ui

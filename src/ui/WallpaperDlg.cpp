@@ -2,6 +2,8 @@
 
 #include "framework/Application.h"
 #include "core/ProgramFolder.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -68,6 +70,8 @@ constexpr CommandBinding kCommands[] = {
     {id::MenuNewList, &CWallpaperDlg::OnNewList},       {id::MenuLoadList, &CWallpaperDlg::OnLoadList},
     {id::MenuSaveList, &CWallpaperDlg::OnSaveList},
     {id::SetWallpaper, &CWallpaperDlg::OnSetWallpaper}, {id::SetBlankWallpaper, &CWallpaperDlg::OnSetBlankWallpaper},
+    {id::ModeInterval, &CWallpaperDlg::OnModeInterval}, {id::ModeEveryStart, &CWallpaperDlg::OnModeEveryStart},
+    {id::ModeNoDelay, &CWallpaperDlg::OnModeNoDelay},   {id::NoStartup, &CWallpaperDlg::OnNoStartup},
 };
 
 }  // namespace
@@ -133,6 +137,7 @@ bool CWallpaperDlg::OnInitDialog() {
 
     for (QLineEdit* edit : {m_editSeconds, m_editMinutes, m_editHours})
         if (edit) edit->setMaxLength(2);
+    if (m_chkNoStartup) m_chkNoStartup->setChecked(StartupEntryDiffers());
 
     SetUpButtons();
     if (auto* stop = item<QPushButton>(id::Stop)) stop->hide();
@@ -145,6 +150,8 @@ bool CWallpaperDlg::OnInitDialog() {
 
     ReadProgramDirectory();
     ResetLogFile();
+    ReadIniFile();
+    BringSavedModeIntoEffect();
     ReadListIni();
 
     m_strRemaining = "00:00:00";
@@ -179,6 +186,8 @@ void CWallpaperDlg::ReadProgramDirectory() {
     }
     programDirReady_ = true;
     core::removeStaleTemporaries(m_szProgramDir);
+    // A damaged settings file was set aside and defaults are used: say where it went.
+    if (const std::string& damage = platform::Registry::instance().damageReport(); !damage.empty()) m_strStatus = damage;
 }
 
 void CWallpaperDlg::ResetLogFile() {
@@ -191,11 +200,26 @@ void CWallpaperDlg::ResetLogFile() {
     m_fileLog.close();
 }
 
+void CWallpaperDlg::BringSavedModeIntoEffect() {
+    // Tested in this order; any other value leaves every radio unchecked.
+    if (m_nMode == 1) OnModeEveryStart();
+    else if (m_nMode == 0) OnModeInterval();
+    else if (m_nMode == 2) OnModeNoDelay();
+}
+
 void CWallpaperDlg::OnDestroy() {
     m_nCurIndex = m_listFiles.GetCurSel();
     m_nSavedIndex = m_nCurIndex;
-    WriteListIni();
+    m_nSavedElapsed = 0;
+    m_bTimerRunning = 0;
+    // Each file is kept as it was when it cannot be written; the user is told once.
+    std::string notSaved;
+    if (const base::Status saved = RewriteIniFile(); !saved.ok()) notSaved += "\n" + saved.message();
+    if (const base::Status saved = WriteListIni(); !saved.ok()) notSaved += "\n" + saved.message();
     UpdateData(false);
+    if (!notSaved.empty())
+        platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, "Trevanic",
+                             platform::MessageIcon::Warning);
 }
 
 void CWallpaperDlg::OnTimer(int timerId) {

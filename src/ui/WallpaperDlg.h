@@ -4,12 +4,14 @@
 
 #include "controls/ListBoxEx.h"
 #include "core/WallpaperChange.h"
+#include "engine/IniFile.h"
 #include "platform/File.h"
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
 #include "ui/TrayDialog.h"
 
 #include <QIcon>
+#include <array>
 #include <string>
 
 class QCheckBox;
@@ -82,6 +84,21 @@ public:
     void OnSetWallpaper();
     void OnSetBlankWallpaper();
 
+    // The settings kept between runs, and the start at log-on.
+    void ReadIniFile();
+    /// Rewrites ini.ini's eight values from the members (the close-after box as it is now).
+    base::Status RewriteIniFile();
+    void RegisterAtStartup();
+    void UnregisterAtStartup();
+    bool StartupEntryDiffers();
+    void OnNoStartup();
+
+    // The change modes, and stopping the countdown.
+    void OnModeInterval();
+    void OnModeEveryStart();
+    void OnModeNoDelay();
+    void OnStop();
+
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
@@ -97,7 +114,18 @@ private:
     void BindCommands();
     void SetUpButtons();
     void ReadListIni();
-    void WriteListIni();
+    base::Status WriteListIni();
+    /// list.ini could not be read at start: it is left alone at the end unless a list was
+    /// loaded or built since.
+    bool keepListIni_ = false;
+    /// The members ini.ini holds, in its order.
+    std::array<int*, engine::kIniValueCount> IniMembers();
+    /// Puts `line` in the status field now.
+    void ShowStatus(const std::string& line);
+    /// Enables or disables a control; a button whose command is not built stays disabled.
+    void EnableControl(int controlId, bool enable);
+    /// Checks the radio of `mode`, unchecks the others, and offers the controls of that mode.
+    void SelectMode(int mode);
     void RestoreProgramDirectory() const;
     /// Moves the selected item `step` places, keeping it selected; nothing at either end.
     void MoveSelection(int step);
@@ -107,6 +135,7 @@ private:
     void ShowStatusFromStart();
     void AppendToLog();
     void ReadProgramDirectory();
+    void BringSavedModeIntoEffect();
     void ResetLogFile();
 };
 

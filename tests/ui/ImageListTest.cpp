@@ -1,6 +1,7 @@
 #include "support/FileDialogDriver.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
+#include "engine/IniFile.h"
 #include "ui/WallpaperDlg.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,10 @@ struct OpenDialog {
     explicit OpenDialog(const std::string& listIni = "", int savedIndex = -1) {
         std::filesystem::create_directories(PrivateHome::programDir());
         writeFile(PrivateHome::programDir() + "/list.ini", listIni);
-        dlg.m_nSavedIndex = savedIndex;
+        std::array<int, engine::kIniValueCount> settings{};
+        for (int i = 0; i < engine::kIniValueCount; ++i) settings[i] = engine::kIniFields[i].defaultValue;
+        settings[4] = savedIndex;  // the list position
+        writeFile(PrivateHome::programDir() + "/ini.ini", engine::makeIniFile(settings));
         dlg.Create();
     }
     ~OpenDialog() {

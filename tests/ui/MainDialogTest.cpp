@@ -4,6 +4,7 @@
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/TempDir.h"
+#include "engine/IniFile.h"
 #include "ui/WallpaperDlg.h"
 
 #include <QCheckBox>
@@ -33,7 +34,12 @@ const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 // The dialog as the main window makes it: built, initialised and shown.
 struct OpenDialog {
     CWallpaperDlg dlg;
-    OpenDialog() { dlg.Create(); }
+    OpenDialog() {
+        // Every test starts from the default settings, whatever an earlier one saved.
+        std::filesystem::create_directories(PrivateHome::programDir());
+        testsupport::writeFile(PrivateHome::programDir() + "/ini.ini", engine::defaultIniFile());
+        dlg.Create();
+    }
     ~OpenDialog() {
         if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
     }
@@ -100,7 +106,7 @@ const Expected kControls[] = {
     {-1, Kind::Group, "", 254, 120, 205, 37, false},
     {1040, Kind::Radio, "Select Time Interval", 260, 50, 86, 8, false},
     {1041, Kind::Radio, "Change the", 260, 129, 82, 8, false},
-    {-1, Kind::Label, "Wallpaper Every Time Windows Starts", 272, 137, 72, 15, false},
+    {-1, Kind::Label, "Wallpaper Every Time You Log In", 272, 137, 72, 15, false},
     {1039, Kind::Push, "O&K", 383, 186, 63, 24, true},
     {-1, Kind::Group, "Wallpaper Delay", 244, 4, 224, 162, false},
     {1042, Kind::Label, "Seconds :", 284, 64, 32, 9, false},
@@ -246,6 +252,7 @@ TEST(MainDialog, ReadingRefusesBadFieldsAndKeepsTheWindowOpen) {
         SCOPED_TRACE(c.name);
         OpenDialog open;
         CWallpaperDlg& dlg = open.dlg;
+        dlg.dispatchCommand(1040);  // the interval mode, where the fields can be edited
         auto* edit = dlg.item<QLineEdit>(c.field);
         edit->setMaxLength(32767);  // as a paste of more text would arrive
         edit->setText(QString::fromLatin1(c.text));

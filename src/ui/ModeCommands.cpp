@@ -1,0 +1,93 @@
+// The three change modes, the controls each one offers, and stopping the countdown.
+#include "ui/WallpaperDlg.h"
+
+#include "res/ResourceIds.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+namespace {
+
+namespace id = res::ids;
+
+constexpr int kCountdownTimer = 1;
+
+// Which controls each mode offers: interval (0), every log-in (1), no delay (2).
+struct ModeControls {
+    int controlId;
+    bool enabledIn[3];
+};
+
+constexpr ModeControls kModeControls[] = {
+    {id::Seconds, {true, false, false}},        {id::Minutes, {true, false, false}},
+    {id::Hours, {true, false, false}},          {id::SecondsUp, {true, false, false}},
+    {id::SecondsDown, {true, false, false}},    {id::MinutesUp, {true, false, false}},
+    {id::MinutesDown, {true, false, false}},    {id::HoursUp, {true, false, false}},
+    {id::HoursDown, {true, false, false}},      {id::SecondsLabel, {true, false, false}},
+    {id::MinutesLabel, {true, false, false}},   {id::HoursLabel, {true, false, false}},
+    {id::Remaining, {true, false, false}},      {id::RemainingLabel, {true, false, false}},
+    {id::CloseAfter, {false, true, false}},     {id::CloseAfterLabel, {false, true, false}},
+    {id::NoStartup, {false, false, true}},
+};
+
+}  // namespace
+
+void CWallpaperDlg::EnableControl(int controlId, bool enable) {
+    QWidget* control = GetDlgItem(controlId);
+    if (!control) return;
+    // A button whose command is not built yet stays unavailable whatever the mode offers.
+    if (enable && qobject_cast<QPushButton*>(control) && !hasCommandHandler(controlId)) enable = false;
+    control->setEnabled(enable);
+}
+
+void CWallpaperDlg::SelectMode(int mode) {
+    for (const auto& [radioId, radioMode] : {std::pair{id::ModeInterval, 0}, {id::ModeEveryStart, 1}, {id::ModeNoDelay, 2}})
+        if (auto* radio = item<QRadioButton>(radioId)) radio->setChecked(radioMode == mode);
+    for (const ModeControls& row : kModeControls) EnableControl(row.controlId, row.enabledIn[mode]);
+}
+
+void CWallpaperDlg::OnModeInterval() {
+    SelectMode(0);
+    EnableControl(id::Start, true);
+    m_nMode = 0;
+    RegisterAtStartup();
+}
+
+void CWallpaperDlg::OnModeEveryStart() {
+    m_nCurIndex = m_listFiles.GetCurSel();
+    SelectMode(1);
+    OnStop();
+    EnableControl(id::Start, false);
+    m_nMode = 1;
+    RegisterAtStartup();
+}
+
+void CWallpaperDlg::OnModeNoDelay() {
+    SelectMode(2);
+    OnStop();
+    EnableControl(id::Start, false);
+    m_nMode = 2;
+    if (m_chkNoStartup->isChecked()) UnregisterAtStartup();
+    else RegisterAtStartup();
+}
+
+void CWallpaperDlg::OnStop() {
+    m_nElapsed = 0;
+    m_bTimerRunning = 0;
+    m_nSavedElapsed = 0;
+    m_nCurIndex = m_listFiles.GetCurSel();
+    if (const base::Status saved = RewriteIniFile(); !saved.ok())
+        m_strStatus = "The settings were not saved: " + saved.message();
+    m_strRemaining = "00:00:00";
+    UpdateData(false);
+    KillTimer(kCountdownTimer);
+    if (QWidget* list = GetDlgItem(id::FileList)) list->setEnabled(true);
+    if (QWidget* start = GetDlgItem(id::Start)) start->show();
+    if (QWidget* stop = GetDlgItem(id::Stop)) stop->hide();
+    EnableControl(id::DeleteFile, true);
+    EnableControl(id::ClearList, true);
+}
+
+}  // namespace ui
