@@ -2,6 +2,7 @@
 
 #include "app/WzdCommandLineInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
 #include "ui/WallpaperDlg.h"
 
@@ -36,6 +37,9 @@ bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
     if (cmdInfo.m_bFlagC) m_bStartedWithFlagC = true;
 
     ui::CWallpaperDlg dlg;
+    // Log-off ends the program without closing its window: the list is saved then, while
+    // ini.ini stays as the countdown last saved it, so that a running countdown resumes.
+    const platform::SessionEndWatcher sessionEnd([&dlg] { dlg.SaveListAtSessionEnd(); });
     dlg.DoModal();
     return false;
 }

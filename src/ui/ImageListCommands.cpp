@@ -151,6 +151,11 @@ void CWallpaperDlg::ReadListIni() {
     m_listFiles.SetCurSel(m_nSavedIndex);
 }
 
+void CWallpaperDlg::SaveListAtSessionEnd() {
+    if (const base::Status saved = WriteListIni(); !saved.ok())
+        qWarning("trevanic: the image list was not saved at the end of the session: %s", saved.message().c_str());
+}
+
 base::Status CWallpaperDlg::WriteListIni() {
     if (!programDirReady_ || keepListIni_) return {};
     RestoreProgramDirectory();

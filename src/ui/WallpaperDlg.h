@@ -99,6 +99,9 @@ public:
     void OnModeNoDelay();
     void OnStop();
 
+    /// The session ends without the window closing: the list is saved, nothing else.
+    void SaveListAtSessionEnd();
+
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;

@@ -1,8 +1,10 @@
 """Starting the program: one copy per session, its window, and how it ends."""
 
 import os
+import signal
 import struct
 import subprocess
+import time
 import unittest
 
 from harness import BINARY, E2ETest, screenshot, wait_until
@@ -114,6 +116,30 @@ class StartupTest(E2ETest):
         wait_until("the leftover removed", lambda: not left_behind())
         with open(unrelated) as f:
             self.assertEqual(f.read(), "mine")
+
+    def test_log_off_keeps_the_list_and_leaves_the_settings_as_saved(self):
+        # Log-off and shutdown end the program with a signal; its window is never closed.
+        for signal_number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal.Signals(signal_number).name):
+                os.makedirs(self.home.program_dir, exist_ok=True)
+                list_ini = os.path.join(self.home.program_dir, "list.ini")
+                ini = os.path.join(self.home.program_dir, "ini.ini")
+                with open(list_ini, "wb") as f:
+                    f.write(b"/p/a.jpg\r\n/p/b.jpg\r\n")
+                settings = (b"Seconds=0\0     \r\nMinutes=10\0    \r\nHours=0\0     \r\nTimerRunning=1\0     \r\n"
+                            b"ListPosition=0\0     \r\nElapsed=30\0    \r\nMode=0\0     \r\nCloseAfter=0\0     \r\n")
+                with open(ini, "wb") as f:
+                    f.write(settings)
+                program = self.start()
+                wid = program.wait_for_window("Trevanic")
+                program.press(wid, "alt+d")  # deletes the selected first entry
+                time.sleep(0.3)
+                program.process.send_signal(signal_number)
+                self.assertEqual(program.wait_exit(), -signal_number)
+                with open(list_ini, "rb") as f:
+                    self.assertEqual(f.read(), b"/p/b.jpg\r\n", "the change made during the run is kept")
+                with open(ini, "rb") as f:
+                    self.assertEqual(f.read(), settings, "the countdown resumes from its last save")
 
     def test_an_unusable_program_folder_is_said_and_nothing_else_touched(self):
         # The packager's machine settings name a program folder that cannot be made.
