@@ -1,5 +1,6 @@
 #include "desktop/X11RootBackend.h"
 
+#include "desktop/BitmapRows.h"
 #include "desktop/RootPicture.h"
 #include "desktop/XConnection.h"
 #include "desktop/XPixelFormat.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace desktop {
@@ -153,24 +155,43 @@ std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
     return {};
 }
 
-// The bitmap is decoded by the program's own kit, which reads any path's bytes.
-std::string loadPicture(const std::string& path, RgbImage& picture) {
-    const imaging::DecodeResult decoded = imaging::decodeImage(path, 0);
-    if (!decoded.ok()) return "The picture " + path + " cannot be shown: " + decoded.message();
-    const imaging::Image& image = decoded.value();
+base::Failure<int> outOfMemory() { return base::fail("Not enough memory to draw the picture at the screen's size"); }
+
+// The kit's bitmap goes from its file to the screen-sized result a band of rows at a time.
+base::Result<RgbImage> drawFromRows(const BitmapRows& rows, const xcb_screen_t* screen,
+                                    const std::vector<ScreenRect>& monitors, engine::Placement placement) {
     try {
-        picture.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+        RootRenderer renderer(screen->width_in_pixels, screen->height_in_pixels, monitors, placement, rows.width(),
+                              rows.height(), true);
+        const base::Status read = rows.read(renderer.firstRowShown(), renderer.endRowShown(),
+                                            [&renderer](int y, const std::uint8_t* bgr) { renderer.feed(y, bgr); });
+        if (!read.ok()) return read.failure();
+        return renderer.take();
     } catch (const std::bad_alloc&) {
-        return "Not enough memory to show the picture " + path;
+        return outOfMemory();
     }
-    picture.width = image.width;
-    picture.height = image.height;
-    const std::uint8_t* bgr = image.bgr.data();
-    for (std::uint32_t& pixel : picture.pixels) {
-        pixel = (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
-        bgr += 3;
+}
+
+// Any other bitmap is decoded whole by the program's own kit, which reads any path's bytes.
+base::Result<RgbImage> drawDecoded(const std::string& path, const xcb_screen_t* screen,
+                                   const std::vector<ScreenRect>& monitors, engine::Placement placement) {
+    const imaging::DecodeResult decoded = imaging::decodeImage(path, 0);
+    if (!decoded.ok()) return base::fail("The picture " + path + " cannot be shown: " + decoded.message());
+    const imaging::Image& image = decoded.value();
+    const BgrView view{image.width, image.height, image.bgr.data(), static_cast<std::size_t>(image.width) * 3};
+    try {
+        return renderRootPicture(view, screen->width_in_pixels, screen->height_in_pixels, monitors, placement);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
     }
-    return {};
+}
+
+base::Result<RgbImage> drawPicture(const xcb_screen_t* screen, const std::string& path, engine::Placement placement) {
+    base::Result<BitmapRows> rows = BitmapRows::open(path);
+    if (!rows.ok()) return rows.failure();
+    const std::vector<ScreenRect> monitors;  // the whole root
+    if (rows->streamable()) return drawFromRows(rows.value(), screen, monitors, placement);
+    return drawDecoded(path, screen, monitors, placement);
 }
 
 std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
@@ -184,12 +205,10 @@ std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen,
 }
 
 std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2],
-                        const RgbImage& picture, engine::Placement placement) {
+                        const RgbImage& rendered) {
     XPixelFormat format;
     if (!findPixelFormat(xcb_get_setup(c), screen, format)) return "The X screen's pixel format is not one Trevanic knows";
     if (auto why = unsupportedReason(format); !why.empty()) return why;
-    const RgbImage rendered = renderRootPicture(picture, screen->width_in_pixels, screen->height_in_pixels, placement);
-    if (rendered.empty()) return "Not enough memory to draw the picture at the screen's size";
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     if (auto e = uploadPicture(c, screen, rendered, format, pixmap); !e.empty()) return e;
     if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap),
@@ -220,10 +239,13 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     if (const std::string owner = desktopWindowOwner(c, screen->root); !owner.empty())
         return base::fail("The desktop window of " + owner + " covers the X root window, so a root background would "
                        "not show; set TREVANIC_DESKTOP to the desktop you run (see trevanic-kit which)");
-    // Decoded only once the change can be shown at all.
-    RgbImage picture;
-    if (!picturePath.empty())
-        if (auto e = loadPicture(picturePath, picture); !e.empty()) return base::fail(e);
+    // Read only once the change can be shown at all.
+    RgbImage rendered;
+    if (!picturePath.empty()) {
+        base::Result<RgbImage> drawn = drawPicture(screen, picturePath, placement);
+        if (!drawn.ok()) return drawn.failure();
+        rendered = std::move(drawn).value();
+    }
     xcb_atom_t atoms[2];
     for (int i = 0; i < 2; ++i) {
         atoms[i] = internAtom(c, kRootPixmapAtoms[i]);
@@ -233,7 +255,7 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, screen->root, atoms[1]);
 
     const std::string error =
-        picture.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, picture, placement);
+        picturePath.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
     if (!error.empty()) return base::fail(error);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);

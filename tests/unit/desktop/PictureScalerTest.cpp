@@ -2,6 +2,7 @@
 // must average out, as ImageMagick's box filter does, instead of aliasing into moire.
 
 #include "desktop/PictureScaler.h"
+#include "desktop/RootPicture.h"
 #include "support/TempDir.h"
 
 #include <cmath>
@@ -141,6 +142,31 @@ TEST(PictureScaler, OnePixelCheckerboardBecomesFlatGrey) {
         const auto [low, high] = std::minmax_element(result.v.begin(), result.v.end());
         EXPECT_GE(*low, 124.0) << "have " << *low << ", want a flat grey of about 127.5";
         EXPECT_LE(*high, 131.0) << "have " << *high << ", want a flat grey of about 127.5";
+    }
+}
+
+// The bitmap hands its rows over bottom row first: the picture drawn must not depend on it.
+TEST(PictureScaler, RowsFromTheBottomUpDrawTheSamePicture) {
+    struct Case {
+        const char* name;
+        int toW, toH;
+    };
+    const Case cases[] = {
+        {"reduced", 97, 61}, {"enlarged", 531, 377}, {"wider and shorter", 400, 50}, {"narrower and taller", 40, 300}};
+    const Grey source = zonePlate(200, 150);
+    const std::vector<std::uint8_t> bytes = bgrBytes(source);
+    const std::size_t stride = static_cast<std::size_t>(source.width) * 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbImage topDown = desktop::scalePicture(BgrView{source.width, source.height, bytes.data(), stride}, c.toW, c.toH);
+        desktop::RootRenderer renderer(c.toW, c.toH, {}, engine::Placement::Stretched, source.width, source.height, true);
+        for (int y = source.height - 1; y >= 0; --y) renderer.feed(y, bytes.data() + stride * static_cast<std::size_t>(y));
+        const RgbImage bottomUp = renderer.take();
+        int worst = 0;
+        for (int y = 0; y < c.toH; ++y)
+            for (int x = 0; x < c.toW; ++x)
+                worst = std::max(worst, std::abs(static_cast<int>(topDown.at(x, y) & 0xFF) - static_cast<int>(bottomUp.at(x, y) & 0xFF)));
+        EXPECT_LE(worst, 1) << "have a difference of " << worst << ", want at most 1 (rounding)";
     }
 }
 
