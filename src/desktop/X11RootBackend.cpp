@@ -3,6 +3,7 @@
 #include "desktop/BitmapRows.h"
 #include "desktop/RootPicture.h"
 #include "desktop/XConnection.h"
+#include "desktop/XMonitors.h"
 #include "desktop/XPixelFormat.h"
 
 #include "imaging/Decode.h"
@@ -186,10 +187,11 @@ base::Result<RgbImage> drawDecoded(const std::string& path, const xcb_screen_t* 
     }
 }
 
-base::Result<RgbImage> drawPicture(const xcb_screen_t* screen, const std::string& path, engine::Placement placement) {
+base::Result<RgbImage> drawPicture(xcb_connection_t* c, const xcb_screen_t* screen, const std::string& path,
+                                   engine::Placement placement) {
     base::Result<BitmapRows> rows = BitmapRows::open(path);
     if (!rows.ok()) return rows.failure();
-    const std::vector<ScreenRect> monitors;  // the whole root
+    const std::vector<ScreenRect> monitors = readMonitors(c, screen);
     if (rows->streamable()) return drawFromRows(rows.value(), screen, monitors, placement);
     return drawDecoded(path, screen, monitors, placement);
 }
@@ -242,7 +244,7 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     // Read only once the change can be shown at all.
     RgbImage rendered;
     if (!picturePath.empty()) {
-        base::Result<RgbImage> drawn = drawPicture(screen, picturePath, placement);
+        base::Result<RgbImage> drawn = drawPicture(c, screen, picturePath, placement);
         if (!drawn.ok()) return drawn.failure();
         rendered = std::move(drawn).value();
     }
