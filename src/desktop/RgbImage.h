@@ -2,13 +2,15 @@
 // Pixels as the root back end handles them: the screen-sized result, and a view of a
 // picture's rows as a bitmap or the imaging kit holds them.
 
+#include "desktop/PrefaultedAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace desktop {
 
-using PixelVector = std::vector<std::uint32_t>;
+using PixelVector = std::vector<std::uint32_t, PrefaultedAllocator<std::uint32_t>>;
 
 /// Pixels as 0x00RRGGBB, rows top-down.
 struct RgbImage {

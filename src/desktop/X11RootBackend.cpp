@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kRootPixmapAtoms[] = {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"};
 
+// Large enough that a screen goes in a few requests, small enough that a converted band stays out of the peak.
+constexpr std::size_t kUploadBandBytes = 4u << 20;
+
 // Frees an xcb reply or error.
 struct Free {
     void operator()(void* p) const { std::free(p); }
@@ -92,18 +95,23 @@ std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const
     if (auto e = requestFailed(c, xcb_create_gc_checked(c, gc, pixmap, 0, nullptr), "make a graphics context");
         !e.empty())
         return e;
-    // Requests are limited in size: send the picture in bands of whole rows.
+    // Requests are limited in size: send the picture in bands of whole rows. Most screens take
+    // the rendered pixels as they are; others get each band converted.
     const std::size_t maxRequestBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4;
     const std::size_t rowBytes = xRowBytes(format, width);
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, (maxRequestBytes - 64) / rowBytes));
+    const std::size_t bandBytes = std::min(maxRequestBytes - 64, kUploadBandBytes);
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
+    const bool direct = matchesRgbImage(format);
     std::string error;
     for (int y = 0; y < height && error.empty(); y += bandRows) {
         const int rows = std::min(bandRows, height - y);
-        const auto bytes = toXImageRows(rendered, format, y, rows);
+        std::vector<uint8_t> converted;
+        if (!direct) converted = toXImageRows(rendered, format, y, rows);
+        const auto* bytes = direct ? reinterpret_cast<const uint8_t*>(&rendered.at(0, y)) : converted.data();
         error = requestFailed(c, xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
                                                        static_cast<uint16_t>(width), static_cast<uint16_t>(rows), 0,
                                                        static_cast<int16_t>(y), 0, screen->root_depth,
-                                                       static_cast<uint32_t>(bytes.size()), bytes.data()),
+                                                       static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)), bytes),
                               "take the picture's pixels");
     }
     xcb_free_gc(c, gc);
