@@ -170,6 +170,31 @@ TEST_F(X11RootTest, WhichNamesTheBareRootWindowAndWhy) {
     EXPECT_EQ(which.output, "x11\n  DISPLAY=" + x_.display() + " with no desktop seen: the bare X root window\n");
 }
 
+TEST_F(X11RootTest, ABitmapLaidOutOtherwiseIsDecodedWhole) {
+    // Rows top-down (a negative height): read as the kit's bottom-up rows, it would show upside down.
+    const QImage picture = quadrantPicture(100, 60);
+    const uint32_t stride = (100 * 3 + 3) / 4 * 4;
+    std::string bytes = "BM";
+    // File size, reserved, pixel offset; header size, width, height, planes and 24 bits, no
+    // compression, pixel bytes, resolution, colours.
+    for (const uint32_t field : {54 + stride * 60, 0u, 54u, 40u, 100u, static_cast<uint32_t>(-60), 1u | 24u << 16, 0u,
+                                 stride * 60, 2835u, 2835u, 0u, 0u})
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(field >> (8 * i)));
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const QRgb c = picture.pixel(x, y);
+            bytes += {static_cast<char>(qBlue(c)), static_cast<char>(qGreen(c)), static_cast<char>(qRed(c))};
+        }
+        bytes.append(stride - 300, '\0');
+    }
+    const std::string path = session_.home() + "/top-down.bmp";
+    std::ofstream(path, std::ios::binary) << bytes;
+    session_.writeDesktopStyle("2", "0");
+    const RunResult set = run({TREVANIC_KIT, "set", path});
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    expectPixels(grabRootWindow(), {{10, 10, kRed}, {310, 10, kGreen}, {10, 190, kBlue}, {310, 190, kWhite}});
+}
+
 TEST_F(X11RootTest, UnreadablePictureIsAReasonAndKeepsTheWallpaper) {
     ASSERT_EQ(run({TREVANIC_KIT, "set", small_}).exitCode, 0);
     const uint32_t shown = rootPixmapProperty("_XROOTPMAP_ID");
