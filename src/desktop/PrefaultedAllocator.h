@@ -1,7 +1,7 @@
 #pragma once
-// Memory for screen-sized buffers with its pages mapped up front. A fresh buffer's pages
-// otherwise fault one by one on first touch, which on a virtual machine costs more than
-// drawing the picture into them; the kernel maps them in one call instead.
+// Memory for screen-sized buffers with its pages mapped up front, huge where the system
+// allows. A fresh buffer's small pages otherwise fault one by one on first touch, which on
+// a virtual machine costs more than drawing the picture into them.
 
 #include <cstddef>
 #include <new>
