@@ -3,7 +3,8 @@
 # 1920 x 43200 strip converted by trevanic-kit and set stretched, beside feh --bg-scale and
 # xwallpaper --stretch on the same file. It makes its own pictures (nothing is downloaded), runs
 # ours and both yardsticks in turn (a warm-up, then five rounds), and prints the median of the
-# per-round ratios of our time to the faster yardstick's, and the set step's peak resident memory.
+# per-round ratios of our time to the faster yardstick's (held to 0.5), and the set step's peak resident
+# memory (held to 40 MiB).
 # Not a test: it prints figures and the targets they are held to.
 #   bench/x11root/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-x11root
 set -euo pipefail
@@ -56,8 +57,8 @@ start_x() {
   unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 }
 
-# Runs one setter on IN, printing "seconds peak-KiB" (ours: convert and set together, and the
-# set step's peak), or "failed" when it cannot.
+# Runs one setter on IN, printing "seconds peak-KiB" (ours: convert and set together, the set
+# step's peak, and then the set step's seconds), or "failed" when it cannot.
 run_one() {
   local tool=$1 in=$2 out=$work/out/wallpaper.bmp result seconds kib status
   case $tool in
@@ -68,7 +69,7 @@ run_one() {
       result=$("$measure" "$kit" set "$out")
       read -r setseconds kib status <<<"$result"
       [[ $status == 0 ]] || { echo "trevanic-kit set failed on $in (exit $status)" >&2; exit 1; }
-      echo "$(awk -v a="$seconds" -v b="$setseconds" 'BEGIN {printf "%.4f", a + b}') $kib"
+      echo "$(awk -v a="$seconds" -v b="$setseconds" 'BEGIN {printf "%.4f", a + b}') $kib $setseconds"
       return ;;
     feh) result=$("$measure" feh --no-fehbg --bg-scale "$in") ;;
     xwallpaper) result=$("$measure" xwallpaper --stretch "$in") ;;
@@ -87,9 +88,9 @@ bench() {
   for tool in feh xwallpaper; do
     [[ $(run_one "$tool" "$file") != failed ]] && usable+=("$tool")
   done
-  local ratios=() ours=() theirs=() peak=0 a b kib best who names=""
+  local ratios=() ours=() sets=() theirs=() peak=0 a b kib set best who names=""
   for ((i = 0; i < pairs; i++)); do
-    read -r a kib < <(run_one kit "$file")
+    read -r a kib set < <(run_one kit "$file")
     best="" who=""
     for tool in "${usable[@]}"; do
       read -r b _ < <(run_one "$tool" "$file")
@@ -97,14 +98,16 @@ bench() {
       if [[ -z $best ]] || awk -v b="$b" -v m="$best" 'BEGIN {exit !(b < m)}'; then best=$b who=$tool; fi
     done
     ours+=("$a")
+    sets+=("$set")
     ((kib > peak)) && peak=$kib
     [[ -z $best ]] && continue
     [[ " $names " == *" $who "* ]] || names="$names $who"
     theirs+=("$best")
     ratios+=("$(awk -v a="$a" -v b="$best" 'BEGIN {printf "%.4f", a / b}')")
   done
-  local o r=- t=- yard=none verdict=ok
+  local o st r=- t=- yard=none verdict=ok
   o=$(printf '%s\n' "${ours[@]}" | median)
+  st=$(printf '%s\n' "${sets[@]}" | median)
   if ((${#ratios[@]} > 0)); then
     r=$(printf '%s\n' "${ratios[@]}" | median)
     t=$(printf '%s\n' "${theirs[@]}" | median)
@@ -115,7 +118,7 @@ bench() {
   fi
   ((peak > memtarget)) && verdict=MISSED
   [[ $t != - ]] && t=$(printf '%.3fs' "$t")
-  printf '%-10s %-15s %8.3fs %9s %7s %6s %8.1f MiB %6.1f MiB  %s\n' "$name" "$yard" "$o" "$t" "$r" "$target" \
+  printf '%-8s %-11s %8.3fs %8.3fs %9s %7s %6s %8.1f MiB %6.1f MiB  %s\n' "$name" "$yard" "$o" "$st" "$t" "$r" "$target" \
     "$(awk -v k="$peak" 'BEGIN {print k / 1024}')" "$(awk -v k="$memtarget" 'BEGIN {print k / 1024}')" "$verdict"
 }
 
@@ -125,6 +128,6 @@ cases=("$@")
 want() { ((${#cases[@]} == 0)) || [[ " ${cases[*]} " == *" $1 "* ]]; }
 echo "root 1920x1080; ours = trevanic-kit convert + set (stretched); rounds per case: $pairs (after one warm-up)"
 echo "times are medians; ratio = median of per-round ratios to the faster yardstick; memory = the set step's peak"
-printf '%-10s %-15s %9s %9s %7s %6s %12s %10s  %s\n' case vs ours theirs ratio target "set peak" target verdict
+printf '%-8s %-11s %9s %9s %9s %7s %6s %12s %10s  %s\n' case vs ours "(set)" theirs ratio target "set peak" target verdict
 want 8k && bench 8k 8k.jpg 0.50 40960
-want strip && bench strip strip.jpg - 40960
+want strip && bench strip strip.jpg 0.50 40960
