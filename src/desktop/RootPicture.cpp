@@ -1,79 +1,102 @@
 #include "desktop/RootPicture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <new>
 
 namespace desktop {
 namespace {
 
-// Copies `picture` with its top-left corner at (left, top) of `screen`, clipped.
-void blit(const RgbImage& picture, RgbImage& screen, int left, int top) {
-    const int x0 = std::max(0, left), x1 = std::min(screen.width, left + picture.width);
-    const int y0 = std::max(0, top), y1 = std::min(screen.height, top + picture.height);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* from = &picture.pixels[static_cast<std::size_t>(y - top) * picture.width + (x0 - left)];
-        std::copy(from, from + (x1 - x0), &screen.pixels[static_cast<std::size_t>(y) * screen.width + x0]);
-    }
+void toRgb(const std::uint8_t* bgr, int count, std::uint32_t* out) {
+    for (int x = 0; x < count; ++x, bgr += 3)
+        out[x] = std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0];
 }
 
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weightB) {  // weightB in 0..256
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
-        out |= static_cast<std::uint32_t>((ca * (256 - weightB) + cb * weightB + 128) >> 8) << shift;
-    }
-    return out;
-}
-
-// Bilinear: each screen pixel's centre mapped into the picture, between its four neighbours.
-void stretch(const RgbImage& picture, RgbImage& screen) {
-    const double sx = static_cast<double>(picture.width) / screen.width;
-    const double sy = static_cast<double>(picture.height) / screen.height;
-    std::vector<int> xs(static_cast<std::size_t>(screen.width)), wx(static_cast<std::size_t>(screen.width));
-    for (int x = 0; x < screen.width; ++x) {
-        const double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, picture.width - 1.0);
-        xs[x] = static_cast<int>(fx);
-        wx[x] = static_cast<int>(std::lround((fx - xs[x]) * 256));
-    }
-    for (int y = 0; y < screen.height; ++y) {
-        const double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, picture.height - 1.0);
-        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, picture.height - 1);
-        const int wy = static_cast<int>(std::lround((fy - y0) * 256));
-        std::uint32_t* out = &screen.pixels[static_cast<std::size_t>(y) * screen.width];
-        for (int x = 0; x < screen.width; ++x) {
-            const int x0 = xs[x], x1 = std::min(x0 + 1, picture.width - 1);
-            const std::uint32_t top = mix(picture.at(x0, y0), picture.at(x1, y0), wx[x]);
-            const std::uint32_t bottom = mix(picture.at(x0, y1), picture.at(x1, y1), wx[x]);
-            out[x] = mix(top, bottom, wy);
-        }
-    }
+// A monitor partly off the root is drawn in the part that is on it.
+ScreenRect clipped(ScreenRect r, int width, int height) {
+    const int x1 = std::min(width, r.x + r.width), y1 = std::min(height, r.y + r.height);
+    r.x = std::max(0, r.x);
+    r.y = std::max(0, r.y);
+    r.width = std::max(0, x1 - r.x);
+    r.height = std::max(0, y1 - r.y);
+    return r;
 }
 
 }  // namespace
 
-RgbImage renderRootPicture(const RgbImage& picture, int width, int height, engine::Placement placement) {
-    RgbImage screen;
-    if (picture.empty() || width <= 0 || height <= 0) return screen;
-    try {
-        screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    } catch (const std::bad_alloc&) {
-        return {};
+struct RootRenderer::Monitor {
+    ScreenRect rect;
+    int left = 0, top = 0;  // where the picture's top-left corner lies when centred
+    std::unique_ptr<RowScaler> scaler;
+};
+
+RootRenderer::~RootRenderer() = default;
+
+RootRenderer::RootRenderer(int width, int height, const std::vector<ScreenRect>& monitors,
+                           engine::Placement placement, int pictureWidth, int pictureHeight, bool bottomUp)
+    : screen_{width, height, PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))},
+      placement_(placement),
+      pictureWidth_(pictureWidth),
+      pictureHeight_(pictureHeight),
+      firstShown_(pictureHeight) {
+    std::vector<ScreenRect> rects = monitors.empty() ? std::vector<ScreenRect>{{0, 0, width, height}} : monitors;
+    for (const ScreenRect& r : rects) {
+        Monitor m;
+        m.rect = clipped(r, width, height);
+        if (m.rect.width <= 0 || m.rect.height <= 0) continue;
+        // Integer halves; a picture larger than the monitor gets negative offsets and is cropped evenly.
+        m.left = m.rect.x + (m.rect.width - pictureWidth) / 2;
+        m.top = m.rect.y + (m.rect.height - pictureHeight) / 2;
+        int first = 0, end = pictureHeight;
+        if (placement == engine::Placement::Centered) {
+            first = std::max(0, m.rect.y - m.top);
+            end = std::min(pictureHeight, m.rect.y + m.rect.height - m.top);
+        } else if (placement == engine::Placement::Tiled) {
+            end = std::min(pictureHeight, m.rect.height);
+        } else {
+            const ScreenRect at = m.rect;
+            m.scaler = std::make_unique<RowScaler>(pictureWidth, pictureHeight, at.width, at.height, [this, at, bottomUp](int row) {
+                return screen_.row(at.y + (bottomUp ? at.height - 1 - row : row)) + at.x;
+            });
+        }
+        firstShown_ = std::min(firstShown_, first);
+        endShown_ = std::max(endShown_, end);
+        monitors_.push_back(std::move(m));
     }
-    screen.width = width;
-    screen.height = height;
-    switch (placement) {
-        case engine::Placement::Centered:
-            // Integer halves; a picture larger than the screen gets negative offsets and is cropped evenly.
-            blit(picture, screen, (width - picture.width) / 2, (height - picture.height) / 2);
-            break;
-        case engine::Placement::Tiled:
-            for (int y = 0; y < height; y += picture.height)
-                for (int x = 0; x < width; x += picture.width) blit(picture, screen, x, y);
-            break;
-        case engine::Placement::Stretched: stretch(picture, screen); break;
+    if (endShown_ <= firstShown_) firstShown_ = endShown_ = 0;
+}
+
+void RootRenderer::feed(int y, const std::uint8_t* bgr) {
+    for (const Monitor& m : monitors_) {
+        switch (placement_) {
+            case engine::Placement::Centered: feedCentred(m, y, bgr); break;
+            case engine::Placement::Tiled: feedTiled(m, y, bgr); break;
+            case engine::Placement::Stretched: m.scaler->push(bgr); break;
+        }
     }
-    return screen;
+}
+
+void RootRenderer::feedCentred(const Monitor& m, int y, const std::uint8_t* bgr) {
+    const int row = m.top + y;
+    if (row < m.rect.y || row >= m.rect.y + m.rect.height) return;
+    const int x0 = std::max(m.rect.x, m.left), x1 = std::min(m.rect.x + m.rect.width, m.left + pictureWidth_);
+    if (x0 < x1) toRgb(bgr + static_cast<std::size_t>(x0 - m.left) * 3, x1 - x0, screen_.row(row) + x0);
+}
+
+// The row is drawn once into the first tile, then copied across and down.
+void RootRenderer::feedTiled(const Monitor& m, int y, const std::uint8_t* bgr) {
+    if (y >= m.rect.height) return;
+    std::uint32_t* first = screen_.row(m.rect.y + y) + m.rect.x;
+    toRgb(bgr, std::min(pictureWidth_, m.rect.width), first);
+    for (int x = pictureWidth_; x < m.rect.width; x += pictureWidth_)
+        std::copy(first, first + std::min(pictureWidth_, m.rect.width - x), first + x);
+    for (int down = y + pictureHeight_; down < m.rect.height; down += pictureHeight_)
+        std::copy(first, first + m.rect.width, screen_.row(m.rect.y + down) + m.rect.x);
+}
+
+RgbImage renderRootPicture(const BgrView& picture, int width, int height, const std::vector<ScreenRect>& monitors,
+                           engine::Placement placement) {
+    RootRenderer renderer(width, height, monitors, placement, picture.width, picture.height, false);
+    for (int y = renderer.firstRowShown(); y < renderer.endRowShown(); ++y) renderer.feed(y, picture.row(y));
+    return renderer.take();
 }
 
 }  // namespace desktop

@@ -1,26 +1,59 @@
 #pragma once
-// The picture the bare X root window shows, rendered to the screen's size.
+// The picture the bare X root window shows: placed in each monitor's rectangle, black
+// where no monitor is. Drawn from the picture's rows as they are read, in either order,
+// so that no copy of the whole picture is ever held.
 
+#include "desktop/PictureScaler.h"
+#include "desktop/RgbImage.h"
 #include "engine/Placement.h"
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace desktop {
 
-/// Pixels as 0x00RRGGBB, rows top-down.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    bool empty() const { return pixels.empty(); }
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+/// A monitor's place on the root window, in pixels.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
-/// `picture` centred (cropped when larger than the screen, black around it when
-/// smaller), tiled from the top-left corner, or stretched to `width` x `height` with
-/// bilinear filtering. Empty when there is no memory for it.
-RgbImage renderRootPicture(const RgbImage& picture, int width, int height, engine::Placement placement);
+class RootRenderer {
+public:
+    /// A root of `width` x `height` with `monitors` (none: the whole root is one), for a picture
+    /// of `pictureWidth` x `pictureHeight` whose rows come bottom row first when `bottomUp`.
+    /// Throws std::bad_alloc.
+    RootRenderer(int width, int height, const std::vector<ScreenRect>& monitors, engine::Placement placement,
+                 int pictureWidth, int pictureHeight, bool bottomUp);
+    ~RootRenderer();
+    RootRenderer(const RootRenderer&) = delete;  // its scalers point into it
+    RootRenderer& operator=(const RootRenderer&) = delete;
+
+    /// The picture's rows [first, end) that show anywhere, top-down numbering; only those need be fed.
+    int firstRowShown() const { return firstShown_; }
+    int endRowShown() const { return endShown_; }
+
+    /// Row `y` of the picture (top-down numbering), `pictureWidth` pixels blue-green-red. Rows come
+    /// one after another in the order given at construction, all those shown and no others.
+    void feed(int y, const std::uint8_t* bgr);
+
+    RgbImage take() { return std::move(screen_); }
+
+private:
+    struct Monitor;
+    void feedCentred(const Monitor& m, int y, const std::uint8_t* bgr);
+    void feedTiled(const Monitor& m, int y, const std::uint8_t* bgr);
+
+    RgbImage screen_;
+    engine::Placement placement_;
+    int pictureWidth_, pictureHeight_;
+    int firstShown_ = 0, endShown_ = 0;
+    std::vector<Monitor> monitors_;
+};
+
+/// `picture` placed on a root of `width` x `height` as RootRenderer does it, fed top-down:
+/// centred (cropped when larger than the monitor, black around it when smaller), tiled from
+/// the monitor's top-left corner, or stretched to it. Throws std::bad_alloc.
+RgbImage renderRootPicture(const BgrView& picture, int width, int height, const std::vector<ScreenRect>& monitors,
+                           engine::Placement placement);
 
 }  // namespace desktop

@@ -1,7 +1,9 @@
 #include "desktop/X11RootBackend.h"
 
+#include "desktop/BitmapRows.h"
 #include "desktop/RootPicture.h"
 #include "desktop/XConnection.h"
+#include "desktop/XMonitors.h"
 #include "desktop/XPixelFormat.h"
 
 #include "imaging/Decode.h"
@@ -9,12 +11,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace desktop {
 namespace {
 
 constexpr const char* kRootPixmapAtoms[] = {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"};
+
+// Large enough that a screen goes in a few requests, small enough that a converted band stays out of the peak.
+constexpr std::size_t kUploadBandBytes = 4u << 20;
 
 // Frees an xcb reply or error.
 struct Free {
@@ -89,18 +95,23 @@ std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const
     if (auto e = requestFailed(c, xcb_create_gc_checked(c, gc, pixmap, 0, nullptr), "make a graphics context");
         !e.empty())
         return e;
-    // Requests are limited in size: send the picture in bands of whole rows.
+    // Requests are limited in size: send the picture in bands of whole rows. Most screens take
+    // the rendered pixels as they are; others get each band converted.
     const std::size_t maxRequestBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4;
     const std::size_t rowBytes = xRowBytes(format, width);
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, (maxRequestBytes - 64) / rowBytes));
+    const std::size_t bandBytes = std::min(maxRequestBytes - 64, kUploadBandBytes);
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
+    const bool direct = matchesRgbImage(format);
     std::string error;
     for (int y = 0; y < height && error.empty(); y += bandRows) {
         const int rows = std::min(bandRows, height - y);
-        const auto bytes = toXImageRows(rendered, format, y, rows);
+        std::vector<uint8_t> converted;
+        if (!direct) converted = toXImageRows(rendered, format, y, rows);
+        const auto* bytes = direct ? reinterpret_cast<const uint8_t*>(&rendered.at(0, y)) : converted.data();
         error = requestFailed(c, xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
                                                        static_cast<uint16_t>(width), static_cast<uint16_t>(rows), 0,
                                                        static_cast<int16_t>(y), 0, screen->root_depth,
-                                                       static_cast<uint32_t>(bytes.size()), bytes.data()),
+                                                       static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)), bytes),
                               "take the picture's pixels");
     }
     xcb_free_gc(c, gc);
@@ -153,24 +164,44 @@ std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
     return {};
 }
 
-// The bitmap is decoded by the program's own kit, which reads any path's bytes.
-std::string loadPicture(const std::string& path, RgbImage& picture) {
-    const imaging::DecodeResult decoded = imaging::decodeImage(path, 0);
-    if (!decoded.ok()) return "The picture " + path + " cannot be shown: " + decoded.message();
-    const imaging::Image& image = decoded.value();
+base::Failure<int> outOfMemory() { return base::fail("Not enough memory to draw the picture at the screen's size"); }
+
+// The kit's bitmap goes from its file to the screen-sized result a band of rows at a time.
+base::Result<RgbImage> drawFromRows(const BitmapRows& rows, const xcb_screen_t* screen,
+                                    const std::vector<ScreenRect>& monitors, engine::Placement placement) {
     try {
-        picture.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+        RootRenderer renderer(screen->width_in_pixels, screen->height_in_pixels, monitors, placement, rows.width(),
+                              rows.height(), true);
+        const base::Status read = rows.read(renderer.firstRowShown(), renderer.endRowShown(),
+                                            [&renderer](int y, const std::uint8_t* bgr) { renderer.feed(y, bgr); });
+        if (!read.ok()) return read.failure();
+        return renderer.take();
     } catch (const std::bad_alloc&) {
-        return "Not enough memory to show the picture " + path;
+        return outOfMemory();
     }
-    picture.width = image.width;
-    picture.height = image.height;
-    const std::uint8_t* bgr = image.bgr.data();
-    for (std::uint32_t& pixel : picture.pixels) {
-        pixel = (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
-        bgr += 3;
+}
+
+// Any other bitmap is decoded whole by the program's own kit, which reads any path's bytes.
+base::Result<RgbImage> drawDecoded(const std::string& path, const xcb_screen_t* screen,
+                                   const std::vector<ScreenRect>& monitors, engine::Placement placement) {
+    const imaging::DecodeResult decoded = imaging::decodeImage(path, 0);
+    if (!decoded.ok()) return base::fail("The picture " + path + " cannot be shown: " + decoded.message());
+    const imaging::Image& image = decoded.value();
+    const BgrView view{image.width, image.height, image.bgr.data(), static_cast<std::size_t>(image.width) * 3};
+    try {
+        return renderRootPicture(view, screen->width_in_pixels, screen->height_in_pixels, monitors, placement);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
     }
-    return {};
+}
+
+base::Result<RgbImage> drawPicture(xcb_connection_t* c, const xcb_screen_t* screen, const std::string& path,
+                                   engine::Placement placement) {
+    base::Result<BitmapRows> rows = BitmapRows::open(path);
+    if (!rows.ok()) return rows.failure();
+    const std::vector<ScreenRect> monitors = readMonitors(c, screen);
+    if (rows->streamable()) return drawFromRows(rows.value(), screen, monitors, placement);
+    return drawDecoded(path, screen, monitors, placement);
 }
 
 std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
@@ -184,12 +215,10 @@ std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen,
 }
 
 std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2],
-                        const RgbImage& picture, engine::Placement placement) {
+                        const RgbImage& rendered) {
     XPixelFormat format;
     if (!findPixelFormat(xcb_get_setup(c), screen, format)) return "The X screen's pixel format is not one Trevanic knows";
     if (auto why = unsupportedReason(format); !why.empty()) return why;
-    const RgbImage rendered = renderRootPicture(picture, screen->width_in_pixels, screen->height_in_pixels, placement);
-    if (rendered.empty()) return "Not enough memory to draw the picture at the screen's size";
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     if (auto e = uploadPicture(c, screen, rendered, format, pixmap); !e.empty()) return e;
     if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap),
@@ -224,10 +253,13 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     if (const std::string owner = desktopWindowOwner(c, screen->root); !owner.empty())
         return base::fail("The desktop window of " + owner + " covers the X root window, so a root background would "
                        "not show; set TREVANIC_DESKTOP to the desktop you run (see trevanic-kit which)");
-    // Decoded only once the change can be shown at all.
-    RgbImage picture;
-    if (!picturePath.empty())
-        if (auto e = loadPicture(picturePath, picture); !e.empty()) return base::fail(e);
+    // Read only once the change can be shown at all.
+    RgbImage rendered;
+    if (!picturePath.empty()) {
+        base::Result<RgbImage> drawn = drawPicture(c, screen, picturePath, placement);
+        if (!drawn.ok()) return drawn.failure();
+        rendered = std::move(drawn).value();
+    }
     xcb_atom_t atoms[2];
     for (int i = 0; i < 2; ++i) {
         atoms[i] = internAtom(c, kRootPixmapAtoms[i]);
@@ -237,7 +269,7 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, screen->root, atoms[1]);
 
     const std::string error =
-        picture.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, picture, placement);
+        picturePath.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
     if (!error.empty()) return base::fail(error);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);

@@ -1,7 +1,7 @@
 #pragma once
 // Turning rendered pixels into the bytes of an X image in the server's own format.
 
-#include "desktop/RootPicture.h"
+#include "desktop/RgbImage.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +18,9 @@ struct XPixelFormat {
 
 /// Why `format` cannot be written, or empty.
 std::string unsupportedReason(const XPixelFormat& format);
+
+/// Whether RgbImage's pixels, as they lie in memory, are already X image bytes of `format`.
+bool matchesRgbImage(const XPixelFormat& format);
 
 /// Bytes per row of an X image `width` pixels wide.
 std::size_t xRowBytes(const XPixelFormat& format, int width);

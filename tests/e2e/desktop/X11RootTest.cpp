@@ -24,8 +24,8 @@ struct Sample {
     QRgb want;
 };
 
-void expectPixels(const QImage& screen, const std::vector<Sample>& samples) {
-    ASSERT_EQ(screen.size(), QSize(kScreenW, kScreenH));
+void expectPixels(const QImage& screen, const std::vector<Sample>& samples, QSize size = {kScreenW, kScreenH}) {
+    ASSERT_EQ(screen.size(), size);
     for (const auto& s : samples) {
         const QRgb have = screen.pixel(s.x, s.y);
         EXPECT_TRUE(closeColor(have, s.want)) << "at " << s.x << "," << s.y << ": " << describeColors(have, s.want);
@@ -170,6 +170,31 @@ TEST_F(X11RootTest, WhichNamesTheBareRootWindowAndWhy) {
     EXPECT_EQ(which.output, "x11\n  DISPLAY=" + x_.display() + " with no desktop seen: the bare X root window\n");
 }
 
+TEST_F(X11RootTest, ABitmapLaidOutOtherwiseIsDecodedWhole) {
+    // Rows top-down (a negative height): read as the kit's bottom-up rows, it would show upside down.
+    const QImage picture = quadrantPicture(100, 60);
+    const uint32_t stride = (100 * 3 + 3) / 4 * 4;
+    std::string bytes = "BM";
+    // File size, reserved, pixel offset; header size, width, height, planes and 24 bits, no
+    // compression, pixel bytes, resolution, colours.
+    for (const uint32_t field : {54 + stride * 60, 0u, 54u, 40u, 100u, static_cast<uint32_t>(-60), 1u | 24u << 16, 0u,
+                                 stride * 60, 2835u, 2835u, 0u, 0u})
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(field >> (8 * i)));
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const QRgb c = picture.pixel(x, y);
+            bytes += {static_cast<char>(qBlue(c)), static_cast<char>(qGreen(c)), static_cast<char>(qRed(c))};
+        }
+        bytes.append(stride - 300, '\0');
+    }
+    const std::string path = session_.home() + "/top-down.bmp";
+    std::ofstream(path, std::ios::binary) << bytes;
+    session_.writeDesktopStyle("2", "0");
+    const RunResult set = run({TREVANIC_KIT, "set", path});
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    expectPixels(grabRootWindow(), {{10, 10, kRed}, {310, 10, kGreen}, {10, 190, kBlue}, {310, 190, kWhite}});
+}
+
 TEST_F(X11RootTest, UnreadablePictureIsAReasonAndKeepsTheWallpaper) {
     ASSERT_EQ(run({TREVANIC_KIT, "set", small_}).exitCode, 0);
     const uint32_t shown = rootPixmapProperty("_XROOTPMAP_ID");
@@ -190,6 +215,60 @@ TEST_F(X11RootTest, UnreadablePictureIsAReasonAndKeepsTheWallpaper) {
         EXPECT_EQ(set.exitCode, 1);
         EXPECT_NE(set.output.find(c.reasonHas), std::string::npos) << set.output;
         EXPECT_EQ(rootPixmapProperty("_XROOTPMAP_ID"), shown);
+    }
+}
+
+// Two monitors side by side, as xrandr --setmonitor makes them: 1280 x 800 and 1024 x 768,
+// on a root of 2304 x 800 whose strip below the second monitor no monitor covers.
+class X11RootMonitorsTest : public ::testing::Test {
+protected:
+    IsolatedSession session_{"x11"};
+    XServer x_{2304, 800};
+    std::string picture_ = session_.home() + "/wide picture.bmp";  // 300 x 100
+
+    void SetUp() override {
+        saveBmp(quadrantPicture(300, 100), picture_);
+        // The first takes the server's one output, which replaces the monitor it made for it.
+        for (const std::vector<std::string>& monitor :
+             {std::vector<std::string>{"left", "1280/338x800/211+0+0", "screen"},
+              std::vector<std::string>{"right", "1024/270x768/203+1280+0", "none"}}) {
+            const RunResult set = run({"xrandr", "--setmonitor", monitor[0], monitor[1], monitor[2]});
+            ASSERT_EQ(set.exitCode, 0) << set.output;
+        }
+        const RunResult listed = run({"xrandr", "--listmonitors"});
+        ASSERT_NE(listed.output.find("Monitors: 2"), std::string::npos) << listed.output;
+    }
+};
+
+TEST_F(X11RootMonitorsTest, EachMonitorShowsThePicturePlacedInItself) {
+    struct Case {
+        const char* name;
+        const char* wallpaperStyle;
+        const char* tileWallpaper;
+        std::vector<Sample> samples;
+    };
+    // Quadrants red, green / blue, white. Centred, the picture's corner is at 490,350 on the left
+    // monitor and at 1642,334 on the right. Tiles begin at each monitor's corner: 1280 is not a
+    // multiple of 300, so tiles begun at the root's corner would show other colours there.
+    // Stretched, the picture's halves meet at x 640 and 1792.
+    const Case cases[] = {
+        {"centred", "0", "0",
+         {{490, 350, kRed}, {789, 449, kWhite}, {489, 350, kBlack}, {0, 0, kBlack}, {1642, 334, kRed},
+          {1941, 433, kWhite}, {1641, 334, kBlack}, {1942, 433, kBlack}, {2000, 790, kBlack}}},
+        {"tiled", "0", "1",
+         {{0, 0, kRed}, {1279, 0, kRed}, {1279, 799, kBlue}, {1280, 0, kRed}, {1429, 0, kRed}, {1430, 0, kGreen},
+          {1280, 767, kBlue}, {2303, 0, kRed}, {2000, 790, kBlack}}},
+        {"stretched", "2", "0",
+         {{10, 10, kRed}, {630, 10, kRed}, {650, 10, kGreen}, {1270, 790, kWhite}, {10, 790, kBlue},
+          {1290, 10, kRed}, {1782, 10, kRed}, {1802, 10, kGreen}, {2294, 758, kWhite}, {1290, 758, kBlue},
+          {2000, 790, kBlack}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.writeDesktopStyle(c.wallpaperStyle, c.tileWallpaper);
+        const RunResult set = run({TREVANIC_KIT, "set", picture_});
+        ASSERT_EQ(set.exitCode, 0) << set.output;
+        expectPixels(grabRootWindow(), c.samples, {2304, 800});
     }
 }
 

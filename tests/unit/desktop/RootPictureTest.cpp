@@ -4,9 +4,11 @@
 #include "desktop/RootPicture.h"
 #include "desktop/XPixelFormat.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using engine::Placement;
+using desktop::BgrView;
 using desktop::renderRootPicture;
 using desktop::RgbImage;
 using desktop::toXImageRows;
@@ -16,14 +18,29 @@ namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0x000000;
 
-// Red, green / blue, white quadrants.
-RgbImage quadrants(int w, int h) {
-    RgbImage image{w, h, std::vector<uint32_t>(static_cast<std::size_t>(w * h))};
+// A picture's pixels as rows of blue, green, red bytes, and a view of them.
+struct Picture {
+    int width, height;
+    std::vector<uint8_t> bgr;
+    BgrView view() const { return {width, height, bgr.data(), static_cast<std::size_t>(width) * 3}; }
+};
+
+Picture picture(int w, int h, const std::function<uint32_t(int x, int y)>& color) {
+    Picture p{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w * h) * 3)};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.pixels[static_cast<std::size_t>(y * w + x)] =
-                y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
-    return image;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = color(x, y);
+            uint8_t* out = &p.bgr[static_cast<std::size_t>(y * w + x) * 3];
+            out[0] = static_cast<uint8_t>(c);
+            out[1] = static_cast<uint8_t>(c >> 8);
+            out[2] = static_cast<uint8_t>(c >> 16);
+        }
+    return p;
+}
+
+// Red, green / blue, white quadrants.
+Picture quadrants(int w, int h) {
+    return picture(w, h, [w, h](int x, int y) { return y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite); });
 }
 
 std::string rgb(uint32_t c) {
@@ -60,7 +77,7 @@ TEST(RootPicture, PlacesThePictureAsEachStyleMust) {
     };
     // One row; an ASSERT ends only that row, and the loop goes on to the next.
     const auto check = [](const Case& c) {
-        const RgbImage screen = renderRootPicture(quadrants(c.pictureW, c.pictureH), 200, 100, c.placement);
+        const RgbImage screen = renderRootPicture(quadrants(c.pictureW, c.pictureH).view(), 200, 100, {}, c.placement);
         ASSERT_EQ(screen.width, 200);
         ASSERT_EQ(screen.height, 100);
         for (const auto& s : c.samples) {
@@ -71,6 +88,40 @@ TEST(RootPicture, PlacesThePictureAsEachStyleMust) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         check(c);
+    }
+}
+
+TEST(RootPicture, EachMonitorGetsThePictureInItsOwnRectangle) {
+    struct Sample {
+        int x, y;
+        uint32_t want;
+    };
+    struct Case {
+        const char* name;
+        Placement placement;
+        std::vector<Sample> samples;
+    };
+    // Root 200 x 100; monitors 120 x 100 at 0,0 and 80 x 60 at 120,0; nothing below the second.
+    // The picture is 50 x 20, so tiles that began at the root's corner would show elsewhere.
+    const Case cases[] = {
+        {"centred in each", Placement::Centered,
+         {{35, 40, kRed}, {84, 59, kWhite}, {34, 40, kBlack}, {135, 20, kRed}, {184, 39, kWhite}, {134, 20, kBlack},
+          {185, 39, kBlack}, {150, 80, kBlack}}},
+        {"tiled from each monitor's corner", Placement::Tiled,
+         {{0, 0, kRed}, {99, 99, kWhite}, {119, 99, kBlue}, {120, 0, kRed}, {140, 0, kRed}, {145, 0, kGreen}, {199, 59, kWhite},
+          {150, 80, kBlack}}},
+        {"stretched over each", Placement::Stretched,
+         {{5, 5, kRed}, {55, 5, kRed}, {65, 5, kGreen}, {115, 95, kWhite}, {125, 5, kRed}, {155, 5, kRed},
+          {165, 5, kGreen}, {125, 55, kBlue}, {195, 55, kWhite}, {150, 80, kBlack}}},
+    };
+    const std::vector<desktop::ScreenRect> monitors{{0, 0, 120, 100}, {120, 0, 80, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbImage screen = renderRootPicture(quadrants(50, 20).view(), 200, 100, monitors, c.placement);
+        for (const auto& s : c.samples) {
+            const uint32_t have = screen.at(s.x, s.y);
+            EXPECT_EQ(have, s.want) << "at " << s.x << "," << s.y << ": have " << rgb(have) << ", want " << rgb(s.want);
+        }
     }
 }
 
@@ -102,7 +153,8 @@ TEST(XPixelFormat, WritesPixelsInTheServersLayout) {
 
 TEST(RootPicture, StretchingBlendsNeighboursAndKeepsTheEdges) {
     // Two pixels, black and white, stretched to eight: a ramp from black to white.
-    const RgbImage screen = renderRootPicture(RgbImage{2, 1, {kBlack, kWhite}}, 8, 1, Placement::Stretched);
+    const Picture ramp = picture(2, 1, [](int x, int) { return x ? kWhite : kBlack; });
+    const RgbImage screen = renderRootPicture(ramp.view(), 8, 1, {}, Placement::Stretched);
     ASSERT_EQ(screen.width, 8);
     EXPECT_EQ(screen.at(0, 0), kBlack);
     EXPECT_EQ(screen.at(7, 0), kWhite);
