@@ -140,6 +140,19 @@ base::Status write(const std::string& dir, std::string_view name, std::string_vi
     return base::writeFileAtomically(fileFor(dir, name), text);
 }
 
+bool systemEntryExists(std::string_view name) {
+    for (const std::string& configDir : base::paths::configDirs())
+        if (::access(fileFor(configDir + "/autostart", name).c_str(), F_OK) == 0) return true;
+    return false;
+}
+
+base::Status hide(const std::string& dir, std::string_view name) {
+    if (base::Status made = base::paths::makeDirectories(dir); !made.ok()) return made;
+    const std::string text = "[Desktop Entry]\nType=Application\nName=Trevanic\nHidden=true\n" + std::string(kNameKey) +
+                             "=" + escapeValue(name) + "\n";
+    return base::writeFileAtomically(fileFor(dir, name), text);
+}
+
 bool remove(const std::string& dir, std::string_view name) {
     const std::string file = fileFor(dir, name);
     const base::Result<std::string> text = base::readWholeFile(file);

@@ -21,6 +21,13 @@ base::Status write(const std::string& dir, std::string_view name, std::string_vi
 /// Removes the entry for `name`; false when there was none.
 bool remove(const std::string& dir, std::string_view name);
 
+/// An entry of the same file name as `name`'s in a system-wide autostart folder
+/// ($XDG_CONFIG_DIRS/autostart), which sessions run unless the user's folder hides it.
+bool systemEntryExists(std::string_view name);
+
+/// Writes the user's entry for `name` with Hidden=true, so that the system-wide one does not run.
+base::Status hide(const std::string& dir, std::string_view name);
+
 /// The names of all entries this program made, in file-name order.
 std::vector<std::string> names(const std::string& dir);
 

@@ -250,7 +250,11 @@ public:
         return autostart::write(dir_, name, data).ok() ? RegStatus::Success : RegStatus::WriteFailed;
     }
     RegStatus remove(std::string_view name) override {
-        return autostart::remove(dir_, name) ? RegStatus::Success : RegStatus::NotFound;
+        const bool removed = autostart::remove(dir_, name);
+        // A packager's entry of the same name would still run: the user's hidden one overrides it.
+        if (autostart::systemEntryExists(name))
+            return autostart::hide(dir_, name).ok() ? RegStatus::Success : RegStatus::WriteFailed;
+        return removed ? RegStatus::Success : RegStatus::NotFound;
     }
     std::optional<std::string> nameAt(std::uint32_t index) override {
         const auto all = autostart::names(dir_);

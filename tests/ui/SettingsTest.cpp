@@ -165,6 +165,22 @@ TEST_F(Settings, TheLogOnEntryFollowsTheModeAndTheBox) {
     EXPECT_TRUE(std::filesystem::exists(home.configHome() + "/autostart/other.desktop")) << "not ours: untouched";
 }
 
+TEST_F(Settings, AnEntryOfThePackagersIsHiddenNotLeftRunning) {
+    const std::string systemEntry = home.home() + "/etc/autostart/trevanic-wallpaper.desktop";
+    std::filesystem::create_directories(home.home() + "/etc/autostart");
+    const std::string packaged = "[Desktop Entry]\nType=Application\nName=Trevanic\nExec=trevanic -c\n"
+                                 "X-Trevanic-Run-Value=Wallpaper\n";
+    writeFile(systemEntry, packaged);
+    start({0, 10, 0, 0, -1, 0, 2, 0});  // no delay; the box starts checked, so the start unregisters
+    EXPECT_TRUE(std::filesystem::exists(autostartEntry)) << "the user's entry overrides the packager's";
+    EXPECT_TRUE(sessionArgv().empty()) << "and runs nothing (Hidden=true)";
+    EXPECT_EQ(readFile(systemEntry), packaged) << "the packager's file is not ours to change";
+
+    dlg->item<QCheckBox>(kNoStartup)->setChecked(false);
+    dlg->dispatchCommand(kNoStartup);
+    EXPECT_EQ(sessionArgv(), programArgv());
+}
+
 TEST_F(Settings, TheBoxStartsCheckedExactlyWhenTheEntryDiffers) {
     struct Row {
         const char* name;
