@@ -51,12 +51,14 @@ class PrivateHome:
 class Program:
     """One running copy of trevanic."""
 
-    def __init__(self, home, *args, cwd=None):
+    def __init__(self, home, *args, cwd=None, uid=None):
         # What the program prints goes to a file of the test's HOME, read when a test fails.
         self.output_path = os.path.join(home.root, f"output-{time.monotonic_ns()}.txt")
         with open(self.output_path, "wb") as output:
+            # uid: run as that user (the tests run as root, whom no permission stops).
+            as_user = None if uid is None else (lambda: (os.setgroups([]), os.setgid(uid), os.setuid(uid)))
             self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=output, stderr=subprocess.STDOUT,
-                                            cwd=cwd)
+                                            cwd=cwd, preexec_fn=as_user)
 
     def output(self):
         with open(self.output_path, "rb") as f:
@@ -149,7 +151,7 @@ class E2ETest(unittest.TestCase):
             program.kill()
         self.home.remove()
 
-    def start(self, *args, cwd=None):
-        program = Program(self.home, *args, cwd=cwd)
+    def start(self, *args, cwd=None, uid=None):
+        program = Program(self.home, *args, cwd=cwd, uid=uid)
         self.programs.append(program)
         return program

@@ -141,6 +141,34 @@ class StartupTest(E2ETest):
                 with open(ini, "rb") as f:
                     self.assertEqual(f.read(), settings, "the countdown resumes from its last save")
 
+    def test_a_read_only_program_folder_keeps_its_files_and_the_program_still_closes(self):
+        nobody = 65534
+        os.makedirs(self.home.program_dir)
+        files = {"ini.ini": b"Seconds=5\0     \r\nMinutes=10\0    \r\nHours=0\0     \r\nTimerRunning=0\0     \r\n"
+                            b"ListPosition=0\0     \r\nElapsed=0\0     \r\nMode=1\0     \r\nCloseAfter=0\0     \r\n",
+                 "list.ini": b"/p/a.jpg\r\n/p/b.jpg\r\n"}
+        for name, content in files.items():
+            with open(os.path.join(self.home.program_dir, name), "wb") as f:
+                f.write(content)
+        for folder, _, names in os.walk(self.home.root):
+            for path in [folder, *(os.path.join(folder, n) for n in names)]:
+                os.chown(path, nobody, nobody)
+        os.chmod(self.home.program_dir, 0o555)
+
+        program = self.start(uid=nobody)
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+d")  # a change to the list that cannot be kept
+        program.press(wid, "Escape")
+        box = wait_until("the message that says what was not saved",
+                         lambda: next((w for w in program.windows() if w != wid), None))
+        screenshot(box, "not-saved.png")
+        program.press(box, "Return")
+        self.assertEqual(program.wait_exit(), 0)
+        for name, content in files.items():
+            with open(os.path.join(self.home.program_dir, name), "rb") as f:
+                self.assertEqual(f.read(), content, name)
+        os.chmod(self.home.program_dir, 0o755)
+
     def test_an_unusable_program_folder_is_said_and_nothing_else_touched(self):
         # The packager's machine settings name a program folder that cannot be made.
         blocker = os.path.join(self.home.root, "not a folder")

@@ -133,6 +133,43 @@ class WallpaperTest(E2ETest):
         with open(list_ini, "rb") as f:
             self.assertEqual(f.read(), f"{red}\r\n{fifo}\r\n{blue}\r\n".encode(), "every item kept")
 
+    def test_settings_come_back_after_a_restart(self):
+        os.makedirs(self.home.program_dir)
+        with open(os.path.join(self.home.program_dir, "list.ini"), "wb") as f:
+            f.write("".join(f"{self.pics}/{n}\r\n" for n in COLOURS).encode())
+        ini = os.path.join(self.home.program_dir, "ini.ini")
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        with open(ini, "rb") as f:
+            length = len(f.read())
+        dialog = Dialog(wid)
+        program.click(wid, *dialog.at(264, 131))  # "Change the" / "Wallpaper Every Time You Log In"
+        program.click(wid, *dialog.at(366, 131))  # "Close Program After"
+        program.click(wid, *dialog.at(100, 20))
+        key("Home")
+        key("Down")
+        program.press(wid, "Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+        def saved():
+            with open(ini, "rb") as f:
+                content = f.read()
+            fields = [line.split(b"=")[-1].split(b"\0")[0].strip() for line in content.split(b"\r\n") if b"=" in line]
+            return content, [int(v) for v in fields]
+
+        content, values = saved()
+        self.assertEqual(len(content), length, "ini.ini keeps its length")
+        self.assertEqual([line.split(b"=")[0] for line in content.split(b"\r\n") if b"=" in line],
+                         [b"Seconds", b"Minutes", b"Hours", b"TimerRunning", b"ListPosition", b"Elapsed", b"Mode",
+                          b"CloseAfter"], "and its labels")
+        self.assertEqual(values, [0, 10, 0, 0, 1, 0, 1, 1], "every-start mode, close after, second entry")
+
+        again = self.start()
+        wid = again.wait_for_window("Trevanic")
+        again.press(wid, "Escape")
+        self.assertEqual(again.wait_exit(), 0)
+        self.assertEqual(saved(), (content, values), "read at start, written back the same at the end")
+
 
 if __name__ == "__main__":
     unittest.main()
