@@ -181,6 +181,24 @@ TEST_F(Settings, AnEntryOfThePackagersIsHiddenNotLeftRunning) {
     EXPECT_EQ(sessionArgv(), programArgv());
 }
 
+TEST_F(Settings, AStartUpCommandThatCannotBeReadRegistersNothingAndSaysWhy) {
+    writeFile(home.home() + "/etc/trevanic/machine.reg",
+              "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Orvellan\\Trevanic]\r\n"
+              "\"Wallpaper\"=\"\"\r\n");
+    platform::Registry::resetInstanceForTesting();
+    start({0, 10, 0, 0, -1, 0, 0, 0});  // the interval mode registers at every start
+    EXPECT_FALSE(std::filesystem::exists(autostartEntry)) << "an entry that runs nothing is worse than none";
+    EXPECT_EQ(text(1051).rfind("Not registered to start at log-on: ", 0), 0u) << text(1051);
+}
+
+TEST_F(Settings, ADamagedSettingsFileIsSaidWithWhereItWasKept) {
+    std::filesystem::create_directories(home.configHome() + "/trevanic");
+    writeFile(home.configHome() + "/trevanic/user.reg", "not a settings file at all\r\n");
+    platform::Registry::resetInstanceForTesting();
+    start({0, 10, 0, 0, -1, 0, 2, 0});
+    EXPECT_NE(text(1051).find("user.reg.damaged-"), std::string::npos) << text(1051);
+}
+
 TEST_F(Settings, TheBoxStartsCheckedExactlyWhenTheEntryDiffers) {
     struct Row {
         const char* name;
