@@ -67,6 +67,8 @@ constexpr CommandBinding kCommands[] = {
     {id::MenuNewList, &CWallpaperDlg::OnNewList},       {id::MenuLoadList, &CWallpaperDlg::OnLoadList},
     {id::MenuSaveList, &CWallpaperDlg::OnSaveList},
     {id::SetWallpaper, &CWallpaperDlg::OnSetWallpaper}, {id::SetBlankWallpaper, &CWallpaperDlg::OnSetBlankWallpaper},
+    {id::Minimize, &CWallpaperDlg::OnMinimize},
+    {id::TrayShow, &CWallpaperDlg::OnTrayShow},         {id::TrayClose, &CWallpaperDlg::OnTrayClose},
 };
 
 }  // namespace
@@ -186,13 +188,25 @@ void CWallpaperDlg::OnDestroy() {
     m_nSavedIndex = m_nCurIndex;
     WriteListIni();
     UpdateData(false);
+    CTrayDialog::OnDestroy();
 }
 
 void CWallpaperDlg::OnTimer(int timerId) {
-    // The quiet start's work on its first tick comes with the countdown; the tick
-    // happens once all the same.
-    if (timerId == kStartupTimer) KillTimer(kStartupTimer);
+    // The quiet start goes into the tray; resuming the countdown or changing the
+    // wallpaper on this tick comes with the countdown.
+    if (timerId != kStartupTimer) return;
+    MoveToTray();
+    KillTimer(kStartupTimer);
 }
+
+void CWallpaperDlg::OnMinimize() { MoveToTray(); }
+
+void CWallpaperDlg::OnTrayShow() {
+    ShowFromTray();
+    (void)HideTrayIcon();
+}
+
+void CWallpaperDlg::OnTrayClose() { OnOK(); }
 
 void CWallpaperDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == id::SysCommandAbout) return;

@@ -81,6 +81,11 @@ public:
     void OnSetWallpaper();
     void OnSetBlankWallpaper();
 
+    // The tray: button 1039 and the tray menu's "Show" and "Close".
+    void OnMinimize();
+    void OnTrayShow();
+    void OnTrayClose();
+
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
