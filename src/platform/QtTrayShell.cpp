@@ -5,7 +5,9 @@
 
 #include "platform/TrayPresence.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <optional>
 
@@ -81,10 +83,19 @@ private:
         if (data.flags & TrayIconData::kTip) icon_->setToolTip(QString::fromStdString(data.tip));
     }
 
-    void report(Reason reason) const {
+    void report(Reason reason) {
         for (const auto& mapping : kReasons) {
             if (mapping.reason != reason) continue;
-            notify(iconId_, *g_statusNotifierPath ? mapping.statusNotifier : mapping.xembed);
+            const TrayMouse mouse = *g_statusNotifierPath ? mapping.statusNotifier : mapping.xembed;
+            // Delivered from the event loop, as a posted message would be: what it leads to
+            // (a menu, the icon taken down) must not run inside the icon's own mouse
+            // handler, which Qt's XEmbed icon deletes along with the icon.
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, icon = QPointer<QSystemTrayIcon>(icon_.get()), id = iconId_, mouse] {
+                    if (icon && icon == icon_.get()) notify(id, mouse);  // an icon since taken down tells nothing
+                },
+                Qt::QueuedConnection);
             return;
         }
     }

@@ -159,21 +159,20 @@ void CTrayDialog::OnSysCommand(int id) {
         framework::Dialog::OnSysCommand(id);
         return;
     }
-    // An icon that is up already is a way back too.
-    if (ShowTrayIcon() || m_bIconShown) EnterTray();
-    else MinimizeToTaskBar();
+    MoveToTray();
 }
 
 void CTrayDialog::MoveToTray() {
-    hide();
-    if (!ShowTrayIcon() && !m_bIconShown) MinimizeToTaskBar();
+    // The icon is asked for before the window hides: a window unmapped and at once
+    // mapped minimised comes back whole under some window managers (xfwm4). An icon
+    // that is up already is a way back too.
+    if (ShowTrayIcon() || m_bIconShown) EnterTray();
+    else MinimizeToTaskBar();
 }
 
 void CTrayDialog::EnterTray() {
     trayRetry_.stop();
     hide();
-    // A window the window manager minimised would come back minimised.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void CTrayDialog::MinimizeToTaskBar() {
@@ -198,6 +197,8 @@ void CTrayDialog::RetryTray() {
 }
 
 void CTrayDialog::ShowFromTray() {
+    // A window the window manager minimised would come back minimised. Cleared only
+    // now: on X11 clearing it maps the window.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

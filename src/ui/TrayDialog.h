@@ -66,8 +66,9 @@ protected:
     void OnDestroy() override;
     void changeEvent(QEvent* event) override;
 
-    /// The ways in that hide first (a button, the countdown, the quiet start): hide,
-    /// then the icon; where the tray refuses, the window minimises to the task bar.
+    /// Every way into the tray (minimise, a button, the countdown, the quiet start):
+    /// hidden with the icon up, or, where no tray takes the icon, minimised to the
+    /// task bar until one does.
     void MoveToTray();
     /// Shows the window again and brings it to the front.
     void ShowFromTray();

@@ -182,6 +182,8 @@ TEST(TrayWindow, EveryWayInEndsInTheTrayOrOnTheTaskBarNeverNowhere) {
             EXPECT_EQ(window.dlg.IsTrayIconShown(), present);
             if (present) {
                 EXPECT_FALSE(window.dlg.isVisible()) << "hidden: no task-bar entry";
+                window.shell->send(1, TrayMouse::LeftDoubleClick);
+                EXPECT_TRUE(window.dlg.isVisible());
                 EXPECT_FALSE(window.dlg.isMinimized()) << "comes back whole, not minimised";
             } else {
                 EXPECT_TRUE(window.dlg.isVisible()) << "still reachable on the task bar";
