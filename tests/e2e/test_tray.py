@@ -154,6 +154,21 @@ class StatusNotifierTrayTest(TrayTest):
         wait_until("the window shown", lambda: map_state(wid) == "IsViewable")
         wait_until("the item gone", lambda: self.session.registered_items() == [])
 
+    def test_a_panel_that_comes_late_is_used_as_a_status_notifier_host(self):
+        # Qt settles the path for good the first time it is asked; asking before the panel
+        # is there would leave the program on XEmbed for the whole run.
+        self.home.env["QT_LOGGING_RULES"] = "qt.qpa.tray=true"
+        program = self.start("-c")
+        wid = program.wait_for_window("Trevanic")
+        started = time.monotonic()
+        wait_until("the quiet start minimised", lambda: wm_state(wid) == "Iconic")
+        time.sleep(max(0.0, 5 - (time.monotonic() - started)))
+        self.session.start_xfce_panel()
+        items = wait_until("our item registered", self.session.registered_items, 10)
+        self.assertEqual(self.session.owner_pid(items[0]), program.pid)
+        wait_until("the window in the tray", lambda: map_state(wid) == "IsUnMapped" and wm_state(wid) != "Iconic")
+        self.assertIn("D-Bus tray available: true", program.output())
+
 
 if __name__ == "__main__":
     unittest.main()
