@@ -53,10 +53,14 @@ class TrayTest(E2ETest):
         subprocess.run(["xdotool", "windowactivate", wid], check=True)  # what a task-bar click does
         wait_until("the window back", lambda: map_state(wid) == "IsViewable" and wm_state(wid) == "Normal")
 
-    def open_tray_menu(self, program, icon):
+    def choose_from_tray_menu(self, program, icon, row):
+        """Opens the icon's menu with the right button and clicks its item `row` (0 or 1)."""
         subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "3"], check=True)
-        wait_until("the tray menu", lambda: len(visible_windows(program.pid)) == 2)
-        time.sleep(0.2)
+        menu = wait_until("the tray menu", lambda: [w for w in visible_windows(program.pid) if w != icon])[0]
+        time.sleep(0.3)  # the menu takes the pointer once it is up
+        _, _, width, height = geometry(menu)
+        subprocess.run(["xdotool", "mousemove", "--window", menu, str(width // 2), str(height * (2 * row + 1) // 4),
+                        "click", "1"], check=True)
 
 
 class XEmbedTrayTest(TrayTest):
@@ -86,16 +90,14 @@ class XEmbedTrayTest(TrayTest):
         time.sleep(0.3)
         key("n")
         icon = self.assert_in_tray(program, wid)
-        self.open_tray_menu(program, icon)
-        key("Down", "Return")  # "Show"
+        self.choose_from_tray_menu(program, icon, 0)  # "Show"
         self.assert_shown(program, wid)
 
         list_ini = os.path.join(self.home.program_dir, "list.ini")
         os.remove(list_ini)
         program.press(wid, "alt+k")  # button 1039
         icon = self.assert_in_tray(program, wid)
-        self.open_tray_menu(program, icon)
-        key("Down", "Down", "Return")  # "Close"
+        self.choose_from_tray_menu(program, icon, 1)  # "Close"
         self.assertEqual(program.wait_exit(), 0)
         self.assertTrue(os.path.exists(list_ini), "list.ini written")
         wait_until("trayer without the icon", lambda: geometry(trayer)[2] == empty_width)
