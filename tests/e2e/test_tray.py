@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import ARTIFACTS, E2ETest, key, wait_until
+from harness import ARTIFACTS, E2ETest, key, wait_until, xdotool
 from tray_session import Session, client_list, geometry, map_state, visible_windows, wm_state
 
 
@@ -29,6 +29,13 @@ class TrayTest(E2ETest):
         wid = program.wait_for_window("Trevanic")
         wait_until("the window managed", lambda: wm_state(wid) == "Normal")
         return program, wid
+
+    def quiet_start(self):
+        """Starts with -c; the window may be minimised before anyone sees it mapped."""
+        program = self.start("-c")
+        wid = wait_until("the main window managed", lambda: next(
+            (w for w in xdotool("search", "--pid", str(program.pid), "--name", "^Trevanic$") if wm_state(w)), None))
+        return program, wid, time.monotonic()
 
     def icon_of(self, program, wid):
         """Our one small window that is not the main window: the icon in the tray."""
@@ -103,9 +110,7 @@ class XEmbedTrayTest(TrayTest):
         wait_until("trayer without the icon", lambda: geometry(trayer)[2] == empty_width)
 
     def test_a_tray_that_comes_late_takes_the_window(self):
-        program = self.start("-c")
-        wid = program.wait_for_window("Trevanic")
-        started = time.monotonic()
+        program, wid, started = self.quiet_start()
         wait_until("the quiet start minimised", lambda: wm_state(wid) == "Iconic")
         self.assertIn(wid, client_list(), "reachable on the task bar meanwhile")
         time.sleep(max(0.0, 5 - (time.monotonic() - started)))
@@ -160,9 +165,7 @@ class StatusNotifierTrayTest(TrayTest):
         # Qt settles the path for good the first time it is asked; asking before the panel
         # is there would leave the program on XEmbed for the whole run.
         self.home.env["QT_LOGGING_RULES"] = "qt.qpa.tray=true"
-        program = self.start("-c")
-        wid = program.wait_for_window("Trevanic")
-        started = time.monotonic()
+        program, wid, started = self.quiet_start()
         wait_until("the quiet start minimised", lambda: wm_state(wid) == "Iconic")
         time.sleep(max(0.0, 5 - (time.monotonic() - started)))
         self.session.start_xfce_panel()
