@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
@@ -76,9 +77,16 @@ void Dialog::disableUnboundCommands() {
 }
 
 int Dialog::DoModal() {
+    // QDialog::exec would end at the first hide, and a dialog that waits in the tray
+    // is hidden while it runs: only EndDialog ends this loop.
+    setWindowModality(Qt::ApplicationModal);
     Create();
     if (destroyed_) return result();
-    return exec();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    return result();
 }
 
 void Dialog::Create() {
@@ -96,6 +104,7 @@ void Dialog::done(int result) {
     destroyed_ = true;
     for (auto& [id, timer] : timers_) timer->stop();
     OnDestroy();
+    if (modalLoop_) modalLoop_->exit();
 }
 
 void Dialog::accept() { OnOK(); }

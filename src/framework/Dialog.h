@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+class QEventLoop;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -102,6 +103,7 @@ private:
     std::map<int, std::function<void()>> commands_;
     std::map<int, std::function<void()>> killFocus_;
     std::map<int, std::unique_ptr<QTimer>> timers_;
+    QEventLoop* modalLoop_ = nullptr;
     bool built_ = false;
     bool destroyed_ = false;
 };

@@ -33,10 +33,12 @@ QString loadString(int id) {
     return {};
 }
 
-QIcon icon(int id) {
+QIcon icon(int id) { return namedIcon(QString::number(id).toLatin1().constData()); }
+
+QIcon namedIcon(const char* name) {
     static const bool registered = (registerCompiledResources(), true);
     (void)registered;
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(id);
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 

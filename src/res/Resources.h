@@ -15,5 +15,7 @@ const MenuTemplate& menu(int id);
 QString loadString(int id);
 /// The icon `id`; a null icon when there is none.
 QIcon icon(int id);
+/// The icon named `name`; a null icon when there is none.
+QIcon namedIcon(const char* name);
 
 }  // namespace res

@@ -1,51 +1,95 @@
 #pragma once
-// A dialog that owns one icon in the notification area: its picture, tooltip and
-// menu are set up here while the window is made.
+// A dialog that owns one icon in the notification area. Minimising puts the window
+// into the tray; the icon brings it back. Where the desktop has no tray, the window
+// minimises to the task bar instead and moves into a tray that turns up later, so
+// that it is never left without a way back.
 
 #include "framework/Dialog.h"
+#include "platform/TrayShell.h"
 
 #include <QIcon>
 #include <QMenu>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 namespace ui {
 
-/// The description of the one notification-area icon.
-struct TrayIconData {
-    static constexpr unsigned kMessage = 0x1;   ///< callbacks wanted
-    static constexpr unsigned kIcon = 0x2;      ///< the picture is set
-    static constexpr unsigned kTip = 0x4;       ///< the tooltip is set
-    static constexpr unsigned kCallbackMessage = 1025;
-
-    unsigned id = 1;
-    unsigned flags = kMessage;
-    QIcon icon;
-    std::string tip;
-};
+using platform::TrayIconData;
 
 class CTrayDialog : public framework::Dialog {
     Q_OBJECT
 public:
     CTrayDialog(const res::DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    ~CTrayDialog() override;
 
     void SetTrayIcon(const QIcon& icon);
     /// Loads icon `resourceId`; false (and the record unchanged) when there is none.
     bool SetTrayIcon(int resourceId);
+    /// Loads the icon named `resourceName`; false (and the record unchanged) when there is none.
+    bool SetTrayIcon(const char* resourceName);
     /// 1 to 63 characters.
     void SetTrayTooltip(const std::string& tip);
     /// Loads menu `menuId`; its first popup is what the icon shows.
     bool LoadTrayMenu(int menuId);
+    /// Takes `menu` as the icon's menu.
+    bool AttachTrayMenu(std::unique_ptr<QMenu> menu);
 
+    /// Puts the icon up. False, without asking the tray, when it is up already; false
+    /// when the tray refuses it.
+    bool ShowTrayIcon();
+    /// Takes the icon down. False, without asking the tray, when it is not up.
+    bool HideTrayIcon();
+    /// Shows a changed picture or tooltip. False when the icon is not up.
+    bool RefreshTrayIcon();
+    bool IsTrayIconShown() const { return m_bIconShown; }
+    void SetHideOnMinimize(bool hide) { m_bHideOnMinimize = hide; }
+
+    /// The tray this window talks to; the desktop's own unless a test gives another.
+    void setTrayShell(std::unique_ptr<platform::TrayShell> shell);
     const TrayIconData& trayIconData() const { return m_nid; }
     QMenu* trayMenu() const { return m_menuTray.get(); }
+    /// Whether the window waits, minimised, for a tray to appear.
+    bool isWaitingForTray() const { return trayRetry_.isActive(); }
+
+    /// What the tray reports: the icon's id and what the mouse did on it.
+    void OnTrayCallback(unsigned iconId, platform::TrayMouse mouse);
 
 protected:
+    virtual void OnTrayLeftDown(const QPoint& point);
+    virtual void OnTrayLeftDoubleClick(const QPoint& point);
+    virtual void OnTrayRightDown(const QPoint& point);
+    virtual void OnTrayRightDoubleClick(const QPoint& point);
+    virtual void OnTrayPointerMove(const QPoint& point);
+
+    void OnSysCommand(int id) override;
+    void OnDestroy() override;
+    void changeEvent(QEvent* event) override;
+
+    /// Every way into the tray (minimise, a button, the countdown, the quiet start):
+    /// hidden with the icon up, or, where no tray takes the icon, minimised to the
+    /// task bar until one does.
+    void MoveToTray();
+    /// Shows the window again and brings it to the front.
+    void ShowFromTray();
+
     bool m_bHideOnMinimize = true;
     bool m_bIconShown = false;
     TrayIconData m_nid;
     std::unique_ptr<QMenu> m_menuTray;
     unsigned m_nMenuDefault = 0;
+
+private:
+    /// Hidden, with the icon up: leaves no task-bar entry and no minimised state behind.
+    void EnterTray();
+    /// No tray took the icon: minimise where the desktop keeps windows, and look again.
+    void MinimizeToTaskBar();
+    void RetryTray();
+
+    std::unique_ptr<platform::TrayShell> shell_;
+    QTimer trayRetry_;
+    int retriesLeft_ = 0;
+    bool minimizingToTaskBar_ = false;
 };
 
 }  // namespace ui

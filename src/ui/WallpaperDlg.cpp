@@ -72,6 +72,8 @@ constexpr CommandBinding kCommands[] = {
     {id::SetWallpaper, &CWallpaperDlg::OnSetWallpaper}, {id::SetBlankWallpaper, &CWallpaperDlg::OnSetBlankWallpaper},
     {id::ModeInterval, &CWallpaperDlg::OnModeInterval}, {id::ModeEveryStart, &CWallpaperDlg::OnModeEveryStart},
     {id::ModeNoDelay, &CWallpaperDlg::OnModeNoDelay},   {id::NoStartup, &CWallpaperDlg::OnNoStartup},
+    {id::Minimize, &CWallpaperDlg::OnMinimize},
+    {id::TrayShow, &CWallpaperDlg::OnTrayShow},         {id::TrayClose, &CWallpaperDlg::OnTrayClose},
 };
 
 }  // namespace
@@ -217,16 +219,28 @@ void CWallpaperDlg::OnDestroy() {
     if (const base::Status saved = RewriteIniFile(); !saved.ok()) notSaved += "\n" + saved.message();
     if (const base::Status saved = WriteListIni(); !saved.ok()) notSaved += "\n" + saved.message();
     UpdateData(false);
+    CTrayDialog::OnDestroy();
     if (!notSaved.empty())
         platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, "Trevanic",
                              platform::MessageIcon::Warning);
 }
 
 void CWallpaperDlg::OnTimer(int timerId) {
-    // The quiet start's work on its first tick comes with the countdown; the tick
-    // happens once all the same.
-    if (timerId == kStartupTimer) KillTimer(kStartupTimer);
+    // The quiet start goes into the tray; resuming the countdown or changing the
+    // wallpaper on this tick comes with the countdown.
+    if (timerId != kStartupTimer) return;
+    MoveToTray();
+    KillTimer(kStartupTimer);
 }
+
+void CWallpaperDlg::OnMinimize() { MoveToTray(); }
+
+void CWallpaperDlg::OnTrayShow() {
+    ShowFromTray();
+    (void)HideTrayIcon();
+}
+
+void CWallpaperDlg::OnTrayClose() { OnOK(); }
 
 void CWallpaperDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == id::SysCommandAbout) return;

@@ -101,6 +101,10 @@ public:
 
     /// The session ends without the window closing: the list is saved, nothing else.
     void SaveListAtSessionEnd();
+    // The tray: button 1039 and the tray menu's "Show" and "Close".
+    void OnMinimize();
+    void OnTrayShow();
+    void OnTrayClose();
 
 protected:
     bool OnInitDialog() override;

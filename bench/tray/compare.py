@@ -1,0 +1,84 @@
+"""Counts the context switches of trevanic sitting in the tray and of a bare Qt tray
+icon over the same 60 s, side by side in one tray (trayer), and prints their ratio."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1]
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
+home = tempfile.mkdtemp(prefix="trevanic-bench-")
+env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
+           XDG_CACHE_HOME=f"{home}/cache", XDG_RUNTIME_DIR=f"{home}/run")
+os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, env=env).stdout.split()
+
+
+def wait_for(what, predicate, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    sys.exit(f"timed out waiting for {what}")
+
+
+def switches(pid):
+    """Voluntary and involuntary context switches of each thread of the process, by thread id."""
+    counts = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                counts[task] = sum(int(line.split()[1]) for line in f
+                                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+        except FileNotFoundError:  # the thread ended meanwhile
+            pass
+    return counts
+
+
+def woken(before, after):
+    """Switches between two snapshots; a thread that ended in between counts no more."""
+    return sum(count - before.get(task, 0) for task, count in after.items())
+
+
+processes = []
+try:
+    tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request"], env=env)
+    processes.append(tray)
+    wait_for("trayer", lambda: xdotool("search", "--onlyvisible", "--pid", str(tray.pid)))
+
+    bare = subprocess.Popen([os.path.join(build, "bench/tray/bench_bare_tray")], env=env)
+    processes.append(bare)
+    wait_for("the bare icon", lambda: xdotool("search", "--onlyvisible", "--pid", str(bare.pid)))
+
+    program = subprocess.Popen([os.path.join(build, "src/app/trevanic")], env=env)
+    processes.append(program)
+    wid = wait_for("trevanic's window", lambda: xdotool("search", "--onlyvisible", "--pid", str(program.pid)))[0]
+    time.sleep(1)
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, check=True)
+    subprocess.run(["xdotool", "key", "alt+k"], env=env, check=True)  # "OK": into the tray
+    wait_for("trevanic in the tray", lambda: xdotool("search", "--onlyvisible", "--pid", str(program.pid)) not in
+             ([], [wid]))
+    time.sleep(2)  # let both settle
+
+    before = {"trevanic": switches(program.pid), "bare Qt tray icon": switches(bare.pid)}
+    time.sleep(seconds)
+    after = {"trevanic": switches(program.pid), "bare Qt tray icon": switches(bare.pid)}
+finally:
+    for process in reversed(processes):
+        process.terminate()
+        process.wait()
+
+counts = {name: woken(before[name], after[name]) for name in before}
+for name, count in counts.items():
+    print(f"{name:18s} {count:6d} context switches in {seconds:.0f} s ({len(after[name])} threads)")
+ours, bare = counts["trevanic"], counts["bare Qt tray icon"]
+# Both may sleep the whole time: then neither woke more than the other.
+ratio = ours / bare if bare else (1.0 if ours == 0 else float("inf"))
+print(f"ratio trevanic / bare Qt tray icon: {ratio:.2f}  (goal: at most 1.2)")

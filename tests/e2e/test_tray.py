@@ -1,0 +1,179 @@
+"""The tray, as a user meets it: the real binary, a real window manager, and real
+trays from Debian (trayer for XEmbed, xfce4-panel for StatusNotifierItem), or no
+tray at all."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import ARTIFACTS, E2ETest, key, wait_until, xdotool
+from tray_session import Session, client_list, geometry, map_state, visible_windows, wm_state
+
+
+class TrayTest(E2ETest):
+    def setUp(self):
+        super().setUp()
+        self.session = Session(self.home)
+        self.session.start_bus()
+        self.session.start_window_manager()
+
+    def tearDown(self):
+        for program in self.programs:
+            program.kill()
+        self.session.end()
+        super().tearDown()
+
+    def start_program(self, *args):
+        program = self.start(*args)
+        wid = program.wait_for_window("Trevanic")
+        wait_until("the window managed", lambda: wm_state(wid) == "Normal")
+        return program, wid
+
+    def quiet_start(self):
+        """Starts with -c; the window may be minimised before anyone sees it mapped."""
+        program = self.start("-c")
+        wid = wait_until("the main window managed", lambda: next(
+            (w for w in xdotool("search", "--pid", str(program.pid), "--name", "^Trevanic$") if wm_state(w)), None))
+        return program, wid, time.monotonic()
+
+    def icon_of(self, program, wid):
+        """Our one small window that is not the main window: the icon in the tray."""
+        def find():
+            others = [w for w in visible_windows(program.pid) if w != wid]
+            return others[0] if len(others) == 1 and geometry(others[0])[2] <= 48 else None
+        return wait_until("the tray icon", find, 10)
+
+    def assert_in_tray(self, program, wid):
+        wait_until("the window unmapped", lambda: map_state(wid) == "IsUnMapped")
+        icon = self.icon_of(program, wid)
+        self.assertNotIn(wid, client_list(), "no task-bar entry")
+        return icon
+
+    def assert_shown(self, program, wid):
+        wait_until("the window shown", lambda: map_state(wid) == "IsViewable" and wm_state(wid) == "Normal")
+        wait_until("the icon gone", lambda: visible_windows(program.pid) == [wid])
+
+    def assert_minimised_and_reachable(self, wid):
+        wait_until("the window minimised", lambda: wm_state(wid) == "Iconic")
+        self.assertIn(wid, client_list(), "the task bar lists it")
+        subprocess.run(["xdotool", "windowactivate", wid], check=True)  # what a task-bar click does
+        wait_until("the window back", lambda: map_state(wid) == "IsViewable" and wm_state(wid) == "Normal")
+
+    def choose_from_tray_menu(self, program, icon, row):
+        """Opens the icon's menu with the right button and clicks its item `row` (0 or 1)."""
+        subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "3"], check=True)
+        menu = wait_until("the tray menu", lambda: [w for w in visible_windows(program.pid) if w != icon])[0]
+        time.sleep(0.3)  # the menu takes the pointer once it is up
+        _, _, width, height = geometry(menu)
+        subprocess.run(["xdotool", "mousemove", "--window", menu, str(width // 2), str(height * (2 * row + 1) // 4),
+                        "click", "1"], check=True)
+
+
+class XEmbedTrayTest(TrayTest):
+    def test_minimise_double_click_menu_and_close(self):
+        trayer = self.session.start_trayer()
+        empty_width = geometry(trayer)[2]
+        program, wid = self.start_program()
+
+        subprocess.run(["xdotool", "windowminimize", wid], check=True)  # the title-bar button's command
+        icon = self.assert_in_tray(program, wid)
+        x, y, width, height = geometry(icon)
+        tx, ty, twidth, theight = geometry(trayer)
+        self.assertTrue(tx <= x and x + width <= tx + twidth and ty <= y and y + height <= ty + theight,
+                        f"icon at {x},{y} {width}x{height} lies in trayer's {tx},{ty} {twidth}x{theight}")
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        subprocess.run(["import", "-window", "root", "-crop", f"{min(twidth + 160, 1280)}x{theight + 8}+"
+                        f"{max(tx - 160, 0)}+0", os.path.join(ARTIFACTS, "tray.png")], check=True)
+
+        subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "1"], check=True)
+        time.sleep(0.6)
+        self.assertEqual(map_state(wid), "IsUnMapped", "a single click does nothing")
+        subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "--repeat", "2",
+                        "--delay", "60", "1"], check=True)
+        self.assert_shown(program, wid)
+
+        program.press(wid, "alt+space")  # our window menu: Minimize
+        time.sleep(0.3)
+        key("n")
+        icon = self.assert_in_tray(program, wid)
+        self.choose_from_tray_menu(program, icon, 0)  # "Show"
+        self.assert_shown(program, wid)
+
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        os.remove(list_ini)
+        program.press(wid, "alt+k")  # button 1039
+        icon = self.assert_in_tray(program, wid)
+        self.choose_from_tray_menu(program, icon, 1)  # "Close"
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertTrue(os.path.exists(list_ini), "list.ini written")
+        wait_until("trayer without the icon", lambda: geometry(trayer)[2] == empty_width)
+
+    def test_a_tray_that_comes_late_takes_the_window(self):
+        program, wid, started = self.quiet_start()
+        wait_until("the quiet start minimised", lambda: wm_state(wid) == "Iconic")
+        self.assertIn(wid, client_list(), "reachable on the task bar meanwhile")
+        time.sleep(max(0.0, 5 - (time.monotonic() - started)))
+        self.session.start_trayer()
+        self.assert_in_tray(program, wid)
+
+
+class NoTrayTest(TrayTest):
+    def test_minimising_without_a_tray_leaves_the_window_on_the_task_bar(self):
+        program, wid = self.start_program()
+        ways = [
+            ("button 1039", lambda: program.press(wid, "alt+k")),
+            ("the window manager's minimise", lambda: subprocess.run(["xdotool", "windowminimize", wid], check=True)),
+            ("our window menu", lambda: (program.press(wid, "alt+space"), time.sleep(0.3), key("n"))),
+        ]
+        for name, minimise in ways:
+            with self.subTest(name):
+                minimise()
+                self.assert_minimised_and_reachable(wid)
+        self.assertTrue(program.running())
+
+
+class StatusNotifierTrayTest(TrayTest):
+    def test_item_registers_activates_and_carries_the_menu(self):
+        self.session.start_xfce_panel()
+        self.home.env["QT_LOGGING_RULES"] = "qt.qpa.tray=true"
+        program, wid = self.start_program()
+        program.press(wid, "alt+k")
+        wait_until("the window unmapped", lambda: map_state(wid) == "IsUnMapped")
+        items = wait_until("our item registered", self.session.registered_items, 10)
+        self.assertEqual(len(items), 1)
+        self.assertEqual(self.session.owner_pid(items[0]), program.pid)
+        self.assertIn("D-Bus tray available: true", program.output())
+        self.assertNotIn(wid, client_list())
+
+        item = ["-d", items[0], "-o", "/StatusNotifierItem"]
+        tooltip = self.session.gdbus(*item, "-m", "org.freedesktop.DBus.Properties.Get",
+                                     "org.kde.StatusNotifierItem", "ToolTip")
+        self.assertIn("'Trevanic'", tooltip)
+        menu_path = self.session.gdbus(*item, "-m", "org.freedesktop.DBus.Properties.Get",
+                                       "org.kde.StatusNotifierItem", "Menu").split("'")[1]
+        layout = self.session.gdbus("-d", items[0], "-o", menu_path, "-m", "com.canonical.dbusmenu.GetLayout",
+                                    "0", "1", "@as []")
+        labels = [part.split("'")[1] for part in layout.split("'label': <")[1:]]
+        self.assertEqual(labels, ["Show", "Close"])
+
+        self.session.gdbus(*item, "-m", "org.kde.StatusNotifierItem.Activate", "0", "0")
+        wait_until("the window shown", lambda: map_state(wid) == "IsViewable")
+        wait_until("the item gone", lambda: self.session.registered_items() == [])
+
+    def test_a_panel_that_comes_late_is_used_as_a_status_notifier_host(self):
+        # Qt settles the path for good the first time it is asked; asking before the panel
+        # is there would leave the program on XEmbed for the whole run.
+        self.home.env["QT_LOGGING_RULES"] = "qt.qpa.tray=true"
+        program, wid, started = self.quiet_start()
+        wait_until("the quiet start minimised", lambda: wm_state(wid) == "Iconic")
+        time.sleep(max(0.0, 5 - (time.monotonic() - started)))
+        self.session.start_xfce_panel()
+        items = wait_until("our item registered", self.session.registered_items, 10)
+        self.assertEqual(self.session.owner_pid(items[0]), program.pid)
+        wait_until("the window in the tray", lambda: map_state(wid) == "IsUnMapped" and wm_state(wid) != "Iconic")
+        self.assertIn("D-Bus tray available: true", program.output())
+
+
+if __name__ == "__main__":
+    unittest.main()

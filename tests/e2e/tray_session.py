@@ -1,0 +1,117 @@
+"""A desktop session for the tray tests: a private session bus, a window manager
+(xfwm4) and a real tray (trayer for XEmbed, xfce4-panel for StatusNotifierItem),
+with what the tests read of the X server and the bus."""
+
+import os
+import re
+import shutil
+import subprocess
+
+from harness import wait_until, xdotool
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WATCHER = "org.kde.StatusNotifierWatcher"
+
+
+def run(*args, env=None):
+    return subprocess.run(list(args), capture_output=True, text=True, env=env).stdout
+
+
+class Session:
+    """Processes started for one test, ended with it (each by its own pid)."""
+
+    def __init__(self, home):
+        self.home = home
+        self.processes = []
+        self.bus_pid = None
+
+    def spawn(self, *args):
+        with open(os.path.join(self.home.root, f"{os.path.basename(args[0])}.log"), "ab") as log:
+            process = subprocess.Popen(list(args), env=self.home.env, stdout=log, stderr=subprocess.STDOUT)
+        self.processes.append(process)
+        return process
+
+    def end(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.bus_pid:
+            try:
+                os.kill(self.bus_pid, 15)
+            except ProcessLookupError:
+                pass
+
+    def start_bus(self):
+        """A session bus of our own; services it starts inherit the test's HOME."""
+        out = run("dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1", env=self.home.env)
+        address, pid = out.split()
+        self.bus_pid = int(pid)
+        self.home.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start_window_manager(self):
+        self.spawn("xfwm4", "--compositor=off", "--sm-client-disable")
+        wait_until("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run("xprop", "-root",
+                                                                                             "_NET_SUPPORTING_WM_CHECK"))
+
+    def start_trayer(self):
+        trayer = self.spawn("trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                            "--height", "24", "--transparent", "false")
+        return wait_until("trayer's window", lambda: visible_windows(trayer.pid), 10)[0]
+
+    def start_xfce_panel(self):
+        folder = os.path.join(self.home.env["XDG_CONFIG_HOME"], "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(os.path.join(HERE, "tray", "xfce4-panel.xml"), folder)
+        self.spawn("xfce4-panel", "--disable-wm-check")
+        wait_until("the panel's StatusNotifierItem host", lambda: self.watcher_property(
+            "IsStatusNotifierHostRegistered") == "true", 20)
+
+    def gdbus(self, *args):
+        return run("gdbus", "call", "--session", *args, env=self.home.env)
+
+    def watcher_property(self, name):
+        out = self.gdbus("-d", WATCHER, "-o", "/StatusNotifierWatcher", "-m",
+                         "org.freedesktop.DBus.Properties.Get", WATCHER, name)
+        if "true" in out:
+            return "true"
+        return out.strip()
+
+    def registered_items(self):
+        """The bus names of the items registered with the watcher."""
+        return re.findall(r"'([^'/]+)/StatusNotifierItem'", self.watcher_property("RegisteredStatusNotifierItems"))
+
+    def owner_pid(self, bus_name):
+        out = self.gdbus("-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus", "-m",
+                         "org.freedesktop.DBus.GetConnectionUnixProcessID", bus_name)
+        found = re.search(r"\d+", out.replace("uint32", ""))
+        return int(found.group()) if found else None
+
+
+def visible_windows(pid):
+    return xdotool("search", "--onlyvisible", "--pid", str(pid))
+
+
+def map_state(wid):
+    found = re.search(r"Map State:\s*(\w+)", run("xwininfo", "-id", wid))
+    return found.group(1) if found else None
+
+
+def wm_state(wid):
+    found = re.search(r"window state:\s*(\w+)", run("xprop", "-id", wid, "WM_STATE"))
+    return found.group(1) if found else None
+
+
+def client_list():
+    """The windows the window manager lists (what task bars show), as decimal ids."""
+    return [str(int(w, 16)) for w in re.findall(r"0x[0-9a-f]+", run("xprop", "-root", "_NET_CLIENT_LIST"))]
+
+
+def geometry(wid):
+    out = run("xdotool", "getwindowgeometry", "--shell", wid)
+    values = dict(line.split("=", 1) for line in out.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
