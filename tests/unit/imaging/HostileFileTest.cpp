@@ -93,6 +93,18 @@ Bytes gifWithoutFrame() {
     return g;
 }
 
+// A GIF whose image data starts with the LZW code size `codeSize`, then a little data.
+Bytes gifWithCodeSize(int codeSize) {
+    Bytes g{'G', 'I', 'F', '8', '9', 'a'};
+    put16(g, 2);
+    put16(g, 1);
+    g.insert(g.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 0, 0, 0, 0});
+    put16(g, 2);
+    put16(g, 1);
+    g.insert(g.end(), {0, static_cast<std::uint8_t>(codeSize), 3, 0x00, 0x04, 0x08, 0, 0x3B});
+    return g;
+}
+
 Bytes icoPointingAt(std::uint32_t offset, std::uint32_t size) {
     Bytes f;
     put16(f, 0);
@@ -170,6 +182,7 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     const Bytes png = made("PNG24", "a.png", scratch);
     const Bytes gif = made("GIF", "a.gif", scratch);
     const Bytes tiff = made("-compress LZW TIFF", "a.tif", scratch);
+
     const Bytes bmp24 = made("-type TrueColor BMP3", "a.bmp", scratch);
     const Bytes pcx = made("PCX", "a.pcx", scratch);
     const Bytes ico = made("ICO", "a.ico", scratch);
@@ -221,6 +234,8 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     cases.push_back({"png claiming 70000 x 1", engine::kPng, pngClaiming(70000, 1), Status::TooLarge, "65535-pixel limit"});
     cases.push_back({"png whose data stops after one row", engine::kPng, pngClaiming(100, 100), Status::Corrupt});
     cases.push_back({"gif without a frame", engine::kGif, gifWithoutFrame(), Status::Corrupt, "no image"});
+    cases.push_back({"gif lzw code size 9", engine::kGif, gifWithCodeSize(9), Status::Corrupt, "LZW code size of 9 bits"});
+    cases.push_back({"gif lzw code size 12", engine::kGif, gifWithCodeSize(12), Status::Corrupt, "LZW code size of 12 bits"});
     cases.push_back({"ico entry outside the file", engine::kIco, icoPointingAt(100000, 40), Status::Corrupt, "outside the file"});
     cases.push_back({"ico entry running past the end", engine::kIco, icoPointingAt(22, 4000), Status::Truncated});
     cases.push_back({"ico without entries", engine::kIco, Bytes{0, 0, 1, 0, 0, 0}, Status::Corrupt, "no image"});
