@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +38,43 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> tiffFile(int width, int height, std::vector<TiffField> fields,
+                                   const std::vector<std::uint8_t>& pixels) {
+    const auto pixelStart = static_cast<std::uint32_t>(8);
+    fields.push_back({256, 4, {static_cast<std::uint32_t>(width)}});
+    fields.push_back({257, 4, {static_cast<std::uint32_t>(height)}});
+    fields.push_back({273, 4, {pixelStart}});
+    fields.push_back({278, 4, {static_cast<std::uint32_t>(height)}});
+    fields.push_back({279, 4, {static_cast<std::uint32_t>(pixels.size())}});
+    std::sort(fields.begin(), fields.end(), [](const TiffField& a, const TiffField& b) { return a.tag < b.tag; });
+    std::vector<std::uint8_t> t{'I', 'I', 42, 0};
+    const auto ifd = static_cast<std::uint32_t>(pixelStart + pixels.size() + (pixels.size() & 1));
+    put32(t, ifd);
+    t.insert(t.end(), pixels.begin(), pixels.end());
+    t.resize(ifd, 0);
+    // Values that do not fit in the entry follow the directory.
+    std::uint32_t spill = ifd + 2 + 12 * static_cast<std::uint32_t>(fields.size()) + 4;
+    std::vector<std::uint8_t> extra;
+    put16(t, static_cast<unsigned>(fields.size()));
+    for (const auto& f : fields) {
+        std::vector<std::uint8_t> data;
+        for (std::uint32_t v : f.values) f.type == 3 ? put16(data, v) : put32(data, v);
+        put16(t, f.tag);
+        put16(t, f.type);
+        put32(t, static_cast<std::uint32_t>(f.values.size()));
+        if (data.size() <= 4) {
+            data.resize(4, 0);
+            t.insert(t.end(), data.begin(), data.end());
+        } else {
+            put32(t, spill + static_cast<std::uint32_t>(extra.size()));
+            extra.insert(extra.end(), data.begin(), data.end());
+        }
+    }
+    put32(t, 0);
+    t.insert(t.end(), extra.begin(), extra.end());
+    return t;
 }
 
 std::vector<std::string> listDir(const std::string& dir) {

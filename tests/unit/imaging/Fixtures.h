@@ -39,6 +39,17 @@ inline void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, v >> 16);
 }
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+/// A field of a TIFF directory: SHORT (3) or LONG (4) values.
+struct TiffField {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::vector<std::uint32_t> values;
+};
+/// A little-endian TIFF of one uncompressed strip holding `pixels`; the size and strip fields are
+/// added, the rest (bits, photometric, samples, ...) comes from `fields`.
+std::vector<std::uint8_t> tiffFile(int width, int height, std::vector<TiffField> fields,
+                                   const std::vector<std::uint8_t>& pixels);
 /// Names in a folder, without "." and "..".
 std::vector<std::string> listDir(const std::string& dir);
 

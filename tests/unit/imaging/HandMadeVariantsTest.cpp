@@ -1,6 +1,7 @@
 // Variants no installed tool writes (top-down and RLE4 bitmaps, OS/2 bitmaps with short palettes,
 // icons with PNG entries or an AND mask, TGA at 15/16/32 bits, grey with alpha or stored from the top,
-// GIF without a colour table), built byte by byte from the reference pictures.
+// GIF without a colour table, TIFF colour maps of old writers and L*a*b* encodings), built byte by
+// byte from the reference pictures.
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,30 @@ Bytes gifWithoutColourTable(const Image& img, int bits, int codeSize) {
     return g;
 }
 
+// A 4-bit palette TIFF whose colour map holds 8-bit values shifted up a byte, as old writers made them.
+Bytes tiffShiftedColourMap(const Image& img) {
+    std::map<std::uint32_t, unsigned> index;
+    std::vector<std::uint32_t> map(48, 0);
+    Bytes pixels;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = px(img, x, y);
+            const auto [it, added] = index.emplace(static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)),
+                                                   static_cast<unsigned>(index.size()));
+            if (added && it->second < 16) {
+                map[it->second] = p[2] << 8u;
+                map[16 + it->second] = p[1] << 8u;
+                map[32 + it->second] = p[0] << 8u;
+            }
+            if (x % 2 == 0) pixels.push_back(static_cast<std::uint8_t>(it->second << 4));
+            else pixels.back() |= static_cast<std::uint8_t>(it->second);
+        }
+    }
+    EXPECT_LE(index.size(), 16u);
+    return fixtures::tiffFile(img.width, img.height, {{258, 3, {4}}, {259, 3, {1}}, {262, 3, {3}}, {277, 3, {1}}, {320, 3, map}},
+                              pixels);
+}
+
 }  // namespace
 
 TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
@@ -357,6 +382,7 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         // Browsers show a grey ramp as long as the screen descriptor's size field says: 16 greys, or black and white.
         {"gif without colour table, 16 greys", engine::kGif, gifWithoutColourTable(gray16, 4, 4), gray16},
         {"gif without colour table, 1 bit", engine::kGif, gifWithoutColourTable(mono, 1, 2), mono},
+        {"tiff colour map of 8-bit values shifted up a byte", engine::kTiff, tiffShiftedColourMap(pal16), pal16},
     };
     // One row; an ASSERT ends only that row, and the loop goes on to the next.
     const auto check = [](const Case& c) {
@@ -371,3 +397,58 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
     }
 }
 
+// The same L*a*b* colours in the three encodings TIFF knows must give the same pixels; the grid's a*
+// and b* are ones every encoding stores exactly. ImageMagick is no yardstick for the grid: its own Lab
+// arithmetic strays up to 12 levels from the exact conversion in saturated colours at the gamut's edge
+// (the photo rows of the pixel truth table hold the CIE encoding to it). White must come out white,
+// and red red.
+TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
+    const int as[] = {-85, -45, -5, 35, 75};
+    const int bs[] = {-75, -35, 5, 45, 85, 125};
+    Bytes cie, icc, itu;
+    auto add = [](Bytes& to, int l, int a, int b) {
+        to.insert(to.end(), {static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)});
+    };
+    for (int a : as) {
+        for (int b : bs) {
+            for (int x = 0; x < 16; ++x) {
+                add(cie, x * 17, a, b);  // signed
+                add(icc, x * 17, a + 128, b + 128);
+                add(itu, x * 17, (a + 85) * 3 / 2, (b + 75) * 51 / 40);  // a* -85..85 and b* -75..125 over 0..255
+            }
+        }
+    }
+    const int height = static_cast<int>(std::size(as) * std::size(bs));
+    auto lab = [](unsigned photometric, const Bytes& pixels, int width, int rows) {
+        return fixtures::tiffFile(width, rows, {{258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {photometric}}, {277, 3, {3}}}, pixels);
+    };
+    const imaging::DecodeResult reference = imaging::decodeImageBytes(lab(8, cie, 16, height), engine::kTiff);
+    ASSERT_EQ(reference.code(), imaging::Status::Ok) << reference.message();
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes want;  // empty: the CIE grid's pixels
+        int maxDiff;
+    };
+    const Case cases[] = {
+        {"ICC grid, a* and b* from 128", lab(9, icc, 16, height), {}, 0},
+        {"ITU grid with its default ranges", lab(10, itu, 16, height), {}, 0},
+        {"CIE white", lab(8, {255, 0, 0}, 1, 1), {255, 255, 255}, 0},
+        {"ICC white", lab(9, {255, 128, 128}, 1, 1), {255, 255, 255}, 0},
+        {"ITU white", lab(10, {255, 128, 96}, 1, 1), {255, 255, 255}, 1},  // a* and b* 0.33 and 0.39 off zero
+        // sRGB red is L* 53.24, a* 80.09, b* 67.20: in 8 bits 136, 80, 67, two steps off in green.
+        {"CIE red", lab(8, {136, 80, 67}, 1, 1), {0, 0, 255}, 2},
+    };
+    const auto check = [&](const Case& c) {
+        const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, engine::kTiff);
+        ASSERT_EQ(r.code(), imaging::Status::Ok) << r.message();
+        const Image want = c.want.empty() ? reference.value() : Image{1, 1, c.want};
+        const fixtures::Difference d = fixtures::compare(r.value(), want);
+        EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}

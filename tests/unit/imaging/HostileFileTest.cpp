@@ -182,6 +182,7 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     const Bytes png = made("PNG24", "a.png", scratch);
     const Bytes gif = made("GIF", "a.gif", scratch);
     const Bytes tiff = made("-compress LZW TIFF", "a.tif", scratch);
+    const Bytes bigTiff = made("-compress LZW TIFF64", "big.tif", scratch);
 
     const Bytes bmp24 = made("-type TrueColor BMP3", "a.bmp", scratch);
     const Bytes pcx = made("PCX", "a.pcx", scratch);
@@ -196,6 +197,7 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
         {"tiff", {engine::kTiff, &tiff}}, {"bmp", {engine::kBmp, &bmp24}},
         {"pcx", {engine::kPcx, &pcx}},    {"ico", {engine::kIco, &ico}},
         {"tga", {engine::kTga, &tgaRle}},
+        {"bigtiff", {engine::kTiff, &bigTiff}},
     };
     for (const auto& [name, file] : wholes) {
         for (double f : {0.02, 0.4, 0.75}) {
