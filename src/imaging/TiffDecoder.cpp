@@ -1,7 +1,7 @@
 // TIFF through libtiff, first page only. Strip images of the common kinds (grey, palette, RGB, CMYK,
 // L*a*b*, JPEG-compressed YCbCr; 1 to 32 bits, or 32-bit floats) are read a scanline at a time and
 // converted in TiffRows; anything else (tiles, separate planes, other colour models) goes through
-// libtiff's RGBA reader a band at a time.
+// libtiff's RGBA reader a band at a time. Either way the Orientation tag turns the picture upright.
 
 #include <algorithm>
 #include <cstdarg>
@@ -13,6 +13,7 @@
 #include <tiffio.h>
 
 #include "imaging/Decoders.h"
+#include "imaging/Orientation.h"
 #include "imaging/TiffRows.h"
 
 namespace imaging {
@@ -208,7 +209,7 @@ Outcome TiffDecoder::readScanlines(const TiffRowFormat& format, RowSink& sink, c
     return {};
 }
 
-// libtiff's RGBA reader, one strip or tile row at a time; its rasters run bottom-up and premultiply alpha.
+// libtiff's RGBA reader, one strip or tile row at a time; its rasters premultiply alpha.
 Outcome TiffDecoder::readRgbaBands(RowSink& sink, const Limits& limits) {
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif_, why)) return fail(Status::Unsupported, std::string("TIFF image is not supported: ") + why);
@@ -224,6 +225,8 @@ Outcome TiffDecoder::readRgbaBands(RowSink& sink, const Limits& limits) {
 
     TIFFRGBAImage img{};
     if (!TIFFRGBAImageBegin(&img, tif_, 0, why)) return fail(Status::Unsupported, std::string("TIFF image is not supported: ") + why);
+    // Rows as stored, top-down: the orientation is ours to apply, including the turns libtiff leaves out.
+    img.req_orientation = img.orientation;
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width_) * band);
     Outcome result;
     if (auto began = sink.begin(width_, height_); !began.ok()) result = began;
@@ -241,7 +244,7 @@ Outcome TiffDecoder::readRgbaBands(RowSink& sink, const Limits& limits) {
                 result = sink.error();
                 break;
             }
-            const std::uint32_t* in = &raster[static_cast<std::size_t>(rows - 1 - i) * static_cast<std::size_t>(width_)];
+            const std::uint32_t* in = &raster[static_cast<std::size_t>(i) * static_cast<std::size_t>(width_)];
             for (int x = 0; x < width_; ++x, out += 3) {
                 out[0] = static_cast<std::uint8_t>(TIFFGetB(in[x]));
                 out[1] = static_cast<std::uint8_t>(TIFFGetG(in[x]));
@@ -271,8 +274,12 @@ Outcome TiffDecoder::decode(RowSink& sink, const Limits& limits) {
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
     TiffRowFormat format;
-    if (scanlineFormat(format)) return readScanlines(format, sink, limits);
-    return readRgbaBands(sink, limits);
+    const bool scanlines = scanlineFormat(format);
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
+    return decodeUpright(sink, orientation, [&](RowSink& upright) {
+        return scanlines ? readScanlines(format, upright, limits) : readRgbaBands(upright, limits);
+    });
 }
 
 }  // namespace

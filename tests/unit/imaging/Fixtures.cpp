@@ -77,6 +77,40 @@ std::vector<std::uint8_t> tiffFile(int width, int height, std::vector<TiffField>
     return t;
 }
 
+namespace {
+
+void putOrdered(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes, bool big) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> 8 * (big ? bytes - 1 - i : i)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> exifPayload(bool big, const std::vector<ExifField>& fields, std::uint32_t ifd) {
+    std::vector<std::uint8_t> p{'E', 'x', 'i', 'f', 0, 0, static_cast<std::uint8_t>(big ? 'M' : 'I'),
+                                static_cast<std::uint8_t>(big ? 'M' : 'I')};
+    putOrdered(p, 42, 2, big);
+    putOrdered(p, ifd, 4, big);
+    putOrdered(p, static_cast<std::uint32_t>(fields.size()), 2, big);
+    for (const auto& f : fields) {
+        putOrdered(p, f.tag, 2, big);
+        putOrdered(p, f.type, 2, big);
+        putOrdered(p, f.count, 4, big);
+        putOrdered(p, f.value, f.type == 3 ? 2 : 4, big);
+        if (f.type == 3) putOrdered(p, 0, 2, big);
+    }
+    putOrdered(p, 0, 4, big);  // no next directory
+    return p;
+}
+
+std::vector<std::uint8_t> withApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& payload) {
+    const std::size_t length = payload.size() + 2;
+    std::vector<std::uint8_t> out{jpeg[0], jpeg[1], 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                  static_cast<std::uint8_t>(length)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
 std::vector<std::string> listDir(const std::string& dir) {
     std::vector<std::string> names;
     if (DIR* d = ::opendir(dir.c_str())) {

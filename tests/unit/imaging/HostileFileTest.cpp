@@ -183,7 +183,9 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     const Bytes gif = made("GIF", "a.gif", scratch);
     const Bytes tiff = made("-compress LZW TIFF", "a.tif", scratch);
     const Bytes bigTiff = made("-compress LZW TIFF64", "big.tif", scratch);
-
+    const Bytes turnedTiff = made("-orient RightTop TIFF", "turned.tif", scratch);
+    const Bytes turnedJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(false, {fixtures::exifOrientationField(6)}));
+    const Bytes upsideDownJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(true, {fixtures::exifOrientationField(3)}));
     const Bytes bmp24 = made("-type TrueColor BMP3", "a.bmp", scratch);
     const Bytes pcx = made("PCX", "a.pcx", scratch);
     const Bytes ico = made("ICO", "a.ico", scratch);
@@ -198,6 +200,9 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
         {"pcx", {engine::kPcx, &pcx}},    {"ico", {engine::kIco, &ico}},
         {"tga", {engine::kTga, &tgaRle}},
         {"bigtiff", {engine::kTiff, &bigTiff}},
+        {"tiff on its side", {engine::kTiff, &turnedTiff}},
+        {"jpeg on its side", {engine::kJpeg, &turnedJpeg}},
+        {"jpeg upside down", {engine::kJpeg, &upsideDownJpeg}},
     };
     for (const auto& [name, file] : wholes) {
         for (double f : {0.02, 0.4, 0.75}) {
@@ -238,6 +243,13 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     cases.push_back({"gif without a frame", engine::kGif, gifWithoutFrame(), Status::Corrupt, "no image"});
     cases.push_back({"gif lzw code size 9", engine::kGif, gifWithCodeSize(9), Status::Corrupt, "LZW code size of 9 bits"});
     cases.push_back({"gif lzw code size 12", engine::kGif, gifWithCodeSize(12), Status::Corrupt, "LZW code size of 12 bits"});
+    // A damaged EXIF block only loses the orientation: the picture itself shows.
+    for (const std::uint32_t ifd : {4000u, 0xFFFFFFF0u, 1u}) {
+        cases.push_back({"jpeg exif directory at " + std::to_string(ifd), engine::kJpeg,
+                         fixtures::withApp1(jpeg, fixtures::exifPayload(ifd == 1, {fixtures::exifOrientationField(6)}, ifd)), Status::Ok});
+    }
+    cases.push_back({"jpeg exif cut after its header", engine::kJpeg,
+                     fixtures::withApp1(jpeg, Bytes{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42}), Status::Ok});
     cases.push_back({"ico entry outside the file", engine::kIco, icoPointingAt(100000, 40), Status::Corrupt, "outside the file"});
     cases.push_back({"ico entry running past the end", engine::kIco, icoPointingAt(22, 4000), Status::Truncated});
     cases.push_back({"ico without entries", engine::kIco, Bytes{0, 0, 1, 0, 0, 0}, Status::Corrupt, "no image"});
