@@ -183,6 +183,8 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     const Bytes gif = made("GIF", "a.gif", scratch);
     const Bytes tiff = made("-compress LZW TIFF", "a.tif", scratch);
     const Bytes bigTiff = made("-compress LZW TIFF64", "big.tif", scratch);
+    const Bytes labTiff = made("-colorspace Lab -depth 16 TIFF", "lab.tif", scratch);
+    const Bytes wideTiff = made("-depth 12 TIFF", "wide.tif", scratch);
     const Bytes turnedTiff = made("-orient RightTop TIFF", "turned.tif", scratch);
     const Bytes turnedJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(false, {fixtures::exifOrientationField(6)}));
     const Bytes upsideDownJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(true, {fixtures::exifOrientationField(3)}));
@@ -200,6 +202,8 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
         {"pcx", {engine::kPcx, &pcx}},    {"ico", {engine::kIco, &ico}},
         {"tga", {engine::kTga, &tgaRle}},
         {"bigtiff", {engine::kTiff, &bigTiff}},
+        {"lab tiff", {engine::kTiff, &labTiff}},
+        {"12-bit tiff", {engine::kTiff, &wideTiff}},
         {"tiff on its side", {engine::kTiff, &turnedTiff}},
         {"jpeg on its side", {engine::kJpeg, &turnedJpeg}},
         {"jpeg upside down", {engine::kJpeg, &upsideDownJpeg}},
@@ -259,6 +263,10 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
                      "outside the colour map"});
     cases.push_back({"tga run past the image", engine::kTga, tga({.type = 10, .width = 2, .height = 1, .bits = 24, .body = {0x85, 1, 2, 3}}),
                      Status::Corrupt, "past the end of the image"});
+    cases.push_back({"tga grey with alpha cut inside a pixel", engine::kTga, tga({.type = 3, .width = 2, .height = 1, .bits = 16, .body = {1, 2, 3}}),
+                     Status::Truncated});
+    cases.push_back({"tga grey at 24 bits", engine::kTga, tga({.type = 3, .width = 1, .height = 1, .bits = 24, .body = {1, 2, 3}}),
+                     Status::Unsupported, "grey TGA with 24 bits"});
     cases.push_back({"tga zero height", engine::kTga, tga({.type = 2, .width = 2, .height = 0, .bits = 24}), Status::Corrupt});
     cases.push_back({"tga 65535 x 65535 beyond the megapixel limit", engine::kTga, tga({.type = 2, .width = 65535, .height = 65535, .bits = 24}),
                      Status::TooLarge});
