@@ -124,8 +124,12 @@ Outcome readDibInfo(ByteSource& source, std::uint64_t headerStart, bool icon, st
 
     if (info.bitsPerPixel <= 8) {
         const std::uint32_t full = 1u << info.bitsPerPixel;
-        const std::uint32_t colors = colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
+        std::uint32_t colors = colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
         const std::size_t entry = core ? 3 : 4;
+        // OS/2 1.x headers cannot say how many colours they hold; the rows' offset shows where the palette ends.
+        if (core && !icon && pixelOffset > next && pixelOffset < next + colors * entry) {
+            colors = static_cast<std::uint32_t>((pixelOffset - next) / entry);
+        }
         std::vector<std::uint8_t> raw(colors * entry);
         if (!source.seek(next) || !source.readExact(raw.data(), raw.size())) return truncated();
         info.palette.resize(colors * 3);

@@ -13,6 +13,7 @@ std::optional<int> formatFromSignature(std::span<const std::uint8_t> head) {
     static constexpr Signature kSignatures[] = {
         {kPng, 8, "\x89PNG\r\n\x1a\n"}, {kJpeg, 3, "\xff\xd8\xff"}, {kGif, 6, "GIF87a"},
         {kGif, 6, "GIF89a"},            {kTiff, 4, "II*\0"},        {kTiff, 4, "MM\0*"},
+        {kTiff, 4, "II+\0"},            {kTiff, 4, "MM\0+"},        // BigTIFF
         {kIco, 4, "\0\0\1\0"},          {kBmp, 2, "BM"},
     };
     for (const auto& s : kSignatures) {

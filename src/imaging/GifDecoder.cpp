@@ -1,5 +1,5 @@
 // GIF through giflib: the first frame only, placed on the logical screen; transparent pixels and
-// the screen outside the frame are black.
+// the screen outside the frame are black. A file without any colour table gets a grey ramp.
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +17,7 @@ namespace {
 struct GifInput {
     ByteSource* source;
     bool shortRead = false;  // giflib reports running out of data as whatever it was reading
+    std::uint8_t lastByte = 0;  // after the image descriptor: the LZW code size, which giflib keeps to itself
 };
 
 int onRead(GifFileType* gif, GifByteType* data, int length) {
@@ -24,6 +25,7 @@ int onRead(GifFileType* gif, GifByteType* data, int length) {
     const std::size_t wanted = static_cast<std::size_t>(std::max(length, 0));
     const std::size_t got = input->source->read(data, wanted);
     if (got < wanted) input->shortRead = true;
+    if (got > 0) input->lastByte = data[got - 1];
     return static_cast<int>(got);
 }
 
@@ -55,8 +57,10 @@ public:
 private:
     Outcome failure() const { return input_.shortRead ? gifFailure(D_GIF_ERR_READ_FAILED) : gifFailure(gif_->Error); }
     Outcome findFirstFrame();
+    Outcome readScreenFlags();
 
     GifInput input_;
+    std::uint8_t screenFlags_ = 0;
     GifFileType* gif_ = nullptr;
     int transparent_ = -1;
 };
@@ -67,8 +71,13 @@ Outcome GifDecoder::findFirstFrame() {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return failure();
         if (type == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif_) == GIF_ERROR) return failure();
-            return {};
+            if (DGifGetImageDesc(gif_) != GIF_ERROR) return {};
+            // giflib refuses a code size above 8 as a failed read; say what it is.
+            if (!input_.shortRead && gif_->Error == D_GIF_ERR_READ_FAILED && input_.lastByte > 8) {
+                return fail(Status::Corrupt, "GIF image data starts with an LZW code size of " +
+                                                 std::to_string(input_.lastByte) + " bits; at most 8 are possible");
+            }
+            return failure();
         }
         if (type == TERMINATE_RECORD_TYPE) return fail(Status::Corrupt, "GIF file holds no image");
         if (type != EXTENSION_RECORD_TYPE) return fail(Status::Corrupt, "GIF data: unknown record");
@@ -82,7 +91,25 @@ Outcome GifDecoder::findFirstFrame() {
     }
 }
 
+// The screen descriptor's flags, which size the default palette even when they announce no table.
+Outcome GifDecoder::readScreenFlags() {
+    ByteSource& source = *input_.source;
+    if (!source.seek(10) || !source.readExact(&screenFlags_, 1)) return gifFailure(D_GIF_ERR_EOF_TOO_SOON);
+    if (!source.seek(0)) return gifFailure(D_GIF_ERR_READ_FAILED);
+    return {};
+}
+
+// Without any colour table, browsers show a grey ramp as long as the table the screen descriptor
+// sizes: black and white for one bit.
+void defaultColours(std::uint8_t (&colours)[256][4], int count) {
+    for (int i = 0; i < count; ++i) {
+        const auto grey = static_cast<std::uint8_t>(i * 255 / (count - 1));
+        colours[i][0] = colours[i][1] = colours[i][2] = grey;
+    }
+}
+
 Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
+    if (auto flags = readScreenFlags(); !flags.ok()) return flags;
     int error = 0;
     gif_ = DGifOpen(&input_, onRead, &error);
     if (!gif_) return gifFailure(input_.shortRead ? D_GIF_ERR_READ_FAILED : error);
@@ -96,7 +123,6 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
     const std::int64_t height = std::max<std::int64_t>(gif_->SHeight, top + fh);
     if (auto size = checkDimensions(width, height, limits, "GIF"); !size.ok()) return size;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif_->SColorMap;
-    if (!map || !map->Colors) return fail(Status::Corrupt, "GIF image has no colour table");
 
     const auto frameW = static_cast<std::size_t>(fw);
     // Interlaced rows come out of order, so those frames are gathered first (one byte a pixel).
@@ -114,12 +140,16 @@ Outcome GifDecoder::decode(RowSink& sink, const Limits& limits) {
     // Every index to its colour; transparent and stray indices show black. Four bytes a colour,
     // so that each pixel is one store (it overlaps the next pixel, which overwrites it).
     std::uint8_t colours[256][4]{};
-    for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-        if (i == transparent_) continue;
-        colours[i][0] = map->Colors[i].Blue;
-        colours[i][1] = map->Colors[i].Green;
-        colours[i][2] = map->Colors[i].Red;
+    if (map && map->Colors) {
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            colours[i][0] = map->Colors[i].Blue;
+            colours[i][1] = map->Colors[i].Green;
+            colours[i][2] = map->Colors[i].Red;
+        }
+    } else {
+        defaultColours(colours, 2 << (screenFlags_ & 7));
     }
+    if (transparent_ >= 0) std::fill_n(colours[transparent_], 4, 0);
     if (auto began = sink.begin(static_cast<int>(width), static_cast<int>(height)); !began.ok()) return began;
     for (std::int64_t y = 0; y < height; ++y) {
         std::uint8_t* out = sink.row(static_cast<int>(y));

@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "imaging/Bytes.h"
 #include "imaging/Decoders.h"
+#include "imaging/Exif.h"
+#include "imaging/Orientation.h"
 
 namespace imaging {
 
@@ -129,6 +132,7 @@ bool readHeader(JpegState& s, const Limits& limits) {
     s.cinfo.src = &s.input;
     s.progress.progress_monitor = onProgress;
     s.cinfo.progress = &s.progress;
+    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);  // EXIF, for the orientation
     jpeg_read_header(&s.cinfo, TRUE);
     return true;
 }
@@ -162,6 +166,8 @@ public:
 
 private:
     Outcome failure() const { return fail(state_.failure, state_.message); }
+    int orientation() const;
+    Outcome readRows(RowSink& sink, bool cmyk);
 
     JpegState state_;
     std::vector<std::uint8_t> buffer_;
@@ -200,7 +206,23 @@ Outcome JpegDecoder::decode(RowSink& sink, const Limits& limits) {
         default: return fail(Status::Unsupported, "JPEG colour space is not supported");
     }
     if (!startDecompress(state_, out)) return failure();
+    return decodeUpright(sink, orientation(), [&](RowSink& upright) { return readRows(upright, cmyk); });
+}
 
+// The first EXIF block decides; any other APP1 (XMP) is passed over.
+int JpegDecoder::orientation() const {
+    static constexpr char kExif[] = "Exif";
+    for (jpeg_saved_marker_ptr m = state_.cinfo.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < sizeof kExif || std::memcmp(m->data, kExif, sizeof kExif) != 0) {
+            continue;
+        }
+        return exifOrientation({m->data, m->data_length});
+    }
+    return 1;
+}
+
+Outcome JpegDecoder::readRows(RowSink& sink, bool cmyk) {
+    const jpeg_decompress_struct& cinfo = state_.cinfo;
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     std::vector<std::uint8_t> inkRow(cmyk ? static_cast<std::size_t>(width) * 4 : 0);

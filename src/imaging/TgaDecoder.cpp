@@ -1,5 +1,6 @@
 // Truevision TGA: colour-mapped (1, 9), true-colour (2, 10) and grey (3, 11) images, raw or
-// run-length encoded, at 8, 15, 16, 24 and 32 bits, stored from the bottom or from the top.
+// run-length encoded, at 8, 15, 16, 24 and 32 bits (grey at 8, or 16 with alpha), stored from the
+// bottom or from the top.
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +30,7 @@ struct TgaHeader {
     int kind() const { return imageType & 7; }  // 1 colour-mapped, 2 true colour, 3 grey
     bool topDown() const { return (descriptor & 0x20) != 0; }
     bool rightToLeft() const { return (descriptor & 0x10) != 0; }
-    bool alpha() const { return bits == 32 && (descriptor & 0x0F) != 0; }
+    bool alpha() const { return (bits == 32 || (kind() == 3 && bits == 16)) && (descriptor & 0x0F) != 0; }
 };
 
 Outcome truncated() { return fail(Status::Truncated, "truncated TGA data"); }
@@ -51,7 +52,9 @@ Outcome validate(const TgaHeader& h) {
             }
             break;
         default:
-            if (b != 8) return fail(Status::Unsupported, "grey TGA with " + std::to_string(b) + " bits per pixel is not supported");
+            if (b != 8 && b != 16) {
+                return fail(Status::Unsupported, "grey TGA with " + std::to_string(b) + " bits per pixel is not supported");
+            }
     }
     return {};
 }
@@ -75,7 +78,6 @@ void toBgr(const std::uint8_t* p, int bits, bool alpha, std::uint8_t* out) {
                 std::memcpy(out, p, 3);
             }
             break;
-        default: out[0] = out[1] = out[2] = p[0];  // grey
     }
 }
 
@@ -157,8 +159,11 @@ private:
                                                      " lies outside the colour map");
                 }
                 std::memcpy(o, &map_[static_cast<std::size_t>(index) * 3], 3);
+            } else if (h_.kind() == 3) {
+                // Grey, then at 16 bits its opacity.
+                o[0] = o[1] = o[2] = h_.alpha() ? overBlack(p[0], p[1]) : p[0];
             } else {
-                toBgr(p, h_.kind() == 3 ? 8 : h_.bits, h_.alpha(), o);
+                toBgr(p, h_.bits, h_.alpha(), o);
             }
         }
         return {};

@@ -1,6 +1,7 @@
 // TIFF through libtiff, first page only. Strip images of the common kinds (grey, palette, RGB, CMYK,
-// JPEG-compressed YCbCr; 1 to 16 bits) are read a scanline at a time and converted here; anything
-// else (tiles, separate planes, other colour models) goes through libtiff's RGBA reader a band at a time.
+// L*a*b*, JPEG-compressed YCbCr; 1 to 32 bits, or 32-bit floats) are read a scanline at a time and
+// converted in TiffRows; anything else (tiles, separate planes, other colour models) goes through
+// libtiff's RGBA reader a band at a time. Either way the Orientation tag turns the picture upright.
 
 #include <algorithm>
 #include <cstdarg>
@@ -11,8 +12,9 @@
 
 #include <tiffio.h>
 
-#include "imaging/Bytes.h"
 #include "imaging/Decoders.h"
+#include "imaging/Orientation.h"
+#include "imaging/TiffRows.h"
 
 namespace imaging {
 
@@ -58,96 +60,6 @@ int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
 }
 int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-std::uint8_t from16(unsigned v) { return static_cast<std::uint8_t>((v * 255 + 32767) / 65535); }
-
-// How each scanline of a strip image becomes BGR.
-struct RowFormat {
-    enum Kind { Grey, Palette, Rgb, Cmyk } kind = Grey;
-    int bits = 8;
-    int samples = 1;
-    bool whiteIsZero = false;
-    int alpha = 0;  // 0 none, 1 premultiplied, 2 straight
-    std::vector<std::uint8_t> map;  // palette as blue, green, red
-};
-
-unsigned sampleAt(const std::uint8_t* row, std::size_t index, int bits) {
-    switch (bits) {
-        case 8: return row[index];
-        case 16: {
-            std::uint16_t v;
-            std::memcpy(&v, row + index * 2, 2);  // libtiff gives 16-bit samples in host order
-            return v;
-        }
-        default: {
-            const std::size_t bit = index * static_cast<std::size_t>(bits);
-            return (row[bit / 8] >> (8 - bits - static_cast<int>(bit % 8))) & ((1u << bits) - 1);
-        }
-    }
-}
-
-std::uint8_t to8(unsigned v, int bits) {
-    if (bits == 8) return static_cast<std::uint8_t>(v);
-    if (bits == 16) return from16(v);
-    return scaleTo8(v, static_cast<unsigned>(bits));
-}
-
-void convertRow(const RowFormat& f, const std::uint8_t* in, std::uint8_t* out, int width) {
-    // The common layouts get loops of their own; the general one below handles the rest.
-    if (f.bits == 8 && f.alpha == 0 && f.kind == RowFormat::Rgb) {
-        const std::size_t step = static_cast<std::size_t>(f.samples);
-        for (int x = 0; x < width; ++x, in += step, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-        return;
-    }
-    if (f.bits == 8 && f.samples == 1 && f.kind == RowFormat::Grey && !f.whiteIsZero) {
-        for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
-        return;
-    }
-    for (int x = 0; x < width; ++x, out += 3) {
-        const std::size_t first = static_cast<std::size_t>(x) * static_cast<std::size_t>(f.samples);
-        unsigned c[4] = {0, 0, 0, 255};
-        int colours = 3;
-        switch (f.kind) {
-            case RowFormat::Grey: {
-                std::uint8_t v = to8(sampleAt(in, first, f.bits), f.bits);
-                if (f.whiteIsZero) v = static_cast<std::uint8_t>(255 - v);
-                c[0] = c[1] = c[2] = v;
-                colours = 1;
-                break;
-            }
-            case RowFormat::Palette: {
-                const std::uint8_t* e = &f.map[sampleAt(in, first, f.bits) * 3];
-                out[0] = e[0];
-                out[1] = e[1];
-                out[2] = e[2];
-                continue;
-            }
-            case RowFormat::Rgb:
-                for (int i = 0; i < 3; ++i) c[i] = to8(sampleAt(in, first + static_cast<std::size_t>(i), f.bits), f.bits);
-                break;
-            case RowFormat::Cmyk: {
-                const unsigned k = 255 - to8(sampleAt(in, first + 3, f.bits), f.bits);
-                for (int i = 0; i < 3; ++i) c[i] = overBlack(255 - to8(sampleAt(in, first + static_cast<std::size_t>(i), f.bits), f.bits), k);
-                colours = 4;
-                break;
-            }
-        }
-        if (f.alpha != 0) {
-            const unsigned a = to8(sampleAt(in, first + static_cast<std::size_t>(colours), f.bits), f.bits);
-            // Premultiplied colour is already "over black"; straight colour needs the alpha applied.
-            if (f.alpha == 2) {
-                for (int i = 0; i < 3; ++i) c[i] = overBlack(c[i], a);
-            }
-        }
-        out[0] = static_cast<std::uint8_t>(c[2]);
-        out[1] = static_cast<std::uint8_t>(c[1]);
-        out[2] = static_cast<std::uint8_t>(c[0]);
-    }
-}
-
 class TiffDecoder {
 public:
     explicit TiffDecoder(ByteSource& source) { state_.source = &source; }
@@ -165,8 +77,8 @@ private:
         if (state_.shortRead) return fail(Status::Truncated, "truncated TIFF data");
         return fail(Status::Corrupt, std::string("TIFF data: ") + (state_.message[0] ? state_.message : fallback));
     }
-    bool scanlineFormat(RowFormat& format);
-    Outcome readScanlines(const RowFormat& format, RowSink& sink, const Limits& limits);
+    bool scanlineFormat(TiffRowFormat& format);
+    Outcome readScanlines(const TiffRowFormat& format, RowSink& sink, const Limits& limits);
     Outcome readRgbaBands(RowSink& sink, const Limits& limits);
 
     TiffState state_;
@@ -176,8 +88,38 @@ private:
     int height_ = 0;
 };
 
+// Old writers filled the map with 8-bit values, or with 8-bit values shifted up a byte; libtiff's own
+// reader guesses the first. Rounding a shifted value would take 255 << 8 to 254, so both give their byte.
+std::vector<std::uint8_t> colourMap(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b, std::size_t n) {
+    bool eightBit = true, shifted = true;
+    for (const std::uint16_t* channel : {r, g, b}) {
+        for (std::size_t i = 0; i < n; ++i) {
+            eightBit = eightBit && channel[i] < 256;
+            shifted = shifted && (channel[i] & 0xFF) == 0;
+        }
+    }
+    const auto to8 = [&](unsigned v) {
+        if (eightBit) return static_cast<std::uint8_t>(v);
+        return shifted ? static_cast<std::uint8_t>(v >> 8) : mapEntryTo8(v);
+    };
+    std::vector<std::uint8_t> map(n * 3);
+    for (std::size_t i = 0; i < n; ++i) {
+        map[i * 3] = to8(b[i]);
+        map[i * 3 + 1] = to8(g[i]);
+        map[i * 3 + 2] = to8(r[i]);
+    }
+    return map;
+}
+
+// The sample layouts TiffRows converts: unsigned integers of these widths, or 32-bit floats.
+bool knownSamples(std::uint16_t sampleFormat, std::uint16_t bits) {
+    if (sampleFormat == SAMPLEFORMAT_IEEEFP) return bits == 32;
+    if (sampleFormat != SAMPLEFORMAT_UINT) return false;
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16 || bits == 32;
+}
+
 // True when the strip image is of a kind that readScanlines converts; fills `format`.
-bool TiffDecoder::scanlineFormat(RowFormat& f) {
+bool TiffDecoder::scanlineFormat(TiffRowFormat& f) {
     if (TIFFIsTiled(tif_)) return false;
     std::uint16_t planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT, bits = 1, samples = 1;
     std::uint16_t photometric = 0, compression = COMPRESSION_NONE;
@@ -187,53 +129,52 @@ bool TiffDecoder::scanlineFormat(RowFormat& f) {
     TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
     if (!TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
-    if (planar != PLANARCONFIG_CONTIG || sampleFormat != SAMPLEFORMAT_UINT) return false;
+    if (planar != PLANARCONFIG_CONTIG || !knownSamples(sampleFormat, bits)) return false;
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG && samples == 3 && bits == 8) {
         // libjpeg turns the YCbCr into RGB for us.
         if (!TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) return false;
         photometric = PHOTOMETRIC_RGB;
     }
     f.bits = bits;
+    f.isFloat = sampleFormat == SAMPLEFORMAT_IEEEFP;
     f.samples = samples;
+    const bool wide = bits >= 8;  // whole bytes a sample, or 12 bits
     int colours = 0;
     switch (photometric) {
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK:
-            if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
-            f.kind = RowFormat::Grey;
+            f.kind = TiffRowFormat::Grey;
             f.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
             colours = 1;
             break;
         case PHOTOMETRIC_RGB:
-            if (bits != 8 && bits != 16) return false;
-            f.kind = RowFormat::Rgb;
+            if (!wide) return false;
+            f.kind = TiffRowFormat::Rgb;
             colours = 3;
             break;
         case PHOTOMETRIC_SEPARATED: {
             std::uint16_t inks = INKSET_CMYK;
             TIFFGetFieldDefaulted(tif_, TIFFTAG_INKSET, &inks);
-            if (inks != INKSET_CMYK || (bits != 8 && bits != 16)) return false;
-            f.kind = RowFormat::Cmyk;
+            if (inks != INKSET_CMYK || !wide) return false;
+            f.kind = TiffRowFormat::Cmyk;
             colours = 4;
             break;
         }
+        case PHOTOMETRIC_CIELAB:
+        case PHOTOMETRIC_ICCLAB:
+        case PHOTOMETRIC_ITULAB:
+            if ((bits != 8 && bits != 16) || f.isFloat) return false;
+            f.kind = TiffRowFormat::Lab;
+            f.lab = photometric == PHOTOMETRIC_CIELAB  ? TiffRowFormat::CieLab
+                    : photometric == PHOTOMETRIC_ICCLAB ? TiffRowFormat::IccLab
+                                                        : TiffRowFormat::ItuLab;
+            colours = 3;
+            break;
         case PHOTOMETRIC_PALETTE: {
             std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-            if (samples != 1 || bits > 8 || (bits & (bits - 1)) != 0 || !TIFFGetField(tif_, TIFFTAG_COLORMAP, &r, &g, &b)) {
-                return false;
-            }
-            const std::size_t n = std::size_t{1} << bits;
-            // Old writers filled the map with 8-bit values; libtiff's own reader makes the same guess.
-            const bool eightBit = std::all_of(r, r + n, [](unsigned v) { return v < 256; }) &&
-                                  std::all_of(g, g + n, [](unsigned v) { return v < 256; }) &&
-                                  std::all_of(b, b + n, [](unsigned v) { return v < 256; });
-            f.map.resize(n * 3);
-            for (std::size_t i = 0; i < n; ++i) {
-                f.map[i * 3] = eightBit ? static_cast<std::uint8_t>(b[i]) : from16(b[i]);
-                f.map[i * 3 + 1] = eightBit ? static_cast<std::uint8_t>(g[i]) : from16(g[i]);
-                f.map[i * 3 + 2] = eightBit ? static_cast<std::uint8_t>(r[i]) : from16(r[i]);
-            }
-            f.kind = RowFormat::Palette;
+            if (samples != 1 || bits > 8 || f.isFloat || !TIFFGetField(tif_, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
+            f.map = colourMap(r, g, b, std::size_t{1} << bits);
+            f.kind = TiffRowFormat::Palette;
             return true;
         }
         default: return false;
@@ -250,7 +191,7 @@ bool TiffDecoder::scanlineFormat(RowFormat& f) {
     return true;
 }
 
-Outcome TiffDecoder::readScanlines(const RowFormat& format, RowSink& sink, const Limits& limits) {
+Outcome TiffDecoder::readScanlines(const TiffRowFormat& format, RowSink& sink, const Limits& limits) {
     const tmsize_t lineBytes = TIFFScanlineSize(tif_);
     const std::uint64_t needed = (static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(format.samples) *
                                       static_cast<std::uint64_t>(format.bits) + 7) / 8;
@@ -263,12 +204,12 @@ Outcome TiffDecoder::readScanlines(const RowFormat& format, RowSink& sink, const
         if (TIFFReadScanline(tif_, line.data(), static_cast<std::uint32_t>(y), 0) < 0) return failure("cannot read a row");
         std::uint8_t* out = sink.row(y);
         if (!out) return sink.error();
-        convertRow(format, line.data(), out, width_);
+        convertTiffRow(format, line.data(), out, width_);
     }
     return {};
 }
 
-// libtiff's RGBA reader, one strip or tile row at a time; its rasters run bottom-up and premultiply alpha.
+// libtiff's RGBA reader, one strip or tile row at a time; its rasters premultiply alpha.
 Outcome TiffDecoder::readRgbaBands(RowSink& sink, const Limits& limits) {
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif_, why)) return fail(Status::Unsupported, std::string("TIFF image is not supported: ") + why);
@@ -284,6 +225,8 @@ Outcome TiffDecoder::readRgbaBands(RowSink& sink, const Limits& limits) {
 
     TIFFRGBAImage img{};
     if (!TIFFRGBAImageBegin(&img, tif_, 0, why)) return fail(Status::Unsupported, std::string("TIFF image is not supported: ") + why);
+    // Rows as stored, top-down: the orientation is ours to apply, including the turns libtiff leaves out.
+    img.req_orientation = img.orientation;
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width_) * band);
     Outcome result;
     if (auto began = sink.begin(width_, height_); !began.ok()) result = began;
@@ -301,7 +244,7 @@ Outcome TiffDecoder::readRgbaBands(RowSink& sink, const Limits& limits) {
                 result = sink.error();
                 break;
             }
-            const std::uint32_t* in = &raster[static_cast<std::size_t>(rows - 1 - i) * static_cast<std::size_t>(width_)];
+            const std::uint32_t* in = &raster[static_cast<std::size_t>(i) * static_cast<std::size_t>(width_)];
             for (int x = 0; x < width_; ++x, out += 3) {
                 out[0] = static_cast<std::uint8_t>(TIFFGetB(in[x]));
                 out[1] = static_cast<std::uint8_t>(TIFFGetG(in[x]));
@@ -330,9 +273,13 @@ Outcome TiffDecoder::decode(RowSink& sink, const Limits& limits) {
     if (auto size = checkDimensions(width, height, limits, "TIFF"); !size.ok()) return size;
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
-    RowFormat format;
-    if (scanlineFormat(format)) return readScanlines(format, sink, limits);
-    return readRgbaBands(sink, limits);
+    TiffRowFormat format;
+    const bool scanlines = scanlineFormat(format);
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
+    return decodeUpright(sink, orientation, [&](RowSink& upright) {
+        return scanlines ? readScanlines(format, upright, limits) : readRgbaBands(upright, limits);
+    });
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ CPP
 "$tmp/codes-of" > "$tmp/codes"
 
 rm -rf "$out"
-mkdir -p "$out"/{bmp,gif,jpeg,png,ico,tiff,tga,pcx,convert}
+mkdir -p "$out"/{bmp,gif,jpeg,png,ico,tiff,tga,pcx,convert,exif}
 "$im" -size 9x7 gradient:red-blue -swirl 60 -depth 8 "$tmp/p.ppm"
 "$im" "$tmp/p.ppm" -alpha set -channel A -fx 'i/w' +channel -depth 8 "$tmp/a.png"
 src="$tmp/p.ppm"
@@ -83,6 +83,72 @@ ppmtotga -cmap -norle "$src" > "$out/tga/cmap.tga"
 "$im" "$src" -type Palette "$out/pcx/pal8.pcx"
 "$im" "$src" -monochrome "$out/pcx/mono.pcx"
 "$im" "$src" -colors 12 "$out/pcx/pal4.pcx"
+
+# Orientation: EXIF in either byte order (one by exiftool, after the JFIF segment), and TIFF's field.
+python3 - "$out/jpeg/baseline.jpg" "$out/jpeg" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], 'rb').read()
+def exif(order, value):
+    e = '<' if order == b'II' else '>'
+    tiff = order + struct.pack(e + 'HI', 42, 8) + struct.pack(e + 'H', 1) + struct.pack(e + 'HHIHH', 0x0112, 3, 1, value, 0) + b'\0' * 4
+    body = b'Exif\0\0' + tiff
+    return jpeg[:2] + b'\xff\xe1' + struct.pack('>H', len(body) + 2) + body + jpeg[2:]
+open(sys.argv[2] + '/exif-ii-6.jpg', 'wb').write(exif(b'II', 6))
+open(sys.argv[2] + '/exif-mm-3.jpg', 'wb').write(exif(b'MM', 3))
+PY
+cp "$out/jpeg/baseline.jpg" "$out/jpeg/exiftool-8.jpg"
+exiftool -q -n -overwrite_original -Orientation=8 "$out/jpeg/exiftool-8.jpg"
+"$im" "$src" -orient RightTop "$out/tiff/orient-6.tif"
+"$im" "$src" -orient BottomRight -define tiff:tile-geometry=16x16 -compress LZW "$out/tiff/tiled-orient-3.tif"
+
+# Wider samples, L*a*b* and BigTIFF.
+"$im" "$src" -depth 12 "$out/tiff/rgb12.tif"
+"$im" "$src" -depth 32 "$out/tiff/rgb32.tif"
+"$im" "$src" -define quantum:format=floating-point -depth 32 "$out/tiff/float32.tif" 2>/dev/null || test -s "$out/tiff/float32.tif"
+"$im" "$src" -colorspace Lab "$out/tiff/lab8.tif"
+"$im" "$src" -colorspace Lab -depth 16 "$out/tiff/lab16.tif"
+"$im" "$src" -compress LZW TIFF64:"$out/tiff/bigtiff.tif"
+
+# Hand-made: an OS/2 1.x bitmap with a short palette, a GIF without any colour table, grey TGA with alpha.
+python3 - "$out" <<'PY'
+import struct, sys
+out = sys.argv[1]
+w, h = 9, 7
+pal = bytes(c for i in range(5) for c in (i * 60, 255 - i * 50, 128))
+rows = b''.join(bytes((x + y) % 5 for x in range(w)) + b'\0' * 3 for y in range(h))
+open(out + '/bmp/os2-short-palette.bmp', 'wb').write(
+    b'BM' + struct.pack('<IHHI', 26 + len(pal) + len(rows), 0, 0, 26 + len(pal)) + struct.pack('<IHHHH', 12, w, h, 1, 8) + pal + rows)
+# LZW of plain 3-bit literals, a clear code before the width could grow.
+codes, bits = [8], []
+for i in range(w * h):
+    if i % 6 == 0 and i: codes.append(8)
+    codes.append(i % 8)
+codes.append(9)
+acc = n = 0
+data = bytearray()
+for c in codes:
+    acc |= c << n; n += 4
+    while n >= 8: data.append(acc & 255); acc >>= 8; n -= 8
+if n: data.append(acc)
+open(out + '/gif/no-colour-table.gif', 'wb').write(
+    b'GIF89a' + struct.pack('<HHBBB', w, h, 2, 0, 0) + b',' + struct.pack('<HHHHB', 0, 0, w, h, 0) + bytes([3, len(data)]) + bytes(data) + b'\0;')
+px = b''.join(bytes([x * 28, y * 40]) for y in range(h) for x in range(w))
+open(out + '/tga/grey-alpha.tga', 'wb').write(bytes([0, 0, 3]) + b'\0' * 9 + struct.pack('<HHBB', w, h, 16, 8) + px)
+PY
+
+# The EXIF target takes APP1 payloads: the ones above, and a directory claiming more than it holds.
+python3 - "$out" <<'PY'
+import sys
+out = sys.argv[1]
+for name in ('exif-ii-6', 'exif-mm-3', 'exiftool-8'):
+    d = open(f'{out}/jpeg/{name}.jpg', 'rb').read()
+    at = d.index(b'Exif\0\0')
+    length = int.from_bytes(d[at - 2:at], 'big') - 2
+    open(f'{out}/exif/{name}.bin', 'wb').write(d[at:at + length])
+d = bytearray(open(f'{out}/exif/exif-ii-6.bin', 'rb').read())
+d[14] = 40
+open(f'{out}/exif/count-past-end.bin', 'wb').write(d)
+PY
 
 # The convert target takes the format code as its first byte.
 while read -r code name; do

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +38,77 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> tiffFile(int width, int height, std::vector<TiffField> fields,
+                                   const std::vector<std::uint8_t>& pixels) {
+    const auto pixelStart = static_cast<std::uint32_t>(8);
+    fields.push_back({256, 4, {static_cast<std::uint32_t>(width)}});
+    fields.push_back({257, 4, {static_cast<std::uint32_t>(height)}});
+    fields.push_back({273, 4, {pixelStart}});
+    fields.push_back({278, 4, {static_cast<std::uint32_t>(height)}});
+    fields.push_back({279, 4, {static_cast<std::uint32_t>(pixels.size())}});
+    std::sort(fields.begin(), fields.end(), [](const TiffField& a, const TiffField& b) { return a.tag < b.tag; });
+    std::vector<std::uint8_t> t{'I', 'I', 42, 0};
+    const auto ifd = static_cast<std::uint32_t>(pixelStart + pixels.size() + (pixels.size() & 1));
+    put32(t, ifd);
+    t.insert(t.end(), pixels.begin(), pixels.end());
+    t.resize(ifd, 0);
+    // Values that do not fit in the entry follow the directory.
+    std::uint32_t spill = ifd + 2 + 12 * static_cast<std::uint32_t>(fields.size()) + 4;
+    std::vector<std::uint8_t> extra;
+    put16(t, static_cast<unsigned>(fields.size()));
+    for (const auto& f : fields) {
+        std::vector<std::uint8_t> data;
+        for (std::uint32_t v : f.values) f.type == 3 ? put16(data, v) : put32(data, v);
+        put16(t, f.tag);
+        put16(t, f.type);
+        put32(t, static_cast<std::uint32_t>(f.values.size()));
+        if (data.size() <= 4) {
+            data.resize(4, 0);
+            t.insert(t.end(), data.begin(), data.end());
+        } else {
+            put32(t, spill + static_cast<std::uint32_t>(extra.size()));
+            extra.insert(extra.end(), data.begin(), data.end());
+        }
+    }
+    put32(t, 0);
+    t.insert(t.end(), extra.begin(), extra.end());
+    return t;
+}
+
+namespace {
+
+void putOrdered(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes, bool big) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> 8 * (big ? bytes - 1 - i : i)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> exifPayload(bool big, const std::vector<ExifField>& fields, std::uint32_t ifd) {
+    std::vector<std::uint8_t> p{'E', 'x', 'i', 'f', 0, 0, static_cast<std::uint8_t>(big ? 'M' : 'I'),
+                                static_cast<std::uint8_t>(big ? 'M' : 'I')};
+    putOrdered(p, 42, 2, big);
+    putOrdered(p, ifd, 4, big);
+    putOrdered(p, static_cast<std::uint32_t>(fields.size()), 2, big);
+    for (const auto& f : fields) {
+        putOrdered(p, f.tag, 2, big);
+        putOrdered(p, f.type, 2, big);
+        putOrdered(p, f.count, 4, big);
+        putOrdered(p, f.value, f.type == 3 ? 2 : 4, big);
+        if (f.type == 3) putOrdered(p, 0, 2, big);
+    }
+    putOrdered(p, 0, 4, big);  // no next directory
+    return p;
+}
+
+std::vector<std::uint8_t> withApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& payload) {
+    const std::size_t length = payload.size() + 2;
+    std::vector<std::uint8_t> out{jpeg[0], jpeg[1], 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                  static_cast<std::uint8_t>(length)};
+    out.insert(out.end(), payload.begin(), payload.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
 }
 
 std::vector<std::string> listDir(const std::string& dir) {

@@ -39,6 +39,30 @@ inline void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, v >> 16);
 }
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+/// A field of a TIFF directory: SHORT (3) or LONG (4) values.
+struct TiffField {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::vector<std::uint32_t> values;
+};
+/// A little-endian TIFF of one uncompressed strip holding `pixels`; the size and strip fields are
+/// added, the rest (bits, photometric, samples, ...) comes from `fields`.
+std::vector<std::uint8_t> tiffFile(int width, int height, std::vector<TiffField> fields,
+                                   const std::vector<std::uint8_t>& pixels);
+/// A field of the first EXIF directory.
+struct ExifField {
+    std::uint16_t tag;
+    std::uint16_t type;  // 3 SHORT (value in the first two bytes), anything else a 4-byte value
+    std::uint32_t count;
+    std::uint32_t value;
+};
+inline ExifField exifOrientationField(std::uint32_t value) { return {0x0112, 3, 1, value}; }
+/// An APP1 payload: "Exif\0\0", a TIFF header in either byte order, and one directory at `ifd`.
+std::vector<std::uint8_t> exifPayload(bool bigEndian, const std::vector<ExifField>& fields, std::uint32_t ifd = 8);
+/// The JPEG with an APP1 segment holding `payload` right after its start marker.
+std::vector<std::uint8_t> withApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& payload);
+
 /// Names in a folder, without "." and "..".
 std::vector<std::string> listDir(const std::string& dir);
 

@@ -1,5 +1,7 @@
-// Variants no installed tool writes (top-down and RLE4 bitmaps, icons with PNG entries or an AND
-// mask, TGA at 15/16/32 bits or stored from the top), built byte by byte from the reference pictures.
+// Variants no installed tool writes (top-down and RLE4 bitmaps, OS/2 bitmaps with short palettes,
+// icons with PNG entries or an AND mask, TGA at 15/16/32 bits, grey with alpha or stored from the top,
+// GIF without a colour table, TIFF colour maps of old writers and L*a*b* encodings), built byte by
+// byte from the reference pictures.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,123 @@ Bytes tga(const Image& img, const Bytes& alpha, TgaLayout s) {
     return f;
 }
 
+
+// OS/2 1.x: a 12-byte header and three bytes a palette entry, only as many entries as the picture uses.
+Bytes bmpOs2Palette(const Image& img) {
+    std::map<std::uint32_t, int> index;
+    Bytes palette;
+    auto colourOf = [](const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)); };
+    Bytes rows;
+    for (int y = img.height - 1; y >= 0; --y) {
+        const std::size_t start = rows.size();
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = px(img, x, y);
+            const auto [it, added] = index.emplace(colourOf(p), static_cast<int>(index.size()));
+            if (added) palette.insert(palette.end(), p, p + 3);
+            rows.push_back(static_cast<std::uint8_t>(it->second));
+        }
+        while ((rows.size() - start) % 4) rows.push_back(0);
+    }
+    EXPECT_LT(index.size(), 256u);
+    Bytes f{'B', 'M'};
+    put32(f, static_cast<std::uint32_t>(14 + 12 + palette.size() + rows.size()));
+    put32(f, 0);
+    put32(f, static_cast<std::uint32_t>(14 + 12 + palette.size()));
+    put32(f, 12);
+    put16(f, static_cast<unsigned>(img.width));
+    put16(f, static_cast<unsigned>(img.height));
+    put16(f, 1);
+    put16(f, 8);
+    f.insert(f.end(), palette.begin(), palette.end());
+    f.insert(f.end(), rows.begin(), rows.end());
+    return f;
+}
+
+// Grey TGA at 16 bits: grey, then opacity; raw (type 3) or run-length (11) with one-pixel raw packets.
+Bytes tgaGreyAlpha(const Image& grey, const Bytes& alpha, bool rle, bool topDown) {
+    Bytes f{0, 0, static_cast<std::uint8_t>(rle ? 11 : 3), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16(f, static_cast<unsigned>(grey.width));
+    put16(f, static_cast<unsigned>(grey.height));
+    f.push_back(16);
+    f.push_back(static_cast<std::uint8_t>((topDown ? 0x20 : 0) | 8));
+    for (int i = 0; i < grey.height; ++i) {
+        const int y = topDown ? i : grey.height - 1 - i;
+        for (int x = 0; x < grey.width; ++x) {
+            if (rle) f.push_back(0);
+            f.push_back(px(grey, x, y)[0]);
+            f.push_back(alpha[static_cast<std::size_t>(y) * grey.width + x]);
+        }
+    }
+    return f;
+}
+
+// A GIF of one frame with no colour table anywhere; the screen descriptor's size field is `bits` - 1.
+// The LZW data is plain literals with a clear code often enough that the code width never grows.
+Bytes gifWithoutColourTable(const Image& img, int bits, int codeSize) {
+    Bytes g{'G', 'I', 'F', '8', '9', 'a'};
+    put16(g, static_cast<unsigned>(img.width));
+    put16(g, static_cast<unsigned>(img.height));
+    g.insert(g.end(), {static_cast<std::uint8_t>(bits - 1), 0, 0, 0x2C, 0, 0, 0, 0});
+    put16(g, static_cast<unsigned>(img.width));
+    put16(g, static_cast<unsigned>(img.height));
+    g.push_back(0);
+    g.push_back(static_cast<std::uint8_t>(codeSize));
+    const unsigned clear = 1u << codeSize, width = static_cast<unsigned>(codeSize) + 1;
+    Bytes data;
+    std::uint32_t acc = 0;
+    unsigned held = 0;
+    auto emit = [&](unsigned code) {
+        acc |= code << held;
+        for (held += width; held >= 8; held -= 8, acc >>= 8) data.push_back(static_cast<std::uint8_t>(acc));
+    };
+    const unsigned levels = (1u << bits) - 1;
+    unsigned run = 0;
+    emit(clear);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            if (run == clear - 2) {
+                emit(clear);
+                run = 0;
+            }
+            emit((px(img, x, y)[0] * levels + 127) / 255);
+            ++run;
+        }
+    }
+    emit(clear + 1);
+    if (held) data.push_back(static_cast<std::uint8_t>(acc));
+    for (std::size_t i = 0; i < data.size(); i += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - i);
+        g.push_back(static_cast<std::uint8_t>(n));
+        g.insert(g.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + n));
+    }
+    g.insert(g.end(), {0, 0x3B});
+    return g;
+}
+
+// A 4-bit palette TIFF whose colour map holds 8-bit values shifted up a byte, as old writers made them.
+Bytes tiffShiftedColourMap(const Image& img) {
+    std::map<std::uint32_t, unsigned> index;
+    std::vector<std::uint32_t> map(48, 0);
+    Bytes pixels;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = px(img, x, y);
+            const auto [it, added] = index.emplace(static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)),
+                                                   static_cast<unsigned>(index.size()));
+            if (added && it->second < 16) {
+                map[it->second] = p[2] << 8u;
+                map[16 + it->second] = p[1] << 8u;
+                map[32 + it->second] = p[0] << 8u;
+            }
+            if (x % 2 == 0) pixels.push_back(static_cast<std::uint8_t>(it->second << 4));
+            else pixels.back() |= static_cast<std::uint8_t>(it->second);
+        }
+    }
+    EXPECT_LE(index.size(), 16u);
+    return fixtures::tiffFile(img.width, img.height, {{258, 3, {4}}, {259, 3, {1}}, {262, 3, {3}}, {277, 3, {1}}, {320, 3, map}},
+                              pixels);
+}
+
 }  // namespace
 
 TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
@@ -206,6 +325,10 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
     const Image photo = fixtures::readPnm(fixtures::reference("photo.ppm"));
     const Image pal16 = fixtures::readPnm(fixtures::reference("pal16.ppm"));
     const Image levels32 = fixtures::readPnm(fixtures::reference("levels32.ppm"));
+    const Image pal200 = fixtures::readPnm(fixtures::reference("pal200.ppm"));
+    const Image gray = fixtures::readPnm(fixtures::reference("gray.pgm"));
+    const Image gray16 = fixtures::readPnm(fixtures::reference("gray16.pgm"));
+    const Image mono = fixtures::readPnm(fixtures::reference("mono.pgm"));
     const fixtures::Rgba rgba = fixtures::magickReadRgba(fixtures::reference("alpha.png"), scratch);
     ASSERT_EQ(rgba.width, photo.width);
     // The alpha picture split into its colour, its opacity, and the colour over black.
@@ -219,6 +342,10 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
             alphaColour.bgr.push_back(rgba.rgba[i + static_cast<std::size_t>(c)]);
             alphaOverBlack.bgr.push_back(static_cast<std::uint8_t>((rgba.rgba[i + static_cast<std::size_t>(c)] * a + 127) / 255));
         }
+    }
+    Image grayOverBlack = gray;
+    for (std::size_t i = 0; i < gray.bgr.size(); ++i) {
+        grayOverBlack.bgr[i] = static_cast<std::uint8_t>((gray.bgr[i] * opacity[i / 3] + 127) / 255);
     }
     Image photoMasked = photo;
     for (int y = 0; y < photo.height; ++y) {
@@ -249,6 +376,13 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         {"tga 32 alpha top-down rle", engine::kTga, tga(alphaColour, opacity, {32, true, true}), alphaOverBlack},
         {"tga 16", engine::kTga, tga(levels32, opacity, {16, false, false}), levels32},
         {"tga 15 top-down rle", engine::kTga, tga(levels32, opacity, {15, true, true}), levels32},
+        {"bmp os/2 1.x with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200), pal200},
+        {"tga 16-bit grey with alpha", engine::kTga, tgaGreyAlpha(gray, opacity, false, false), grayOverBlack},
+        {"tga 16-bit grey with alpha top-down rle", engine::kTga, tgaGreyAlpha(gray, opacity, true, true), grayOverBlack},
+        // Browsers show a grey ramp as long as the screen descriptor's size field says: 16 greys, or black and white.
+        {"gif without colour table, 16 greys", engine::kGif, gifWithoutColourTable(gray16, 4, 4), gray16},
+        {"gif without colour table, 1 bit", engine::kGif, gifWithoutColourTable(mono, 1, 2), mono},
+        {"tiff colour map of 8-bit values shifted up a byte", engine::kTiff, tiffShiftedColourMap(pal16), pal16},
     };
     // One row; an ASSERT ends only that row, and the loop goes on to the next.
     const auto check = [](const Case& c) {
@@ -256,6 +390,62 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         ASSERT_EQ(r.code(), imaging::Status::Ok) << r.message();
         const fixtures::Difference d = fixtures::compare(r.value(), c.want);
         EXPECT_EQ(d.max, 0) << "have max difference " << d.max << ", want 0";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+// The same L*a*b* colours in the three encodings TIFF knows must give the same pixels; the grid's a*
+// and b* are ones every encoding stores exactly. ImageMagick is no yardstick for the grid: its own Lab
+// arithmetic strays up to 12 levels from the exact conversion in saturated colours at the gamut's edge
+// (the photo rows of the pixel truth table hold the CIE encoding to it). White must come out white,
+// and red red.
+TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
+    const int as[] = {-85, -45, -5, 35, 75};
+    const int bs[] = {-75, -35, 5, 45, 85, 125};
+    Bytes cie, icc, itu;
+    auto add = [](Bytes& to, int l, int a, int b) {
+        to.insert(to.end(), {static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)});
+    };
+    for (int a : as) {
+        for (int b : bs) {
+            for (int x = 0; x < 16; ++x) {
+                add(cie, x * 17, a, b);  // signed
+                add(icc, x * 17, a + 128, b + 128);
+                add(itu, x * 17, (a + 85) * 3 / 2, (b + 75) * 51 / 40);  // a* -85..85 and b* -75..125 over 0..255
+            }
+        }
+    }
+    const int height = static_cast<int>(std::size(as) * std::size(bs));
+    auto lab = [](unsigned photometric, const Bytes& pixels, int width, int rows) {
+        return fixtures::tiffFile(width, rows, {{258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {photometric}}, {277, 3, {3}}}, pixels);
+    };
+    const imaging::DecodeResult reference = imaging::decodeImageBytes(lab(8, cie, 16, height), engine::kTiff);
+    ASSERT_EQ(reference.code(), imaging::Status::Ok) << reference.message();
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes want;  // empty: the CIE grid's pixels
+        int maxDiff;
+    };
+    const Case cases[] = {
+        {"ICC grid, a* and b* from 128", lab(9, icc, 16, height), {}, 0},
+        {"ITU grid with its default ranges", lab(10, itu, 16, height), {}, 0},
+        {"CIE white", lab(8, {255, 0, 0}, 1, 1), {255, 255, 255}, 0},
+        {"ICC white", lab(9, {255, 128, 128}, 1, 1), {255, 255, 255}, 0},
+        {"ITU white", lab(10, {255, 128, 96}, 1, 1), {255, 255, 255}, 1},  // a* and b* 0.33 and 0.39 off zero
+        // sRGB red is L* 53.24, a* 80.09, b* 67.20: in 8 bits 136, 80, 67, two steps off in green.
+        {"CIE red", lab(8, {136, 80, 67}, 1, 1), {0, 0, 255}, 2},
+    };
+    const auto check = [&](const Case& c) {
+        const imaging::DecodeResult r = imaging::decodeImageBytes(c.file, engine::kTiff);
+        ASSERT_EQ(r.code(), imaging::Status::Ok) << r.message();
+        const Image want = c.want.empty() ? reference.value() : Image{1, 1, c.want};
+        const fixtures::Difference d = fixtures::compare(r.value(), want);
+        EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

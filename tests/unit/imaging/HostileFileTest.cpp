@@ -93,6 +93,18 @@ Bytes gifWithoutFrame() {
     return g;
 }
 
+// A GIF whose image data starts with the LZW code size `codeSize`, then a little data.
+Bytes gifWithCodeSize(int codeSize) {
+    Bytes g{'G', 'I', 'F', '8', '9', 'a'};
+    put16(g, 2);
+    put16(g, 1);
+    g.insert(g.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 0, 0, 0, 0});
+    put16(g, 2);
+    put16(g, 1);
+    g.insert(g.end(), {0, static_cast<std::uint8_t>(codeSize), 3, 0x00, 0x04, 0x08, 0, 0x3B});
+    return g;
+}
+
 Bytes icoPointingAt(std::uint32_t offset, std::uint32_t size) {
     Bytes f;
     put16(f, 0);
@@ -170,6 +182,12 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     const Bytes png = made("PNG24", "a.png", scratch);
     const Bytes gif = made("GIF", "a.gif", scratch);
     const Bytes tiff = made("-compress LZW TIFF", "a.tif", scratch);
+    const Bytes bigTiff = made("-compress LZW TIFF64", "big.tif", scratch);
+    const Bytes labTiff = made("-colorspace Lab -depth 16 TIFF", "lab.tif", scratch);
+    const Bytes wideTiff = made("-depth 12 TIFF", "wide.tif", scratch);
+    const Bytes turnedTiff = made("-orient RightTop TIFF", "turned.tif", scratch);
+    const Bytes turnedJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(false, {fixtures::exifOrientationField(6)}));
+    const Bytes upsideDownJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(true, {fixtures::exifOrientationField(3)}));
     const Bytes bmp24 = made("-type TrueColor BMP3", "a.bmp", scratch);
     const Bytes pcx = made("PCX", "a.pcx", scratch);
     const Bytes ico = made("ICO", "a.ico", scratch);
@@ -183,6 +201,12 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
         {"tiff", {engine::kTiff, &tiff}}, {"bmp", {engine::kBmp, &bmp24}},
         {"pcx", {engine::kPcx, &pcx}},    {"ico", {engine::kIco, &ico}},
         {"tga", {engine::kTga, &tgaRle}},
+        {"bigtiff", {engine::kTiff, &bigTiff}},
+        {"lab tiff", {engine::kTiff, &labTiff}},
+        {"12-bit tiff", {engine::kTiff, &wideTiff}},
+        {"tiff on its side", {engine::kTiff, &turnedTiff}},
+        {"jpeg on its side", {engine::kJpeg, &turnedJpeg}},
+        {"jpeg upside down", {engine::kJpeg, &upsideDownJpeg}},
     };
     for (const auto& [name, file] : wholes) {
         for (double f : {0.02, 0.4, 0.75}) {
@@ -221,6 +245,15 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     cases.push_back({"png claiming 70000 x 1", engine::kPng, pngClaiming(70000, 1), Status::TooLarge, "65535-pixel limit"});
     cases.push_back({"png whose data stops after one row", engine::kPng, pngClaiming(100, 100), Status::Corrupt});
     cases.push_back({"gif without a frame", engine::kGif, gifWithoutFrame(), Status::Corrupt, "no image"});
+    cases.push_back({"gif lzw code size 9", engine::kGif, gifWithCodeSize(9), Status::Corrupt, "LZW code size of 9 bits"});
+    cases.push_back({"gif lzw code size 12", engine::kGif, gifWithCodeSize(12), Status::Corrupt, "LZW code size of 12 bits"});
+    // A damaged EXIF block only loses the orientation: the picture itself shows.
+    for (const std::uint32_t ifd : {4000u, 0xFFFFFFF0u, 1u}) {
+        cases.push_back({"jpeg exif directory at " + std::to_string(ifd), engine::kJpeg,
+                         fixtures::withApp1(jpeg, fixtures::exifPayload(ifd == 1, {fixtures::exifOrientationField(6)}, ifd)), Status::Ok});
+    }
+    cases.push_back({"jpeg exif cut after its header", engine::kJpeg,
+                     fixtures::withApp1(jpeg, Bytes{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42}), Status::Ok});
     cases.push_back({"ico entry outside the file", engine::kIco, icoPointingAt(100000, 40), Status::Corrupt, "outside the file"});
     cases.push_back({"ico entry running past the end", engine::kIco, icoPointingAt(22, 4000), Status::Truncated});
     cases.push_back({"ico without entries", engine::kIco, Bytes{0, 0, 1, 0, 0, 0}, Status::Corrupt, "no image"});
@@ -230,6 +263,10 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
                      "outside the colour map"});
     cases.push_back({"tga run past the image", engine::kTga, tga({.type = 10, .width = 2, .height = 1, .bits = 24, .body = {0x85, 1, 2, 3}}),
                      Status::Corrupt, "past the end of the image"});
+    cases.push_back({"tga grey with alpha cut inside a pixel", engine::kTga, tga({.type = 3, .width = 2, .height = 1, .bits = 16, .body = {1, 2, 3}}),
+                     Status::Truncated});
+    cases.push_back({"tga grey at 24 bits", engine::kTga, tga({.type = 3, .width = 1, .height = 1, .bits = 24, .body = {1, 2, 3}}),
+                     Status::Unsupported, "grey TGA with 24 bits"});
     cases.push_back({"tga zero height", engine::kTga, tga({.type = 2, .width = 2, .height = 0, .bits = 24}), Status::Corrupt});
     cases.push_back({"tga 65535 x 65535 beyond the megapixel limit", engine::kTga, tga({.type = 2, .width = 65535, .height = 65535, .bits = 24}),
                      Status::TooLarge});

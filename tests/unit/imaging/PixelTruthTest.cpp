@@ -63,6 +63,20 @@ const Case kCases[] = {
     {"tiff-bilevel.tif", "mono.pgm", "{m} {src} -type Bilevel {out}", "mono.pgm", 0, 0},
     {"tiff-cmyk.tif", "photo.ppm", "{m} {src} -colorspace CMYK {out}", "photo.ppm", 1, 0.5},
     {"tiff-rgba.tif", "alpha.png", "{m} {src} {out}", "", 1, 0.5},
+    {"tiff-bigtiff.tif", "photo.ppm", "{m} {src} -compress LZW TIFF64:{out}", "photo.ppm", 0, 0},
+    {"tiff-bigtiff-big-endian.tif", "photo.ppm", "{m} {src} -endian MSB TIFF64:{out}", "photo.ppm", 0, 0},
+    {"tiff-rgb12.tif", "photo.ppm", "{m} {src} -depth 12 {out}", "photo.ppm", 0, 0},
+    {"tiff-gray12.tif", "gray.pgm", "{m} {src} -type Grayscale -depth 12 {out}", "gray.pgm", 0, 0},
+    {"tiff-rgb32.tif", "photo.ppm", "{m} {src} -depth 32 {out}", "photo.ppm", 0, 0},
+    // ImageMagick writes floats, then exits 1 over the predictor field it cannot set.
+    {"tiff-float32.tif", "photo.ppm", "{m} {src} -define quantum:format=floating-point -depth 32 {out} 2>/dev/null; test -s {out}",
+     "photo.ppm", 0, 0},
+    {"tiff-gray-float32.tif", "gray.pgm",
+     "{m} {src} -type Grayscale -define quantum:format=floating-point -depth 32 {out} 2>/dev/null; test -s {out}", "gray.pgm", 0, 0},
+    // L*a*b* to sRGB is arithmetic, not storage: ImageMagick's reading within one level.
+    {"tiff-lab8.tif", "photo.ppm", "{m} {src} -colorspace Lab {out}", "", 1, 1.0},
+    // ImageMagick misreads its own 16-bit Lab by up to 21 levels; the source picture is the truth here.
+    {"tiff-lab16.tif", "photo.ppm", "{m} {src} -colorspace Lab -depth 16 {out}", "photo.ppm", 2, 0.5},
 
     {"gif-plain.gif", "pal16.ppm", "{m} {src} {out}", "pal16.ppm", 0, 0},
     {"gif-interlaced.gif", "pal16.ppm", "{m} {src} -interlace GIF {out}", "pal16.ppm", 0, 0},
