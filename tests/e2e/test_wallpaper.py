@@ -66,8 +66,8 @@ class WallpaperTest(E2ETest):
 
         # Second entry: a click on the list, then Home and Down.
         program.click(wid, *dialog.at(100, 20))
-        key("Home")
-        key("Down")
+        program.press(wid, "Home")  # press() gives the window the X focus first, which a closing
+        program.press(wid, "Down")  # dialog may not have handed back yet
         program.press(wid, "alt+w")
         green = os.path.join(self.pics, "green.png")
         log = os.path.join(self.home.program_dir, "log.txt")
@@ -113,8 +113,8 @@ class WallpaperTest(E2ETest):
         wid = program.wait_for_window("Trevanic")
         dialog = Dialog(wid)
         program.click(wid, *dialog.at(100, 20))
-        key("Home")
-        key("Down")
+        program.press(wid, "Home")
+        program.press(wid, "Down")
         program.press(wid, "alt+w")
         log = os.path.join(self.home.program_dir, "log.txt")
         wait_until("the FIFO's status line", lambda: os.path.getsize(log) > 0, timeout=1.0)
@@ -123,7 +123,7 @@ class WallpaperTest(E2ETest):
         self.assertTrue(line.startswith(f"Wallpaper not changed, image not converted : {fifo} ("), line)
         self.assertIn("not a regular file", line)
         # Still answering: the next item is set at once.
-        key("Down")
+        program.press(wid, "Down")
         program.press(wid, "alt+w")
         wait_until("the second line", lambda: open(log, "rb").read().count(b"\n") == 2)
         self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["blue.png"]), root_pixel(1000, 600))
@@ -146,8 +146,8 @@ class WallpaperTest(E2ETest):
         program.click(wid, *dialog.at(264, 131))  # "Change the" / "Wallpaper Every Time You Log In"
         program.click(wid, *dialog.at(366, 131))  # "Close Program After"
         program.click(wid, *dialog.at(100, 20))
-        key("Home")
-        key("Down")
+        program.press(wid, "Home")
+        program.press(wid, "Down")
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
 
