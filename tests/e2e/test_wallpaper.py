@@ -55,14 +55,14 @@ class WallpaperTest(E2ETest):
         program = self.start()
         wid = program.wait_for_window("Trevanic")
         dialog = Dialog(wid)
-        program.press(wid, "alt+i")
-        chooser = program.wait_for_window("Select Images")
-        type_text(self.pics + "/")
-        key("Return")
-        time.sleep(0.5)
-        type_text('"red.png" "green.png" "blue.png"')
-        key("Return")
-        wait_until("the file dialog to close", lambda: chooser not in program.windows())
+        # One pick at a time, by full name: the order of several names typed at once is the
+        # dialog's to decide (the ui tests hold the list to it).
+        for name in ("red.png", "green.png", "blue.png"):
+            program.press(wid, "alt+i")
+            chooser = program.wait_for_window("Select Images")
+            type_text(os.path.join(self.pics, name))
+            key("Return")
+            wait_until("the file dialog to close", lambda: chooser not in program.windows())
 
         # Second entry: a click on the list, then Home and Down.
         program.click(wid, *dialog.at(100, 20))
