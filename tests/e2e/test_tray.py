@@ -62,8 +62,18 @@ class TrayTest(E2ETest):
 
     def choose_from_tray_menu(self, program, icon, row):
         """Opens the icon's menu with the right button and clicks its item `row` (0 or 1)."""
-        subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "3"], check=True)
-        menu = wait_until("the tray menu", lambda: [w for w in visible_windows(program.pid) if w != icon])[0]
+        def open_menu():
+            subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "3"], check=True)
+            return wait_until("the tray menu", lambda: [w for w in visible_windows(program.pid) if w != icon], 5)[0]
+
+        # An icon just embedded may miss a click that comes before the tray has settled it: try again.
+        for attempt in range(3):
+            try:
+                menu = open_menu()
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         time.sleep(0.3)  # the menu takes the pointer once it is up
         _, _, width, height = geometry(menu)
         subprocess.run(["xdotool", "mousemove", "--window", menu, str(width // 2), str(height * (2 * row + 1) // 4),
