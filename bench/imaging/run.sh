@@ -7,10 +7,11 @@
 #   bench/imaging/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-imaging
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../photo.sh
+source "$root/bench/photo.sh"
 cd "$root"
 pairs=${BENCH_PAIRS:-5}
 work=${BENCH_WORK:-$root/build/bench-imaging}
-im=/usr/bin/convert-im6.q16
 python=/usr/bin/python3  # Debian's, which has Pillow
 
 cmake --preset release >/dev/null
@@ -24,14 +25,7 @@ pictures() {
   [[ -f $p/.done ]] && return
   rm -rf "$p" && mkdir -p "$p"
   echo "making the test pictures in $p ..." >&2
-  # A smooth fractal scaled up, with grain like a photograph's: neither flat nor pure noise.
-  "$im" -seed 7 -size 960x540 plasma:fractal -blur 0x2 -depth 8 "$p/small.ppm"
-  vips resize "$p/small.ppm" "$p/big.v" 8
-  vips gaussnoise "$p/noise.v" 7680 4320 --mean 0 --sigma 5
-  vips add "$p/big.v" "$p/noise.v" "$p/sum.v"
-  vips cast "$p/sum.v" "$p/cast.v" uchar
-  vips copy "$p/cast.v" "$p/base.v" --interpretation srgb
-  vips copy "$p/base.v" "$p/base.ppm"
+  make_photo "$p"
   cjpeg -quality 90 "$p/base.ppm" > "$p/baseline.jpg"
   cjpeg -quality 90 -progressive "$p/base.ppm" > "$p/progressive.jpg"
   vips pngsave "$p/base.v" "$p/plain.png"

@@ -9,10 +9,11 @@
 #   bench/x11root/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-x11root
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../photo.sh
+source "$root/bench/photo.sh"
 cd "$root"
 pairs=${BENCH_PAIRS:-5}
 work=${BENCH_WORK:-$root/build/bench-x11root}
-im=/usr/bin/convert-im6.q16
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j 2 --target trevanic-kit trevanic-measure >/dev/null
@@ -25,14 +26,7 @@ pictures() {
   [[ -f $p/.done ]] && return
   rm -rf "$p" && mkdir -p "$p"
   echo "making the test pictures in $p ..." >&2
-  # A smooth fractal scaled up, with grain like a photograph's: neither flat nor pure noise.
-  "$im" -seed 7 -size 960x540 plasma:fractal -blur 0x2 -depth 8 "$p/small.ppm"
-  vips resize "$p/small.ppm" "$p/big.v" 8
-  vips gaussnoise "$p/noise.v" 7680 4320 --mean 0 --sigma 5
-  vips add "$p/big.v" "$p/noise.v" "$p/sum.v"
-  vips cast "$p/sum.v" "$p/cast.v" uchar
-  vips copy "$p/cast.v" "$p/base.v" --interpretation srgb
-  vips copy "$p/base.v" "$p/base.ppm"
+  make_photo "$p"
   cjpeg -quality 90 "$p/base.ppm" > "$p/8k.jpg"
   # Tall and narrow: the set step's memory must not grow with the picture.
   vips crop "$p/base.v" "$p/strip.v" 0 0 1920 4320

@@ -57,6 +57,20 @@ Result<std::string> readAll(int fd, const std::string& nameForErrors) {
     }
 }
 
+Result<std::size_t> readAt(int fd, void* data, std::size_t size, std::uint64_t offset,
+                           const std::string& nameForErrors) {
+    auto* bytes = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return failFromErrno("cannot read " + nameForErrors);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 Result<Fd> openRegularFile(const std::string& path) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

@@ -19,6 +19,10 @@ bool writeAll(int fd, const void* data, std::size_t size);
 /// failure, with errno telling why.
 bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
 
+/// Reads up to `size` bytes at `offset` of `fd` without moving its position, retrying short
+/// reads; fewer only at the end of the file. The failure carries errno.
+Result<std::size_t> readAt(int fd, void* data, std::size_t size, std::uint64_t offset, const std::string& nameForErrors);
+
 /// Opens `path` for reading, refusing anything but a regular file before a byte is read:
 /// a FIFO or a device would block or never end.
 Result<Fd> openRegularFile(const std::string& path);

@@ -8,7 +8,6 @@
 #include "imaging/Decode.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>

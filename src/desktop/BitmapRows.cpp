@@ -1,9 +1,9 @@
 #include "desktop/BitmapRows.h"
 
+#include "base/Io.h"
 #include "imaging/BitmapFile.h"
 #include "imaging/Limits.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,15 +47,16 @@ bool readKitBitmapLayout(std::span<const std::uint8_t> header, std::uint64_t fil
 base::Result<BitmapRows> BitmapRows::open(const std::string& path) {
     BitmapRows rows;
     rows.path_ = path;
-    rows.fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!rows.fd_) return unreadable(path, errno);
+    // Not blocking, and nothing but a regular file: a FIFO would wait for a writer for ever.
+    base::Result<base::Fd> opened = base::openRegularFile(path);
+    if (!opened.ok()) return unreadable(path, opened.code());
+    rows.fd_ = std::move(opened).value();
     struct stat st {};
     if (::fstat(rows.fd_.get(), &st) != 0) return unreadable(path, errno);
     std::uint8_t header[imaging::kBitmapHeaderSize];
-    const ssize_t got = ::pread(rows.fd_.get(), header, sizeof header, 0);
-    if (got < 0) return unreadable(path, errno);
-    rows.streamable_ = readKitBitmapLayout({header, static_cast<std::size_t>(got)},
-                                           static_cast<std::uint64_t>(st.st_size), rows.layout_);
+    const base::Result<std::size_t> got = base::readAt(rows.fd_.get(), header, sizeof header, 0, path);
+    if (!got.ok()) return unreadable(path, got.code());
+    rows.streamable_ = readKitBitmapLayout({header, got.value()}, static_cast<std::uint64_t>(st.st_size), rows.layout_);
     return rows;
 }
 
@@ -68,13 +69,9 @@ base::Status BitmapRows::read(int first, int end, const std::function<void(int y
         const int rows = std::min(bandRows, top - first);
         const std::uint64_t at = layout_.pixelOffset + static_cast<std::uint64_t>(layout_.height - top) * stride;
         const std::size_t bytes = static_cast<std::size_t>(rows) * stride;
-        for (std::size_t done = 0; done < bytes;) {
-            const ssize_t got = ::pread(fd_.get(), band.data() + done, bytes - done, static_cast<off_t>(at + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return unreadable(path_, errno);
-            if (got == 0) return base::fail("The picture " + path_ + " was cut short while it was being read");
-            done += static_cast<std::size_t>(got);
-        }
+        const base::Result<std::size_t> got = base::readAt(fd_.get(), band.data(), bytes, at, path_);
+        if (!got.ok()) return unreadable(path_, got.code());
+        if (got.value() < bytes) return base::fail("The picture " + path_ + " was cut short while it was being read");
         for (int i = 0; i < rows; ++i) take(top - 1 - i, band.data() + static_cast<std::size_t>(i) * stride);
         top -= rows;
     }

@@ -15,10 +15,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
