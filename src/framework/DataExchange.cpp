@@ -119,6 +119,9 @@ void DataExchange::listSelection(int id, std::string& value) {
         return;
     }
     if (value.empty()) return;
+    // An entry selected already that fits stays: with the same path twice in the
+    // list, the later copy keeps its place.
+    if (rowStartsWith(*list, selectedRow(*list), value)) return;
     if (const int index = findListPrefix(*list, value); index >= 0) selectRow(*list, index);
 }
 

@@ -177,6 +177,8 @@ void Dialog::SetTimer(int id, int milliseconds) {
     auto& timer = timers_[id];
     if (!timer) {
         timer = std::make_unique<QTimer>();
+        // A coarse timer may fire a little early; counted ticks must each last their time.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer.get(), &QTimer::timeout, this, [this, id] { OnTimer(id); });
     }
     timer->start(milliseconds);
@@ -185,6 +187,8 @@ void Dialog::SetTimer(int id, int milliseconds) {
 void Dialog::KillTimer(int id) {
     if (auto it = timers_.find(id); it != timers_.end()) it->second->stop();
 }
+
+void Dialog::deliverTimerTick(int id) { OnTimer(id); }
 
 bool Dialog::isTimerRunning(int id) const {
     const auto it = timers_.find(id);

@@ -60,6 +60,8 @@ public:
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
     bool isTimerRunning(int id) const;
+    /// One tick of timer `id` now, as the timer gives it.
+    void deliverTimerTick(int id);
 
     /// The window menu: Minimize and Close, plus whatever the dialog appends. Linux
     /// window managers keep their title-bar menu to themselves, so this one opens on

@@ -57,6 +57,11 @@ void selectRow(QListWidget& list, int row) {
     list.scrollToItem(list.item(row));
 }
 
+bool rowStartsWith(const QListWidget& list, int row, std::string_view prefix) {
+    if (row < 0 || row >= list.count()) return false;
+    return list.item(row)->text().startsWith(platform::toQString(prefix), Qt::CaseInsensitive);
+}
+
 int findListPrefix(const QListWidget& list, std::string_view prefix) {
     const QString wanted = platform::toQString(prefix);
     for (int i = 0; i < list.count(); ++i)

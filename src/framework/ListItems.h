@@ -39,6 +39,9 @@ int selectedRow(const QListWidget& list);
 /// Selects `row`; any index outside the list clears the selection.
 void selectRow(QListWidget& list, int row);
 
+/// Whether item `row` exists and its text begins with `prefix`, ignoring case.
+bool rowStartsWith(const QListWidget& list, int row, std::string_view prefix);
+
 /// The index of the first item whose text begins with `prefix`, ignoring case; -1 when none.
 int findListPrefix(const QListWidget& list, std::string_view prefix);
 

@@ -1,4 +1,4 @@
-// The three change modes, the controls each one offers, and stopping the countdown.
+// The three change modes and the controls each one offers.
 #include "ui/WallpaperDlg.h"
 
 #include "res/ResourceIds.h"
@@ -11,8 +11,6 @@ namespace ui {
 namespace {
 
 namespace id = res::ids;
-
-constexpr int kCountdownTimer = 1;
 
 // Which controls each mode offers: interval (0), every log-in (1), no delay (2).
 struct ModeControls {
@@ -71,23 +69,6 @@ void CWallpaperDlg::OnModeNoDelay() {
     m_nMode = 2;
     if (m_chkNoStartup->isChecked()) UnregisterAtStartup();
     else RegisterAtStartup();
-}
-
-void CWallpaperDlg::OnStop() {
-    m_nElapsed = 0;
-    m_bTimerRunning = 0;
-    m_nSavedElapsed = 0;
-    m_nCurIndex = m_listFiles.GetCurSel();
-    if (const base::Status saved = RewriteIniFile(); !saved.ok())
-        m_strStatus = "The settings were not saved: " + saved.message();
-    m_strRemaining = "00:00:00";
-    UpdateData(false);
-    KillTimer(kCountdownTimer);
-    if (QWidget* list = GetDlgItem(id::FileList)) list->setEnabled(true);
-    if (QWidget* start = GetDlgItem(id::Start)) start->show();
-    if (QWidget* stop = GetDlgItem(id::Stop)) stop->hide();
-    EnableControl(id::DeleteFile, true);
-    EnableControl(id::ClearList, true);
 }
 
 }  // namespace ui

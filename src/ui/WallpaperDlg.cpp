@@ -1,6 +1,5 @@
 #include "ui/WallpaperDlg.h"
 
-#include "framework/Application.h"
 #include "core/ProgramFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -22,9 +21,6 @@ namespace ui {
 namespace {
 
 namespace id = res::ids;
-
-constexpr int kStartupTimer = 2;
-constexpr int kStartupTimerPeriod = 500;
 
 struct ButtonSetup {
     HoverButton CWallpaperDlg::*member;
@@ -73,7 +69,17 @@ constexpr CommandBinding kCommands[] = {
     {id::ModeInterval, &CWallpaperDlg::OnModeInterval}, {id::ModeEveryStart, &CWallpaperDlg::OnModeEveryStart},
     {id::ModeNoDelay, &CWallpaperDlg::OnModeNoDelay},   {id::NoStartup, &CWallpaperDlg::OnNoStartup},
     {id::Minimize, &CWallpaperDlg::OnMinimize},
+    {id::Start, &CWallpaperDlg::OnStart},               {id::Stop, &CWallpaperDlg::OnStop},
+    {id::SecondsUp, &CWallpaperDlg::OnSecondsUp},       {id::SecondsDown, &CWallpaperDlg::OnSecondsDown},
+    {id::MinutesUp, &CWallpaperDlg::OnMinutesUp},       {id::MinutesDown, &CWallpaperDlg::OnMinutesDown},
+    {id::HoursUp, &CWallpaperDlg::OnHoursUp},           {id::HoursDown, &CWallpaperDlg::OnHoursDown},
     {id::TrayShow, &CWallpaperDlg::OnTrayShow},         {id::TrayClose, &CWallpaperDlg::OnTrayClose},
+};
+
+constexpr CommandBinding kFieldsLeft[] = {
+    {id::Seconds, &CWallpaperDlg::OnKillFocusSeconds},
+    {id::Minutes, &CWallpaperDlg::OnKillFocusMinutes},
+    {id::Hours, &CWallpaperDlg::OnKillFocusHours},
 };
 
 }  // namespace
@@ -85,6 +91,7 @@ CWallpaperDlg::CWallpaperDlg(QWidget* parent)
 
 void CWallpaperDlg::BindCommands() {
     for (const auto& c : kCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
+    for (const auto& c : kFieldsLeft) onKillFocus(c.id, [this, handler = c.handler] { (this->*handler)(); });
 }
 
 CWallpaperDlg::~CWallpaperDlg() = default;
@@ -130,8 +137,7 @@ bool CWallpaperDlg::OnInitDialog() {
     }
     setWindowIcon(m_hIcon);
 
-    const auto* app = framework::Application::current();
-    if (app && app->startedWithFlagC()) SetTimer(kStartupTimer, kStartupTimerPeriod);
+    StartStartupTimer();
 
     SetTrayIcon(id::AppIcon);
     SetTrayTooltip("Trevanic");
@@ -223,14 +229,6 @@ void CWallpaperDlg::OnDestroy() {
     if (!notSaved.empty())
         platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, "Trevanic",
                              platform::MessageIcon::Warning);
-}
-
-void CWallpaperDlg::OnTimer(int timerId) {
-    // The quiet start goes into the tray; resuming the countdown or changing the
-    // wallpaper on this tick comes with the countdown.
-    if (timerId != kStartupTimer) return;
-    MoveToTray();
-    KillTimer(kStartupTimer);
 }
 
 void CWallpaperDlg::OnMinimize() { MoveToTray(); }

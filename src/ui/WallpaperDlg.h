@@ -93,11 +93,23 @@ public:
     bool StartupEntryDiffers();
     void OnNoStartup();
 
-    // The change modes, and stopping the countdown.
+    // The change modes.
     void OnModeInterval();
     void OnModeEveryStart();
     void OnModeNoDelay();
+
+    // The countdown and its three fields.
+    void OnStart();
     void OnStop();
+    void OnSecondsUp();
+    void OnSecondsDown();
+    void OnMinutesUp();
+    void OnMinutesDown();
+    void OnHoursUp();
+    void OnHoursDown();
+    void OnKillFocusSeconds();
+    void OnKillFocusMinutes();
+    void OnKillFocusHours();
 
     /// The session ends without the window closing: the list is saved, nothing else.
     void SaveListAtSessionEnd();
@@ -144,6 +156,21 @@ private:
     void ReadProgramDirectory();
     void BringSavedModeIntoEffect();
     void ResetLogFile();
+
+    /// The quiet start at log-on gets its one tick; an ordinary start none.
+    void StartStartupTimer();
+    void CountdownTick();
+    void StartupTick();
+    /// Selects the entry after the one shown and applies it.
+    void AdvanceRotation();
+    /// Keeps the place of the countdown in ini.ini, for a resume at the next log-in.
+    void SaveCountdown();
+    /// Start hidden and Stop shown, the list and its removers locked, or the reverse.
+    void ShowCountingControls(bool counting);
+    void StepField(int& value, int step, int bound);
+    /// An emptied field becomes 0; then every field is read and checked.
+    void ReadFieldOnLeaving(QLineEdit* edit, int& value);
+    bool readingFields_ = false;
 };
 
 }  // namespace ui

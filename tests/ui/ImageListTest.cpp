@@ -155,7 +155,7 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
     EXPECT_EQ(open.items(), (Items{"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg", pics / "b.jpg",
                                    pics / "a.PNG", pics / "c.gif"}));
     EXPECT_EQ(open.dlg.m_strPicked, pics / "c.gif");
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 0) << "re-selected by the remembered text's prefix";
+    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the selected entry keeps its place, though an earlier one fits too";
     EXPECT_EQ(cwd(), PrivateHome::programDir());
 }
 

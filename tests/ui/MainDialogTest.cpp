@@ -292,7 +292,7 @@ TEST(MainDialog, ExchangeRoundTripsTheMembers) {
     EXPECT_EQ(dlg.m_strSelected, "") << "no selection reads as empty";
 }
 
-TEST(MainDialog, WritingTheSelectionPicksTheFirstEntryThatBeginsWithIt) {
+TEST(MainDialog, WritingTheSelectionKeepsAFittingEntryElseTakesTheFirstThatBeginsWithIt) {
     OpenDialog open;
     CWallpaperDlg& dlg = open.dlg;
     QListWidget* list = dlg.item<QListWidget>(1000);
@@ -302,7 +302,11 @@ TEST(MainDialog, WritingTheSelectionPicksTheFirstEntryThatBeginsWithIt) {
     ASSERT_TRUE(dlg.UpdateData(true));
     EXPECT_EQ(dlg.m_strSelected, "C:\\pics\\a.jpg");
     dlg.UpdateData(false);
-    EXPECT_EQ(framework::selectedRow(*list), 0);
+    EXPECT_EQ(framework::selectedRow(*list), 3) << "a selected entry that fits keeps its place";
+
+    framework::selectRow(*list, 1);
+    dlg.UpdateData(false);
+    EXPECT_EQ(framework::selectedRow(*list), 0) << "otherwise the first that begins with it";
 
     dlg.m_strSelected = "D:\\nowhere";
     dlg.UpdateData(false);

@@ -134,11 +134,12 @@ TEST_F(Settings, EachModeOffersItsControls) {
         dlg->dispatchCommand(row.radio);
         EXPECT_EQ(dlg->m_nMode, row.mode);
         for (const Row& other : rows) EXPECT_EQ(checked(other.radio), other.radio == row.radio);
-        for (int id : {1009, 1011, 1012, 1042, 1043, 1044, 1048, 1050}) EXPECT_EQ(enabled(id), row.fields) << id;
+        for (int id : {1009, 1011, 1012, 1020, 1021, 1022, 1023, 1024, 1025, 1042, 1043, 1044, 1048, 1050})
+            EXPECT_EQ(enabled(id), row.fields) << id;
+        EXPECT_EQ(enabled(1005), row.mode == 0) << "Start";
         EXPECT_EQ(enabled(1045), row.closeAfter);
         EXPECT_EQ(enabled(1047), row.closeAfter);
         EXPECT_EQ(enabled(kNoStartup), row.noStartup);
-        for (int id : {1005, 1020, 1025}) EXPECT_FALSE(enabled(id)) << id << ": not built yet, so never offered";
     }
 }
 
