@@ -202,9 +202,12 @@ Bytes tga(const Image& img, const Bytes& alpha, TgaLayout s) {
 }
 
 
-// OS/2 1.x: a 12-byte header and three bytes a palette entry, only as many entries as the picture uses.
-Bytes bmpOs2Palette(const Image& img) {
+// OS/2 bitmaps list only as many palette entries as the picture uses and do not say how many:
+// 1.x ones have a 12-byte header and three bytes an entry; 2.x ones a 16- or 64-byte header (the
+// colour count left 0) and four bytes an entry.
+Bytes bmpOs2Palette(const Image& img, std::uint32_t headerSize) {
     std::map<std::uint32_t, int> index;
+    const std::size_t entry = headerSize == 12 ? 3 : 4;
     Bytes palette;
     auto colourOf = [](const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)); };
     Bytes rows;
@@ -213,21 +216,32 @@ Bytes bmpOs2Palette(const Image& img) {
         for (int x = 0; x < img.width; ++x) {
             const std::uint8_t* p = px(img, x, y);
             const auto [it, added] = index.emplace(colourOf(p), static_cast<int>(index.size()));
-            if (added) palette.insert(palette.end(), p, p + 3);
+            if (added) {
+                palette.insert(palette.end(), p, p + 3);
+                if (entry == 4) palette.push_back(0);
+            }
             rows.push_back(static_cast<std::uint8_t>(it->second));
         }
         while ((rows.size() - start) % 4) rows.push_back(0);
     }
     EXPECT_LT(index.size(), 256u);
+    Bytes header;
+    put32(header, headerSize);
+    if (headerSize == 12) {
+        put16(header, static_cast<unsigned>(img.width));
+        put16(header, static_cast<unsigned>(img.height));
+    } else {
+        put32(header, static_cast<std::uint32_t>(img.width));
+        put32(header, static_cast<std::uint32_t>(img.height));
+    }
+    put16(header, 1);
+    put16(header, 8);
+    header.resize(headerSize, 0);  // no compression, colour count 0, and OS/2's own fields unset
     Bytes f{'B', 'M'};
-    put32(f, static_cast<std::uint32_t>(14 + 12 + palette.size() + rows.size()));
+    put32(f, static_cast<std::uint32_t>(14 + header.size() + palette.size() + rows.size()));
     put32(f, 0);
-    put32(f, static_cast<std::uint32_t>(14 + 12 + palette.size()));
-    put32(f, 12);
-    put16(f, static_cast<unsigned>(img.width));
-    put16(f, static_cast<unsigned>(img.height));
-    put16(f, 1);
-    put16(f, 8);
+    put32(f, static_cast<std::uint32_t>(14 + header.size() + palette.size()));
+    f.insert(f.end(), header.begin(), header.end());
     f.insert(f.end(), palette.begin(), palette.end());
     f.insert(f.end(), rows.begin(), rows.end());
     return f;
@@ -376,7 +390,9 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         {"tga 32 alpha top-down rle", engine::kTga, tga(alphaColour, opacity, {32, true, true}), alphaOverBlack},
         {"tga 16", engine::kTga, tga(levels32, opacity, {16, false, false}), levels32},
         {"tga 15 top-down rle", engine::kTga, tga(levels32, opacity, {15, true, true}), levels32},
-        {"bmp os/2 1.x with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200), pal200},
+        {"bmp os/2 1.x with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200, 12), pal200},
+        {"bmp os/2 2.x, 16-byte header, with a 16-colour palette", engine::kBmp, bmpOs2Palette(pal16, 16), pal16},
+        {"bmp os/2 2.x, 64-byte header, with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200, 64), pal200},
         {"tga 16-bit grey with alpha", engine::kTga, tgaGreyAlpha(gray, opacity, false, false), grayOverBlack},
         {"tga 16-bit grey with alpha top-down rle", engine::kTga, tgaGreyAlpha(gray, opacity, true, true), grayOverBlack},
         // Browsers show a grey ramp as long as the screen descriptor's size field says: 16 greys, or black and white.
