@@ -277,7 +277,7 @@ Outcome TiffDecoder::decode(RowSink& sink, const Limits& limits) {
     const bool scanlines = scanlineFormat(format);
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
-    return decodeUpright(sink, orientation, [&](RowSink& upright) {
+    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) {
         return scanlines ? readScanlines(format, upright, limits) : readRgbaBands(upright, limits);
     });
 }
