@@ -371,6 +371,10 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
     const std::string dotPath = scratch.path("dot.png");
     ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + fixtures::reference("photo.ppm") + "' PNG24:'" + pngPath + "'"));
     ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1x1 xc:red PNG24:'" + dotPath + "'"));
+    // The old-style colour map again, in tiles as libtiff's copier lays them out.
+    const std::string stripMap = scratch.path("map.tif"), tiledMap = scratch.path("map-tiled.tif");
+    fixtures::writeFile(stripMap, tiffShiftedColourMap(pal16));
+    ASSERT_TRUE(fixtures::run("tiffcp -t -w 16 -l 16 '" + stripMap + "' '" + tiledMap + "'"));
 
     struct Case {
         const char* name;
@@ -399,6 +403,7 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         {"gif without colour table, 16 greys", engine::kGif, gifWithoutColourTable(gray16, 4, 4), gray16},
         {"gif without colour table, 1 bit", engine::kGif, gifWithoutColourTable(mono, 1, 2), mono},
         {"tiff colour map of 8-bit values shifted up a byte", engine::kTiff, tiffShiftedColourMap(pal16), pal16},
+        {"tiff colour map of 8-bit values shifted up a byte, in tiles", engine::kTiff, fixtures::readFile(tiledMap), pal16},
     };
     // One row; an ASSERT ends only that row, and the loop goes on to the next.
     const auto check = [](const Case& c) {
@@ -421,7 +426,7 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
 TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
     const int as[] = {-85, -45, -5, 35, 75};
     const int bs[] = {-75, -35, 5, 45, 85, 125};
-    Bytes cie, icc, itu;
+    Bytes cie, icc, itu, ituDecoded;
     auto add = [](Bytes& to, int l, int a, int b) {
         to.insert(to.end(), {static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)});
     };
@@ -431,13 +436,19 @@ TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
                 add(cie, x * 17, a, b);  // signed
                 add(icc, x * 17, a + 128, b + 128);
                 add(itu, x * 17, (a + 85) * 3 / 2, (b + 75) * 51 / 40);  // a* -85..85 and b* -75..125 over 0..255
+                add(ituDecoded, x * 17, a + 100, b + 128);  // a* -100..155 and b* -128..127, as its Decode field says
             }
         }
     }
     const int height = static_cast<int>(std::size(as) * std::size(bs));
-    auto lab = [](unsigned photometric, const Bytes& pixels, int width, int rows) {
-        return fixtures::tiffFile(width, rows, {{258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {photometric}}, {277, 3, {3}}}, pixels);
+    auto lab = [](unsigned photometric, const Bytes& pixels, int width, int rows, std::vector<fixtures::TiffField> more = {}) {
+        more.insert(more.end(), {{258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {photometric}}, {277, 3, {3}}});
+        return fixtures::tiffFile(width, rows, more, pixels);
     };
+    // Decode: the L*, a* and b* of the lowest and highest sample, as six signed rationals.
+    const auto minus = [](int v) { return static_cast<std::uint32_t>(v); };
+    const fixtures::TiffField decode{433, 10, {0, 1, 100, 1, minus(-100), 1, 155, 1, minus(-128), 1, 127, 1}};
+    const fixtures::TiffField decodeTooShort{433, 10, {0, 1, 100, 1, minus(-100), 1, 155, 1}};
     const imaging::DecodeResult reference = imaging::decodeImageBytes(lab(8, cie, 16, height), engine::kTiff);
     ASSERT_EQ(reference.code(), imaging::Status::Ok) << reference.message();
 
@@ -450,6 +461,8 @@ TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
     const Case cases[] = {
         {"ICC grid, a* and b* from 128", lab(9, icc, 16, height), {}, 0},
         {"ITU grid with its default ranges", lab(10, itu, 16, height), {}, 0},
+        {"ITU grid with the ranges of its Decode field", lab(10, ituDecoded, 16, height, {decode}), {}, 0},
+        {"ITU grid with a Decode field of four values keeps the defaults", lab(10, itu, 16, height, {decodeTooShort}), {}, 0},
         {"CIE white", lab(8, {255, 0, 0}, 1, 1), {255, 255, 255}, 0},
         {"ICC white", lab(9, {255, 128, 128}, 1, 1), {255, 255, 255}, 0},
         {"ITU white", lab(10, {255, 128, 96}, 1, 1), {255, 255, 255}, 1},  // a* and b* 0.33 and 0.39 off zero
