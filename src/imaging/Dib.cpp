@@ -72,6 +72,8 @@ Outcome readDibInfo(ByteSource& source, std::uint64_t headerStart, bool icon, st
     if (!source.seek(headerStart) || !source.readExact(h, 4)) return truncated();
     const std::uint32_t headerSize = le32(h);
     const bool core = headerSize == 12;
+    // OS/2 2.x headers are 16 to 64 bytes, often cut short after a few fields; Windows ones are 40 or more.
+    const bool os2 = core || (headerSize >= 16 && headerSize <= 64 && headerSize != 40 && headerSize != 52 && headerSize != 56);
     if (!core && (headerSize < 16 || headerSize > 1024)) {
         return fail(Status::Corrupt, "BMP header size " + std::to_string(headerSize) + " is not valid");
     }
@@ -92,7 +94,7 @@ Outcome readDibInfo(ByteSource& source, std::uint64_t headerStart, bool icon, st
         info.compression = le32(h + 16);
         colorsUsed = le32(h + 32);
         // OS/2's 64-byte header numbers its compressions differently; 3 and 4 are its Huffman and RLE24.
-        if ((headerSize == 64 || headerSize == 16) && info.compression >= kDibBitfields) {
+        if (os2 && info.compression >= kDibBitfields) {
             return fail(Status::Unsupported, "OS/2 BMP compression is not supported");
         }
     }
@@ -126,8 +128,9 @@ Outcome readDibInfo(ByteSource& source, std::uint64_t headerStart, bool icon, st
         const std::uint32_t full = 1u << info.bitsPerPixel;
         std::uint32_t colors = colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
         const std::size_t entry = core ? 3 : 4;
-        // OS/2 1.x headers cannot say how many colours they hold; the rows' offset shows where the palette ends.
-        if (core && !icon && pixelOffset > next && pixelOffset < next + colors * entry) {
+        // OS/2 headers often do not say how many colours they hold (1.x ones cannot); the rows' offset
+        // shows where the palette ends.
+        if (os2 && colorsUsed == 0 && !icon && pixelOffset > next && pixelOffset < next + colors * entry) {
             colors = static_cast<std::uint32_t>((pixelOffset - next) / entry);
         }
         std::vector<std::uint8_t> raw(colors * entry);

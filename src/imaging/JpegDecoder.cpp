@@ -206,7 +206,7 @@ Outcome JpegDecoder::decode(RowSink& sink, const Limits& limits) {
         default: return fail(Status::Unsupported, "JPEG colour space is not supported");
     }
     if (!startDecompress(state_, out)) return failure();
-    return decodeUpright(sink, orientation(), [&](RowSink& upright) { return readRows(upright, cmyk); });
+    return decodeUpright(sink, orientation(), limits, [&](RowSink& upright) { return readRows(upright, cmyk); });
 }
 
 // The first EXIF block decides; any other APP1 (XMP) is passed over.

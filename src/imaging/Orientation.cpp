@@ -2,19 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace imaging {
 
-OrientedSink::OrientedSink(RowSink& target, int orientation)
-    : target_(target), orientation_(orientation >= 1 && orientation <= 8 ? orientation : 1) {}
+OrientedSink::OrientedSink(RowSink& target, int orientation, std::size_t maxTurnedBytes)
+    : target_(target), orientation_(orientation >= 1 && orientation <= 8 ? orientation : 1), maxTurnedBytes_(maxTurnedBytes) {}
 
 Outcome OrientedSink::begin(int width, int height) {
     width_ = width;
     height_ = height;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     if (swapsSides(orientation_)) {
-        // The decoder checked width * height against the limits; this is the one picture-sized buffer.
-        buffer_.assign(rowBytes * static_cast<std::size_t>(height), 0);
+        // The one picture-sized buffer; the decoder checked that width * height fits the pixel limits.
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(height);
+        if (bytes > maxTurnedBytes_) {
+            return fail(Status::TooLarge, "image is " + std::to_string(width) + " x " + std::to_string(height) +
+                                              ", stored on its side: turning it upright needs " + std::to_string((bytes + (1u << 20) - 1) >> 20) +
+                                              " MiB, more than the " + std::to_string(maxTurnedBytes_ >> 20) + " MiB limit");
+        }
+        buffer_.assign(bytes, 0);
         return {};
     }
     if (mirrors()) buffer_.assign(rowBytes, 0);

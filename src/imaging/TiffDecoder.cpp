@@ -1,7 +1,9 @@
-// TIFF through libtiff, first page only. Strip images of the common kinds (grey, palette, RGB, CMYK,
-// L*a*b*, JPEG-compressed YCbCr; 1 to 32 bits, or 32-bit floats) are read a scanline at a time and
-// converted in TiffRows; anything else (tiles, separate planes, other colour models) goes through
-// libtiff's RGBA reader a band at a time. Either way the Orientation tag turns the picture upright.
+// TIFF through libtiff, first page only. Images of the common kinds (grey, palette, RGB, CMYK,
+// L*a*b*, JPEG-compressed YCbCr; 1 to 32 bits, or 32-bit floats) are converted in TiffRows: strips of
+// interleaved samples a scanline at a time, tiles and separate planes a band of one tile row (or one
+// strip) at a time. Anything else (subsampled YCbCr without JPEG, old-style JPEG, other colour models)
+// goes through libtiff's RGBA reader a band at a time. Either way the Orientation tag turns the
+// picture upright.
 
 #include <algorithm>
 #include <cstdarg>
@@ -14,7 +16,7 @@
 
 #include "imaging/Decoders.h"
 #include "imaging/Orientation.h"
-#include "imaging/TiffRows.h"
+#include "imaging/TiffFormat.h"
 
 namespace imaging {
 
@@ -60,6 +62,17 @@ int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
 }
 int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// How tiles, or strips of separate planes, cut the picture.
+struct ChunkLayout {
+    bool tiled = false;
+    bool separate = false;
+    std::uint32_t width = 0;      // pixels across a tile; the picture's width for strips
+    std::uint32_t length = 0;     // rows in a tile or strip, at most the picture's height
+    std::uint64_t samples = 1;    // samples a pixel inside one tile or strip
+    std::uint64_t bytes = 0;      // a whole tile or strip
+    std::uint64_t rowBytes = 0;   // a row of one
+};
+
 class TiffDecoder {
 public:
     explicit TiffDecoder(ByteSource& source) { state_.source = &source; }
@@ -77,8 +90,11 @@ private:
         if (state_.shortRead) return fail(Status::Truncated, "truncated TIFF data");
         return fail(Status::Corrupt, std::string("TIFF data: ") + (state_.message[0] ? state_.message : fallback));
     }
-    bool scanlineFormat(TiffRowFormat& format);
     Outcome readScanlines(const TiffRowFormat& format, RowSink& sink, const Limits& limits);
+    Outcome chunkLayout(const TiffRowFormat& format, ChunkLayout& layout);
+    Outcome readBand(const ChunkLayout& layout, const TiffRowFormat& format, std::uint32_t top, std::uint32_t rows,
+                     std::vector<std::uint8_t>& chunk, std::uint8_t* band, std::size_t bandRowBytes);
+    Outcome readChunks(const TiffRowFormat& format, RowSink& sink, const Limits& limits);
     Outcome readRgbaBands(RowSink& sink, const Limits& limits);
 
     TiffState state_;
@@ -87,109 +103,6 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
-
-// Old writers filled the map with 8-bit values, or with 8-bit values shifted up a byte; libtiff's own
-// reader guesses the first. Rounding a shifted value would take 255 << 8 to 254, so both give their byte.
-std::vector<std::uint8_t> colourMap(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b, std::size_t n) {
-    bool eightBit = true, shifted = true;
-    for (const std::uint16_t* channel : {r, g, b}) {
-        for (std::size_t i = 0; i < n; ++i) {
-            eightBit = eightBit && channel[i] < 256;
-            shifted = shifted && (channel[i] & 0xFF) == 0;
-        }
-    }
-    const auto to8 = [&](unsigned v) {
-        if (eightBit) return static_cast<std::uint8_t>(v);
-        return shifted ? static_cast<std::uint8_t>(v >> 8) : mapEntryTo8(v);
-    };
-    std::vector<std::uint8_t> map(n * 3);
-    for (std::size_t i = 0; i < n; ++i) {
-        map[i * 3] = to8(b[i]);
-        map[i * 3 + 1] = to8(g[i]);
-        map[i * 3 + 2] = to8(r[i]);
-    }
-    return map;
-}
-
-// The sample layouts TiffRows converts: unsigned integers of these widths, or 32-bit floats.
-bool knownSamples(std::uint16_t sampleFormat, std::uint16_t bits) {
-    if (sampleFormat == SAMPLEFORMAT_IEEEFP) return bits == 32;
-    if (sampleFormat != SAMPLEFORMAT_UINT) return false;
-    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16 || bits == 32;
-}
-
-// True when the strip image is of a kind that readScanlines converts; fills `format`.
-bool TiffDecoder::scanlineFormat(TiffRowFormat& f) {
-    if (TIFFIsTiled(tif_)) return false;
-    std::uint16_t planar = PLANARCONFIG_CONTIG, sampleFormat = SAMPLEFORMAT_UINT, bits = 1, samples = 1;
-    std::uint16_t photometric = 0, compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif_, TIFFTAG_COMPRESSION, &compression);
-    if (!TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
-    if (planar != PLANARCONFIG_CONTIG || !knownSamples(sampleFormat, bits)) return false;
-    if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG && samples == 3 && bits == 8) {
-        // libjpeg turns the YCbCr into RGB for us.
-        if (!TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) return false;
-        photometric = PHOTOMETRIC_RGB;
-    }
-    f.bits = bits;
-    f.isFloat = sampleFormat == SAMPLEFORMAT_IEEEFP;
-    f.samples = samples;
-    const bool wide = bits >= 8;  // whole bytes a sample, or 12 bits
-    int colours = 0;
-    switch (photometric) {
-        case PHOTOMETRIC_MINISWHITE:
-        case PHOTOMETRIC_MINISBLACK:
-            f.kind = TiffRowFormat::Grey;
-            f.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
-            colours = 1;
-            break;
-        case PHOTOMETRIC_RGB:
-            if (!wide) return false;
-            f.kind = TiffRowFormat::Rgb;
-            colours = 3;
-            break;
-        case PHOTOMETRIC_SEPARATED: {
-            std::uint16_t inks = INKSET_CMYK;
-            TIFFGetFieldDefaulted(tif_, TIFFTAG_INKSET, &inks);
-            if (inks != INKSET_CMYK || !wide) return false;
-            f.kind = TiffRowFormat::Cmyk;
-            colours = 4;
-            break;
-        }
-        case PHOTOMETRIC_CIELAB:
-        case PHOTOMETRIC_ICCLAB:
-        case PHOTOMETRIC_ITULAB:
-            if ((bits != 8 && bits != 16) || f.isFloat) return false;
-            f.kind = TiffRowFormat::Lab;
-            f.lab = photometric == PHOTOMETRIC_CIELAB  ? TiffRowFormat::CieLab
-                    : photometric == PHOTOMETRIC_ICCLAB ? TiffRowFormat::IccLab
-                                                        : TiffRowFormat::ItuLab;
-            colours = 3;
-            break;
-        case PHOTOMETRIC_PALETTE: {
-            std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-            if (samples != 1 || bits > 8 || f.isFloat || !TIFFGetField(tif_, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
-            f.map = colourMap(r, g, b, std::size_t{1} << bits);
-            f.kind = TiffRowFormat::Palette;
-            return true;
-        }
-        default: return false;
-    }
-    if (samples < colours) return false;
-    if (samples > colours) {
-        std::uint16_t extras = 0;
-        std::uint16_t* types = nullptr;
-        if (TIFFGetField(tif_, TIFFTAG_EXTRASAMPLES, &extras, &types) && extras > 0) {
-            if (types[0] == EXTRASAMPLE_ASSOCALPHA) f.alpha = 1;
-            if (types[0] == EXTRASAMPLE_UNASSALPHA) f.alpha = 2;
-        }
-    }
-    return true;
-}
 
 Outcome TiffDecoder::readScanlines(const TiffRowFormat& format, RowSink& sink, const Limits& limits) {
     const tmsize_t lineBytes = TIFFScanlineSize(tif_);
@@ -205,6 +118,79 @@ Outcome TiffDecoder::readScanlines(const TiffRowFormat& format, RowSink& sink, c
         std::uint8_t* out = sink.row(y);
         if (!out) return sink.error();
         convertTiffRow(format, line.data(), out, width_);
+    }
+    return {};
+}
+
+Outcome TiffDecoder::chunkLayout(const TiffRowFormat& format, ChunkLayout& c) {
+    c.tiled = TIFFIsTiled(tif_) != 0;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
+    c.separate = planar == PLANARCONFIG_SEPARATE;
+    c.samples = c.separate ? 1 : static_cast<std::uint64_t>(format.samples);
+    c.width = static_cast<std::uint32_t>(width_);
+    if (c.tiled ? !TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &c.width) || !TIFFGetField(tif_, TIFFTAG_TILELENGTH, &c.length)
+                : !TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &c.length)) {
+        return failure(c.tiled ? "tile size is missing" : "rows per strip are missing");
+    }
+    c.length = std::min(c.length, static_cast<std::uint32_t>(height_));
+    const tmsize_t bytes = c.tiled ? TIFFTileSize(tif_) : TIFFStripSize(tif_);
+    const tmsize_t rowBytes = c.tiled ? TIFFTileRowSize(tif_) : TIFFScanlineSize(tif_);
+    if (c.width == 0 || c.length == 0 || bytes <= 0 || rowBytes <= 0) return failure(c.tiled ? "bad tile size" : "bad strip size");
+    c.bytes = static_cast<std::uint64_t>(bytes);
+    c.rowBytes = static_cast<std::uint64_t>(rowBytes);
+    const std::uint64_t columns = std::min(c.width, static_cast<std::uint32_t>(width_));
+    if (c.rowBytes < (columns * c.samples * static_cast<std::uint64_t>(format.bits) + 7) / 8 || c.rowBytes * c.length > c.bytes) {
+        return failure(c.tiled ? "bad tile size" : "bad strip size");
+    }
+    return {};
+}
+
+// Reads the tiles or strips that hold rows `top` to `top + rows` into `band`, interleaved rows of
+// `bandRowBytes` each.
+Outcome TiffDecoder::readBand(const ChunkLayout& c, const TiffRowFormat& format, std::uint32_t top, std::uint32_t rows,
+                              std::vector<std::uint8_t>& chunk, std::uint8_t* band, std::size_t bandRowBytes) {
+    const auto samples = static_cast<std::size_t>(format.samples);
+    const auto planes = static_cast<std::uint16_t>(c.separate ? format.samples : 1);
+    const auto bits = static_cast<std::uint64_t>(format.bits);
+    for (std::uint16_t plane = 0; plane < planes; ++plane) {
+        for (std::uint32_t left = 0; left < static_cast<std::uint32_t>(width_); left += c.width) {
+            const std::uint64_t columns = std::min<std::uint64_t>(c.width, static_cast<std::uint64_t>(width_) - left);
+            const auto size = static_cast<tmsize_t>(c.bytes);
+            const tmsize_t got = c.tiled ? TIFFReadEncodedTile(tif_, TIFFComputeTile(tif_, left, top, 0, plane), chunk.data(), size)
+                                         : TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, top, plane), chunk.data(), size);
+            const std::uint64_t needed = (rows - 1) * c.rowBytes + (columns * c.samples * bits + 7) / 8;
+            if (got < 0 || static_cast<std::uint64_t>(got) < needed) return failure(c.tiled ? "cannot read a tile" : "cannot read a strip");
+            for (std::uint32_t r = 0; r < rows; ++r) {
+                placeSamples(&chunk[r * c.rowBytes], static_cast<std::size_t>(columns * c.samples), format.bits,
+                             band + r * bandRowBytes, left * samples + plane, c.separate ? samples : 1);
+            }
+        }
+    }
+    return {};
+}
+
+// Tiles, or strips of separate planes, a band of one row of tiles (or one strip) at a time: the samples
+// are placed in interleaved rows, which then convert as scanlines do.
+Outcome TiffDecoder::readChunks(const TiffRowFormat& format, RowSink& sink, const Limits& limits) {
+    ChunkLayout c;
+    if (auto layout = chunkLayout(format, c); !layout.ok()) return layout;
+    const std::uint64_t bandRowBytes =
+        (static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(format.samples) * static_cast<std::uint64_t>(format.bits) + 7) / 8;
+    if (c.bytes + bandRowBytes * c.length > limits.maxLibraryAlloc) {
+        return fail(Status::TooLarge, c.tiled ? "TIFF tiles are too large to decode" : "TIFF strips are too large to decode");
+    }
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(c.bytes));
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(bandRowBytes * c.length));
+    if (auto began = sink.begin(width_, height_); !began.ok()) return began;
+    for (std::uint32_t top = 0; top < static_cast<std::uint32_t>(height_); top += c.length) {
+        const std::uint32_t rows = std::min(c.length, static_cast<std::uint32_t>(height_) - top);
+        if (auto read = readBand(c, format, top, rows, chunk, band.data(), bandRowBytes); !read.ok()) return read;
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            std::uint8_t* out = sink.row(static_cast<int>(top + r));
+            if (!out) return sink.error();
+            convertTiffRow(format, &band[r * bandRowBytes], out, width_);
+        }
     }
     return {};
 }
@@ -274,11 +260,15 @@ Outcome TiffDecoder::decode(RowSink& sink, const Limits& limits) {
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
     TiffRowFormat format;
-    const bool scanlines = scanlineFormat(format);
+    const bool convertible = readTiffRowFormat(tif_, format);
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
+    const bool chunks = TIFFIsTiled(tif_) || planar == PLANARCONFIG_SEPARATE;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
-    return decodeUpright(sink, orientation, [&](RowSink& upright) {
-        return scanlines ? readScanlines(format, upright, limits) : readRgbaBands(upright, limits);
+    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) {
+        if (!convertible) return readRgbaBands(upright, limits);
+        return chunks ? readChunks(format, upright, limits) : readScanlines(format, upright, limits);
     });
 }
 

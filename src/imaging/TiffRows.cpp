@@ -34,6 +34,17 @@ std::uint32_t sampleAt(const std::uint8_t* row, std::size_t index, int bits) {
     }
 }
 
+// Writes `v` as sample `index` of a row of packed samples, narrower than a byte or 12 bits wide.
+void putPackedSample(std::uint8_t* row, std::size_t index, int bits, std::uint32_t v) {
+    const std::size_t first = index * static_cast<std::size_t>(bits);
+    for (int i = 0; i < bits; ++i) {
+        const std::size_t at = first + static_cast<std::size_t>(i);
+        const auto mask = static_cast<std::uint8_t>(0x80u >> (at % 8));
+        const bool set = (v >> (bits - 1 - i)) & 1;
+        row[at / 8] = static_cast<std::uint8_t>(set ? row[at / 8] | mask : row[at / 8] & ~mask);
+    }
+}
+
 std::uint8_t to8(std::uint32_t v, const TiffRowFormat& f) {
     if (f.isFloat) {
         float x;
@@ -66,11 +77,11 @@ void labPixel(const TiffRowFormat& f, const std::uint8_t* in, std::size_t first,
             ca = (wide ? a / 256.0 : a) - 128;
             cb = (wide ? b / 256.0 : b) - 128;
             break;
-        case TiffRowFormat::ItuLab: {  // the default ranges: a* -85 to 85, b* -75 to 125
+        case TiffRowFormat::ItuLab: {  // spread over the ranges of the Decode field, or its defaults
             const double max = wide ? 65535 : 255;
-            ca = -85 + 170 * (a / max);
-            cb = -75 + 200 * (b / max);
-            break;
+            const auto& r = f.ituRange;
+            labToBgr(r[0] + (r[1] - r[0]) * (l / max), r[2] + (r[3] - r[2]) * (a / max), r[4] + (r[5] - r[4]) * (b / max), out);
+            return;
         }
     }
     labToBgr(lightness, ca, cb, out);
@@ -139,6 +150,19 @@ void convertTiffRow(const TiffRowFormat& f, const std::uint8_t* in, std::uint8_t
         out[1] = static_cast<std::uint8_t>(c[1]);
         out[2] = static_cast<std::uint8_t>(c[0]);
     }
+}
+
+void placeSamples(const std::uint8_t* in, std::size_t count, int bits, std::uint8_t* out, std::size_t first, std::size_t step) {
+    if (bits % 8 == 0) {
+        const auto bytes = static_cast<std::size_t>(bits / 8);
+        if (step == 1) {
+            std::memcpy(out + first * bytes, in, count * bytes);
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(out + (first + i * step) * bytes, in + i * bytes, bytes);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) putPackedSample(out, first + i * step, bits, sampleAt(in, i, bits));
 }
 
 }  // namespace imaging

@@ -1,6 +1,9 @@
 #pragma once
-// How one scanline of a TIFF strip image, as libtiff hands it over, becomes a row of BGR pixels.
+// How one row of TIFF samples, interleaved as a strip image stores them, becomes a row of BGR pixels;
+// and how the samples of a tile or of one plane take their places in such a row.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +18,8 @@ struct TiffRowFormat {
     bool whiteIsZero = false;
     int alpha = 0;  // 0 none, 1 premultiplied, 2 straight
     std::vector<std::uint8_t> map;  // palette as blue, green, red
+    // ITU L*a*b*: the L*, a* and b* that the lowest and the highest sample stand for, as pairs.
+    std::array<double, 6> ituRange{0, 100, -85, 85, -75, 125};
 };
 
 /// A 16-bit colour-map entry as 8 bits, rounded.
@@ -22,5 +27,9 @@ std::uint8_t mapEntryTo8(unsigned v);
 
 /// Converts `width` pixels of the scanline `in` to BGR in `out`.
 void convertTiffRow(const TiffRowFormat& format, const std::uint8_t* in, std::uint8_t* out, int width);
+
+/// Copies the `count` samples of `bits` each at the start of `in` into the row `out`: the first to
+/// sample `first`, each next one `step` samples further on.
+void placeSamples(const std::uint8_t* in, std::size_t count, int bits, std::uint8_t* out, std::size_t first, std::size_t step);
 
 }  // namespace imaging

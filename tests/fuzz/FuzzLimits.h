@@ -8,6 +8,7 @@ inline imaging::Limits fuzzLimits() {
     imaging::Limits limits;
     limits.maxPixels = 1'000'000;
     limits.maxLibraryAlloc = 256u << 20;
+    limits.maxTurnedBytes = 256u << 20;
     limits.maxJpegScans = 100;
     return limits;
 }

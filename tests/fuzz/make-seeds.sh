@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpus: one tiny picture in the variants each decoder handles.
-# ImageMagick, netpbm and libjpeg-turbo's tools make the files, and a C++ compiler reads the format
+# ImageMagick, netpbm, libjpeg-turbo's and libtiff's tools make the files, and a C++ compiler reads the format
 # codes; run it again only to change seeds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -109,7 +109,47 @@ exiftool -q -n -overwrite_original -Orientation=8 "$out/jpeg/exiftool-8.jpg"
 "$im" "$src" -colorspace Lab -depth 16 "$out/tiff/lab16.tif"
 "$im" "$src" -compress LZW TIFF64:"$out/tiff/bigtiff.tif"
 
-# Hand-made: an OS/2 1.x bitmap with a short palette, a GIF without any colour table, grey TGA with alpha.
+# Tiles and separate planes, which convert their samples as strips do (libtiff's copier makes some).
+"$im" "$src" -colorspace Lab -define tiff:tile-geometry=16x16 "$out/tiff/tiled-lab8.tif"
+tiffcp -c lzw -t -w 16 -l 16 "$out/tiff/rgb12.tif" "$out/tiff/tiled-rgb12.tif"
+"$im" "$src" -define quantum:format=floating-point -depth 32 -interlace Plane "$out/tiff/planar-float32.tif" 2>/dev/null ||
+  test -s "$out/tiff/planar-float32.tif"
+tiffcp -t -w 16 -l 16 "$out/tiff/mono.tif" "$out/tiff/tiled-bilevel.tif"
+tiffcp -c zip -p separate -t -w 16 -l 16 "$out/tiff/rgb-none.tif" "$out/tiff/tiled-planar.tif"
+tiffcp -c lzw -p separate -r 2 "$out/tiff/rgb-none.tif" "$out/tiff/planar-strips.tif"
+
+# Hand-made TIFF: ITU L*a*b* with a Decode field, and a colour map of shifted 8-bit values, in tiles.
+python3 - "$out/tiff" "$tmp" <<'PY'
+import struct, sys
+out, tmp = sys.argv[1:]
+def tiff(path, w, h, fields, pixels):
+    # fields: (tag, type, values); the strip fields are added. Values that do not fit follow the directory.
+    fields = sorted(fields + [(256, 4, [w]), (257, 4, [h]), (273, 4, [8]), (278, 4, [h]), (279, 4, [len(pixels)])])
+    ifd = 8 + len(pixels) + (len(pixels) & 1)
+    spill = ifd + 2 + 12 * len(fields) + 4
+    head, extra = b'', b''
+    for tag, typ, values in fields:
+        fmt = {3: 'H', 4: 'I', 10: 'i'}[typ]
+        data = struct.pack('<%d%s' % (len(values), fmt), *values)
+        count = len(values) // 2 if typ == 10 else len(values)
+        if len(data) <= 4:
+            head += struct.pack('<HHI', tag, typ, count) + data.ljust(4, b'\0')
+        else:
+            head += struct.pack('<HHII', tag, typ, count, spill + len(extra))
+            extra += data
+    body = b'II*\0' + struct.pack('<I', ifd) + pixels + b'\0' * (len(pixels) & 1)
+    open(path, 'wb').write(body + struct.pack('<H', len(fields)) + head + b'\0' * 4 + extra)
+w, h = 9, 7
+lab = bytes(v for y in range(h) for x in range(w) for v in (x * 28, 30 + y * 20, 200 - x * 15))
+tiff(out + '/itu-decode.tif', w, h, [(258, 3, [8, 8, 8]), (259, 3, [1]), (262, 3, [10]), (277, 3, [3]),
+                                     (433, 10, [0, 1, 100, 1, -100, 1, 155, 1, -128, 1, 127, 1])], lab)
+cmap = [(i * 17) << 8 for i in range(16)] + [(255 - i * 17) << 8 for i in range(16)] + [(i * 5) << 8 for i in range(16)]
+pal = bytes(((2 * x) % 16) << 4 | (2 * x + 1 + y) % 16 for y in range(h) for x in range((w + 1) // 2))
+tiff(tmp + '/shifted-map.tif', w, h, [(258, 3, [4]), (259, 3, [1]), (262, 3, [3]), (277, 3, [1]), (320, 3, cmap)], pal)
+PY
+tiffcp -t -w 16 -l 16 "$tmp/shifted-map.tif" "$out/tiff/tiled-shifted-map.tif"
+
+# Hand-made: OS/2 1.x and 2.x bitmaps with a short palette, a GIF without any colour table, grey TGA with alpha.
 python3 - "$out" <<'PY'
 import struct, sys
 out = sys.argv[1]
@@ -118,6 +158,13 @@ pal = bytes(c for i in range(5) for c in (i * 60, 255 - i * 50, 128))
 rows = b''.join(bytes((x + y) % 5 for x in range(w)) + b'\0' * 3 for y in range(h))
 open(out + '/bmp/os2-short-palette.bmp', 'wb').write(
     b'BM' + struct.pack('<IHHI', 26 + len(pal) + len(rows), 0, 0, 26 + len(pal)) + struct.pack('<IHHHH', 12, w, h, 1, 8) + pal + rows)
+# OS/2 2.x: four bytes a palette entry, the header cut to 16 bytes or whole at 64, the colour count 0.
+pal4 = b''.join(pal[i:i + 3] + b'\0' for i in range(0, len(pal), 3))
+for size in (16, 64):
+    header = struct.pack('<IIIHH', size, w, h, 1, 8).ljust(size, b'\0')
+    start = 14 + size + len(pal4)
+    open(out + '/bmp/os2v2-%d-short-palette.bmp' % size, 'wb').write(
+        b'BM' + struct.pack('<IHHI', start + len(rows), 0, 0, start) + header + pal4 + rows)
 # LZW of plain 3-bit literals, a clear code before the width could grow.
 codes, bits = [8], []
 for i in range(w * h):

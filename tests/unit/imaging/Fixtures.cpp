@@ -63,7 +63,8 @@ std::vector<std::uint8_t> tiffFile(int width, int height, std::vector<TiffField>
         for (std::uint32_t v : f.values) f.type == 3 ? put16(data, v) : put32(data, v);
         put16(t, f.tag);
         put16(t, f.type);
-        put32(t, static_cast<std::uint32_t>(f.values.size()));
+        const bool rational = f.type == 5 || f.type == 10;  // two values each
+        put32(t, static_cast<std::uint32_t>(rational ? f.values.size() / 2 : f.values.size()));
         if (data.size() <= 4) {
             data.resize(4, 0);
             t.insert(t.end(), data.begin(), data.end());

@@ -40,7 +40,7 @@ inline void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-/// A field of a TIFF directory: SHORT (3) or LONG (4) values.
+/// A field of a TIFF directory: SHORT (3) or LONG (4) values, or (S)RATIONAL (5, 10) ones as numerator and denominator pairs.
 struct TiffField {
     std::uint16_t tag;
     std::uint16_t type;

@@ -202,9 +202,12 @@ Bytes tga(const Image& img, const Bytes& alpha, TgaLayout s) {
 }
 
 
-// OS/2 1.x: a 12-byte header and three bytes a palette entry, only as many entries as the picture uses.
-Bytes bmpOs2Palette(const Image& img) {
+// OS/2 bitmaps list only as many palette entries as the picture uses and do not say how many:
+// 1.x ones have a 12-byte header and three bytes an entry; 2.x ones a 16- or 64-byte header (the
+// colour count left 0) and four bytes an entry.
+Bytes bmpOs2Palette(const Image& img, std::uint32_t headerSize) {
     std::map<std::uint32_t, int> index;
+    const std::size_t entry = headerSize == 12 ? 3 : 4;
     Bytes palette;
     auto colourOf = [](const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)); };
     Bytes rows;
@@ -213,21 +216,32 @@ Bytes bmpOs2Palette(const Image& img) {
         for (int x = 0; x < img.width; ++x) {
             const std::uint8_t* p = px(img, x, y);
             const auto [it, added] = index.emplace(colourOf(p), static_cast<int>(index.size()));
-            if (added) palette.insert(palette.end(), p, p + 3);
+            if (added) {
+                palette.insert(palette.end(), p, p + 3);
+                if (entry == 4) palette.push_back(0);
+            }
             rows.push_back(static_cast<std::uint8_t>(it->second));
         }
         while ((rows.size() - start) % 4) rows.push_back(0);
     }
     EXPECT_LT(index.size(), 256u);
+    Bytes header;
+    put32(header, headerSize);
+    if (headerSize == 12) {
+        put16(header, static_cast<unsigned>(img.width));
+        put16(header, static_cast<unsigned>(img.height));
+    } else {
+        put32(header, static_cast<std::uint32_t>(img.width));
+        put32(header, static_cast<std::uint32_t>(img.height));
+    }
+    put16(header, 1);
+    put16(header, 8);
+    header.resize(headerSize, 0);  // no compression, colour count 0, and OS/2's own fields unset
     Bytes f{'B', 'M'};
-    put32(f, static_cast<std::uint32_t>(14 + 12 + palette.size() + rows.size()));
+    put32(f, static_cast<std::uint32_t>(14 + header.size() + palette.size() + rows.size()));
     put32(f, 0);
-    put32(f, static_cast<std::uint32_t>(14 + 12 + palette.size()));
-    put32(f, 12);
-    put16(f, static_cast<unsigned>(img.width));
-    put16(f, static_cast<unsigned>(img.height));
-    put16(f, 1);
-    put16(f, 8);
+    put32(f, static_cast<std::uint32_t>(14 + header.size() + palette.size()));
+    f.insert(f.end(), header.begin(), header.end());
     f.insert(f.end(), palette.begin(), palette.end());
     f.insert(f.end(), rows.begin(), rows.end());
     return f;
@@ -357,6 +371,10 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
     const std::string dotPath = scratch.path("dot.png");
     ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + fixtures::reference("photo.ppm") + "' PNG24:'" + pngPath + "'"));
     ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1x1 xc:red PNG24:'" + dotPath + "'"));
+    // The old-style colour map again, in tiles as libtiff's copier lays them out.
+    const std::string stripMap = scratch.path("map.tif"), tiledMap = scratch.path("map-tiled.tif");
+    fixtures::writeFile(stripMap, tiffShiftedColourMap(pal16));
+    ASSERT_TRUE(fixtures::run("tiffcp -t -w 16 -l 16 '" + stripMap + "' '" + tiledMap + "'"));
 
     struct Case {
         const char* name;
@@ -376,13 +394,16 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         {"tga 32 alpha top-down rle", engine::kTga, tga(alphaColour, opacity, {32, true, true}), alphaOverBlack},
         {"tga 16", engine::kTga, tga(levels32, opacity, {16, false, false}), levels32},
         {"tga 15 top-down rle", engine::kTga, tga(levels32, opacity, {15, true, true}), levels32},
-        {"bmp os/2 1.x with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200), pal200},
+        {"bmp os/2 1.x with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200, 12), pal200},
+        {"bmp os/2 2.x, 16-byte header, with a 16-colour palette", engine::kBmp, bmpOs2Palette(pal16, 16), pal16},
+        {"bmp os/2 2.x, 64-byte header, with a 200-colour palette", engine::kBmp, bmpOs2Palette(pal200, 64), pal200},
         {"tga 16-bit grey with alpha", engine::kTga, tgaGreyAlpha(gray, opacity, false, false), grayOverBlack},
         {"tga 16-bit grey with alpha top-down rle", engine::kTga, tgaGreyAlpha(gray, opacity, true, true), grayOverBlack},
         // Browsers show a grey ramp as long as the screen descriptor's size field says: 16 greys, or black and white.
         {"gif without colour table, 16 greys", engine::kGif, gifWithoutColourTable(gray16, 4, 4), gray16},
         {"gif without colour table, 1 bit", engine::kGif, gifWithoutColourTable(mono, 1, 2), mono},
         {"tiff colour map of 8-bit values shifted up a byte", engine::kTiff, tiffShiftedColourMap(pal16), pal16},
+        {"tiff colour map of 8-bit values shifted up a byte, in tiles", engine::kTiff, fixtures::readFile(tiledMap), pal16},
     };
     // One row; an ASSERT ends only that row, and the loop goes on to the next.
     const auto check = [](const Case& c) {
@@ -405,7 +426,7 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
 TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
     const int as[] = {-85, -45, -5, 35, 75};
     const int bs[] = {-75, -35, 5, 45, 85, 125};
-    Bytes cie, icc, itu;
+    Bytes cie, icc, itu, ituDecoded;
     auto add = [](Bytes& to, int l, int a, int b) {
         to.insert(to.end(), {static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)});
     };
@@ -415,13 +436,19 @@ TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
                 add(cie, x * 17, a, b);  // signed
                 add(icc, x * 17, a + 128, b + 128);
                 add(itu, x * 17, (a + 85) * 3 / 2, (b + 75) * 51 / 40);  // a* -85..85 and b* -75..125 over 0..255
+                add(ituDecoded, x * 17, a + 100, b + 128);  // a* -100..155 and b* -128..127, as its Decode field says
             }
         }
     }
     const int height = static_cast<int>(std::size(as) * std::size(bs));
-    auto lab = [](unsigned photometric, const Bytes& pixels, int width, int rows) {
-        return fixtures::tiffFile(width, rows, {{258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {photometric}}, {277, 3, {3}}}, pixels);
+    auto lab = [](unsigned photometric, const Bytes& pixels, int width, int rows, std::vector<fixtures::TiffField> more = {}) {
+        more.insert(more.end(), {{258, 3, {8, 8, 8}}, {259, 3, {1}}, {262, 3, {photometric}}, {277, 3, {3}}});
+        return fixtures::tiffFile(width, rows, more, pixels);
     };
+    // Decode: the L*, a* and b* of the lowest and highest sample, as six signed rationals.
+    const auto minus = [](int v) { return static_cast<std::uint32_t>(v); };
+    const fixtures::TiffField decode{433, 10, {0, 1, 100, 1, minus(-100), 1, 155, 1, minus(-128), 1, 127, 1}};
+    const fixtures::TiffField decodeTooShort{433, 10, {0, 1, 100, 1, minus(-100), 1, 155, 1}};
     const imaging::DecodeResult reference = imaging::decodeImageBytes(lab(8, cie, 16, height), engine::kTiff);
     ASSERT_EQ(reference.code(), imaging::Status::Ok) << reference.message();
 
@@ -434,6 +461,8 @@ TEST(PixelTruth, LabTiffEncodingsGiveTheSameColours) {
     const Case cases[] = {
         {"ICC grid, a* and b* from 128", lab(9, icc, 16, height), {}, 0},
         {"ITU grid with its default ranges", lab(10, itu, 16, height), {}, 0},
+        {"ITU grid with the ranges of its Decode field", lab(10, ituDecoded, 16, height, {decode}), {}, 0},
+        {"ITU grid with a Decode field of four values keeps the defaults", lab(10, itu, 16, height, {decodeTooShort}), {}, 0},
         {"CIE white", lab(8, {255, 0, 0}, 1, 1), {255, 255, 255}, 0},
         {"ICC white", lab(9, {255, 128, 128}, 1, 1), {255, 255, 255}, 0},
         {"ITU white", lab(10, {255, 128, 96}, 1, 1), {255, 255, 255}, 1},  // a* and b* 0.33 and 0.39 off zero

@@ -186,6 +186,8 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
     const Bytes labTiff = made("-colorspace Lab -depth 16 TIFF", "lab.tif", scratch);
     const Bytes wideTiff = made("-depth 12 TIFF", "wide.tif", scratch);
     const Bytes turnedTiff = made("-orient RightTop TIFF", "turned.tif", scratch);
+    const Bytes tiledTiff = made("-colorspace Lab -compress LZW -define tiff:tile-geometry=16x16 TIFF", "tiled.tif", scratch);
+    const Bytes planarTiff = made("-depth 12 -compress Zip -interlace Plane TIFF", "planar.tif", scratch);
     const Bytes turnedJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(false, {fixtures::exifOrientationField(6)}));
     const Bytes upsideDownJpeg = fixtures::withApp1(jpeg, fixtures::exifPayload(true, {fixtures::exifOrientationField(3)}));
     const Bytes bmp24 = made("-type TrueColor BMP3", "a.bmp", scratch);
@@ -205,6 +207,8 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
         {"lab tiff", {engine::kTiff, &labTiff}},
         {"12-bit tiff", {engine::kTiff, &wideTiff}},
         {"tiff on its side", {engine::kTiff, &turnedTiff}},
+        {"tiled lab tiff", {engine::kTiff, &tiledTiff}},
+        {"12-bit tiff in planes", {engine::kTiff, &planarTiff}},
         {"jpeg on its side", {engine::kJpeg, &turnedJpeg}},
         {"jpeg upside down", {engine::kJpeg, &upsideDownJpeg}},
     };
@@ -300,6 +304,32 @@ TEST(HostileFiles, EachGivesItsStatusAndLeavesTheBitmapAlone) {
     for (const Case& c : hostileFiles(scratch)) {
         SCOPED_TRACE(c.name);
         check(c);
+    }
+}
+
+// Tiles and planes are read a band of one tile row (or one strip) at a time; a band larger than one
+// allocation may be is refused before anything is read.
+TEST(HostileFiles, TiffBandsPastTheAllocationLimitAreTooLarge) {
+    fixtures::ScratchDir scratch;
+    struct Case {
+        const char* name;
+        const char* layout;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"tiles of 256 rows", "-define tiff:tile-geometry=256x256", "TIFF tiles are too large to decode"},
+        {"planes in one strip each", "-interlace Plane", "TIFF strips are too large to decode"},
+    };
+    imaging::Limits limits;
+    limits.maxLibraryAlloc = 512u << 10;  // 256 rows of 1000 16-bit RGB pixels take 1.5 MiB
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path("big.tif");
+        ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1000x600 gradient:red-blue " + c.layout + " '" + path + "'"));
+        const imaging::DecodeResult r = imaging::decodeImage(path, engine::kTiff, limits);
+        EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
+        EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\"";
+        EXPECT_EQ(imaging::decodeImage(path, engine::kTiff).code(), Status::Ok) << "the default limits take the picture";
     }
 }
 

@@ -150,3 +150,31 @@ INSTANTIATE_TEST_SUITE_P(Orientation, EveryOrientation,
                          [](const auto& row) {
                              return std::string(nameOf(std::get<0>(row.param))) + "_" + std::to_string(std::get<1>(row.param));
                          });
+
+// A picture stored on its side is held whole to be turned, within its limit; past it the picture is
+// refused with the reason, and the bitmap already there stays. The orientations that stream need no
+// such memory and still decode under the same limit.
+TEST(Orientation, TurningPastItsMemoryLimitIsRefusedWithTheReason) {
+    fixtures::ScratchDir scratch;
+    imaging::Limits limits;
+    limits.maxTurnedBytes = std::size_t{2} << 20;  // a 1200 x 1000 picture needs 3.4 MiB
+    const std::string bitmap = scratch.path("wallpaper.bmp");
+    const Bytes previous{'B', 'M', 'p', 'r', 'e', 'v'};
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE("orientation " + std::to_string(o));
+        const std::string file = scratch.path("stored.tif");
+        ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -size 1200x1000 gradient:red-blue -orient " + kTiffName[o] + " '" + file + "'"));
+        const imaging::DecodeResult decoded = imaging::decodeImage(file, engine::kTiff, limits);
+        fixtures::writeFile(bitmap, previous);
+        const imaging::Outcome written = imaging::convertToBitmap(file, engine::kTiff, bitmap, limits);
+        if (o < 5) {
+            EXPECT_EQ(decoded.code(), imaging::Status::Ok) << decoded.message();
+            EXPECT_TRUE(written.ok()) << written.message();
+            continue;
+        }
+        EXPECT_EQ(decoded.code(), imaging::Status::TooLarge);
+        EXPECT_EQ(decoded.message(), "image is 1200 x 1000, stored on its side: turning it upright needs 4 MiB, more than the 2 MiB limit");
+        EXPECT_EQ(written.code(), imaging::Status::TooLarge);
+        EXPECT_EQ(fixtures::readFile(bitmap), previous) << "the existing bitmap changed";
+    }
+}

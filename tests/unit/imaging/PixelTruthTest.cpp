@@ -77,6 +77,28 @@ const Case kCases[] = {
     {"tiff-lab8.tif", "photo.ppm", "{m} {src} -colorspace Lab {out}", "", 1, 1.0},
     // ImageMagick misreads its own 16-bit Lab by up to 21 levels; the source picture is the truth here.
     {"tiff-lab16.tif", "photo.ppm", "{m} {src} -colorspace Lab -depth 16 {out}", "photo.ppm", 2, 0.5},
+    // Tiles and separate planes hold the same samples as strips do, and must give the same pixels.
+    {"tiff-tiled-lab8.tif", "photo.ppm", "{m} {src} -colorspace Lab -define tiff:tile-geometry=16x16 {out}", "", 1, 1.0},
+    {"tiff-tiled-lab16.tif", "photo.ppm", "{m} {src} -colorspace Lab -depth 16 -define tiff:tile-geometry=16x16 {out}", "photo.ppm", 2, 0.5},
+    {"tiff-planar-rgb12.tif", "photo.ppm", "{m} {src} -depth 12 -interlace Plane {out}", "photo.ppm", 0, 0},
+    {"tiff-tiled-rgb32.tif", "photo.ppm", "{m} {src} -depth 32 -define tiff:tile-geometry=16x16 {out}", "photo.ppm", 0, 0},
+    {"tiff-planar-rgb32.tif", "photo.ppm", "{m} {src} -depth 32 -interlace Plane {out}", "photo.ppm", 0, 0},
+    {"tiff-tiled-float32.tif", "photo.ppm",
+     "{m} {src} -define quantum:format=floating-point -depth 32 -define tiff:tile-geometry=16x16 {out} 2>/dev/null; test -s {out}", "photo.ppm", 0, 0},
+    {"tiff-planar-float32.tif", "photo.ppm",
+     "{m} {src} -define quantum:format=floating-point -depth 32 -interlace Plane {out} 2>/dev/null; test -s {out}", "photo.ppm", 0, 0},
+    {"tiff-tiled-jpeg.tif", "photo.ppm", "{m} {src} -compress JPEG -quality 95 -define tiff:tile-geometry=16x16 {out}", "photo.ppm", 40, 2.5},
+    {"tiff-tiled-cmyk.tif", "photo.ppm", "{m} {src} -colorspace CMYK -define tiff:tile-geometry=16x16 {out}", "photo.ppm", 1, 0.5},
+    {"tiff-tiled-rgba.tif", "alpha.png", "{m} {src} -define tiff:tile-geometry=16x16 {out}", "", 1, 0.5},
+    {"tiff-planar-rgba.tif", "alpha.png", "{m} {src} -interlace Plane {out}", "", 1, 0.5},
+    // Samples narrower than a byte, or 12 bits wide, tiled by libtiff's own copier (ImageMagick's tiles of
+    // them do not read back, through libtiff's RGBA reader either); and planes of strips a few rows each.
+    {"tiff-tiffcp-tiled-bilevel.tif", "mono.pgm", "{m} {src} -type Bilevel {out}.in.tif && tiffcp -t -w 16 -l 16 {out}.in.tif {out}", "mono.pgm", 0, 0},
+    {"tiff-tiffcp-tiled-gray4.tif", "gray16.pgm", "{m} {src} -depth 4 {out}.in.tif && tiffcp -t -w 16 -l 16 {out}.in.tif {out}", "gray16.pgm", 0, 0},
+    {"tiff-tiffcp-tiled-palette4.tif", "pal16.ppm", "{m} {src} -type Palette {out}.in.tif && tiffcp -t -w 16 -l 16 {out}.in.tif {out}", "pal16.ppm", 0, 0},
+    {"tiff-tiffcp-tiled-rgb12.tif", "photo.ppm", "{m} {src} -depth 12 {out}.in.tif && tiffcp -c lzw -t -w 16 -l 16 {out}.in.tif {out}", "photo.ppm", 0, 0},
+    {"tiff-tiffcp-planar-lzw.tif", "photo.ppm", "{m} {src} {out}.in.tif && tiffcp -c lzw -p separate -r 4 {out}.in.tif {out}", "photo.ppm", 0, 0},
+    {"tiff-tiffcp-tiled-planar-zip.tif", "photo.ppm", "{m} {src} {out}.in.tif && tiffcp -c zip -p separate -t -w 16 -l 32 {out}.in.tif {out}", "photo.ppm", 0, 0},
 
     {"gif-plain.gif", "pal16.ppm", "{m} {src} {out}", "pal16.ppm", 0, 0},
     {"gif-interlaced.gif", "pal16.ppm", "{m} {src} -interlace GIF {out}", "pal16.ppm", 0, 0},
