@@ -18,29 +18,30 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes) {
+Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes, Durability durability) {
     if (!writeAll(fd.get(), bytes)) return failFromErrno("cannot write " + path);
     // A replaced file keeps its mode; a new one has the usual 0666 less the umask.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && ::fchmod(fd.get(), st.st_mode & 07777) != 0)
         return failFromErrno("cannot set the permissions of " + path);
-    if (::fsync(fd.get()) != 0) return failFromErrno("cannot flush " + path);
+    if (durability == Durability::Flushed && ::fsync(fd.get()) != 0) return failFromErrno("cannot flush " + path);
     if (!fd.close()) return failFromErrno("cannot close " + path);
     return {};
 }
 
 }  // namespace
 
-Status writeFileAtomically(const std::string& path, std::string_view bytes) {
+Status writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
     Result<TemporaryFile> temp = createTemporaryBeside(path);
     if (!temp.ok()) return temp.failure();
 
-    Status written = writeAndFlush(temp->fd, path, bytes);
+    Status written = writeAndFlush(temp->fd, path, bytes, durability);
     if (written.ok() && ::rename(temp->path.c_str(), path.c_str()) != 0) written = failFromErrno("cannot replace " + path);
     if (!written.ok()) {
         ::unlink(temp->path.c_str());
         return written;
     }
+    if (durability == Durability::Deferred) return {};
     // Make the rename itself durable; a failure here no longer loses data.
     const Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir) ::fsync(dir.get());

@@ -9,8 +9,20 @@
 
 namespace base {
 
-/// Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames
-/// it over `path`. On failure `path` is left as it was and the reason is in words.
-Status writeFileAtomically(const std::string& path, std::string_view bytes);
+enum class Durability {
+    /// On disk before the call returns: for what the user chose.
+    Flushed,
+    /// Written back by the kernel in its own time, without waking the disk now: for state
+    /// rewritten every few seconds. The rename still replaces the file whole; ext4 and
+    /// btrfs write a renamed file's data before the rename, so a crash shows the old
+    /// content or the new one.
+    Deferred,
+};
+
+/// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
+/// flushed to disk as `durability` says. On failure `path` is left as it was and the
+/// reason is in words.
+Status writeFileAtomically(const std::string& path, std::string_view bytes,
+                           Durability durability = Durability::Flushed);
 
 }  // namespace base

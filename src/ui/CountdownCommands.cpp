@@ -101,7 +101,8 @@ void CWallpaperDlg::SaveCountdown() {
     m_nCurIndex = m_listFiles.GetCurSel();
     m_nSavedElapsed = m_nElapsed;
     m_nSavedIndex = m_nCurIndex;
-    if (const base::Status saved = RewriteIniFile(); !saved.ok())
+    // Every ten seconds for weeks: the disk is not woken for it.
+    if (const base::Status saved = RewriteIniFile(base::Durability::Deferred); !saved.ok())
         ShowStatus("The countdown cannot be resumed at the next log-in: " + saved.message());
 }
 

@@ -47,7 +47,9 @@ void CWallpaperDlg::ReadIniFile() {
     UpdateData(false);
 }
 
-base::Status CWallpaperDlg::RewriteIniFile() {
+base::Status CWallpaperDlg::RewriteIniFile() { return RewriteIniFile(base::Durability::Flushed); }
+
+base::Status CWallpaperDlg::RewriteIniFile(base::Durability durability) {
     if (!programDirReady_) return {};
     RestoreProgramDirectory();
     // The close-after value is the box as it is now; the rest are the members as they stand.
@@ -57,7 +59,8 @@ base::Status CWallpaperDlg::RewriteIniFile() {
     for (int i = 0; i < engine::kIniValueCount; ++i) values[i] = *members[i];
     const std::string target = writeTarget(m_szProgramDir + "/ini.ini");
     const base::Result<std::string> old = base::readWholeFile(target);
-    return base::writeFileAtomically(target, engine::rewriteIniValues(old.ok() ? old.value() : std::string(), values));
+    return base::writeFileAtomically(target, engine::rewriteIniValues(old.ok() ? old.value() : std::string(), values),
+                                     durability);
 }
 
 void CWallpaperDlg::RegisterAtStartup() {

@@ -2,6 +2,7 @@
 // The main window. It holds every piece of the program's state as its members for
 // the whole run; its handlers keep the names and the order of steps of the program.
 
+#include "base/AtomicFile.h"
 #include "controls/ListBoxEx.h"
 #include "core/WallpaperChange.h"
 #include "engine/IniFile.h"
@@ -88,6 +89,7 @@ public:
     void ReadIniFile();
     /// Rewrites ini.ini's eight values from the members (the close-after box as it is now).
     base::Status RewriteIniFile();
+    base::Status RewriteIniFile(base::Durability durability);
     void RegisterAtStartup();
     void UnregisterAtStartup();
     bool StartupEntryDiffers();

@@ -25,16 +25,18 @@ std::size_t entriesIn(const std::string& dir) {
 }
 
 TEST(AtomicFile, ReplacesTheWholeFileAndKeepsItsMode) {
-    TempDir dir;
-    const std::string file = dir / "list.ini";
-    writeFile(file, "a much longer old content\r\n");
-    ::chmod(file.c_str(), 0640);
+    for (const base::Durability durability : {base::Durability::Flushed, base::Durability::Deferred}) {
+        TempDir dir;
+        const std::string file = dir / "list.ini";
+        writeFile(file, "a much longer old content\r\n");
+        ::chmod(file.c_str(), 0640);
 
-    const base::Status written = base::writeFileAtomically(file, "new\r\n");
-    ASSERT_TRUE(written.ok()) << written.message();
-    EXPECT_EQ(readFile(file), "new\r\n");
-    EXPECT_EQ(modeOf(file), 0640u);
-    EXPECT_EQ(entriesIn(dir.path()), 1u) << "no temporary file is left beside it";
+        const base::Status written = base::writeFileAtomically(file, "new\r\n", durability);
+        ASSERT_TRUE(written.ok()) << written.message();
+        EXPECT_EQ(readFile(file), "new\r\n");
+        EXPECT_EQ(modeOf(file), 0640u);
+        EXPECT_EQ(entriesIn(dir.path()), 1u) << "no temporary file is left beside it";
+    }
 }
 
 TEST(AtomicFile, AFailureLeavesTheOldFileAndSaysWhere) {
