@@ -1,0 +1,71 @@
+// The help page and the change log, each opened in a program of the user's desktop.
+// Those programs are started and never followed; they run on after we end.
+#include "ui/WallpaperDlg.h"
+
+#include "base/Paths.h"
+#include "desktop/Process.h"
+#include "platform/Registry.h"
+
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace ui {
+namespace {
+
+constexpr const char* kHelpPage = "TrevanicHelp.html";
+
+/// Where a packager may name a viewer for the log, in the machine settings.
+constexpr std::string_view kLogViewerKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSWinWrite.wpc\\Clients";
+
+/// The help page: beside the executable in a build, in the data folder once installed.
+std::string helpPagePath() {
+    const std::string exe = base::paths::executablePath();
+    const std::string dir = exe.substr(0, exe.rfind('/'));
+    for (const std::string& candidate : {dir + "/" + kHelpPage, dir + "/../share/trevanic/" + kHelpPage})
+        if (::access(candidate.c_str(), R_OK) == 0) return candidate;
+    return {};
+}
+
+/// Starts `argv` from its argument vector, never through a shell; why not, or empty.
+std::string startProgram(std::vector<std::string> argv) {
+    const std::string found = desktop::findProgram(argv[0]);
+    if (found.empty()) return argv[0] + " is not installed";
+    argv[0] = found;
+    return desktop::startDetached(argv, "/dev/null").error;
+}
+
+/// The viewer program the machine settings name for the log; empty when none.
+std::string registeredLogViewer() {
+    std::string viewer;
+    platform::RegKey key;
+    if (platform::Registry::instance().openKey(platform::RegRoot::LocalMachine, kLogViewerKey,
+                                               platform::regaccess::Read, key) == platform::RegStatus::Success &&
+        key.enumValue(0, viewer) != platform::RegStatus::Success)
+        viewer.clear();
+    return viewer;
+}
+
+}  // namespace
+
+void CWallpaperDlg::OnShowHelp() {
+    // Nothing opens without a page or a browser; the status line says why.
+    const std::string page = helpPagePath();
+    if (page.empty()) {
+        ShowStatus(std::string("Help cannot be shown: ") + kHelpPage + " is not installed with the program");
+        return;
+    }
+    if (const std::string error = startProgram({"xdg-open", page}); !error.empty())
+        ShowStatus("Help cannot be shown: " + error);
+}
+
+void CWallpaperDlg::OnViewLog() {
+    // The desktop's program for plain text, unless the machine settings name another.
+    // Without either nothing starts and nothing is said.
+    const std::string log = m_szProgramDir + "/log.txt";
+    const std::string viewer = registeredLogViewer();
+    (void)startProgram(viewer.empty() ? std::vector<std::string>{"xdg-open", log}
+                                      : std::vector<std::string>{viewer, "-open", log});
+}
+
+}  // namespace ui
