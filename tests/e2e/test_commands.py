@@ -1,6 +1,6 @@
 """The menus and the commands that belong to no list or countdown, as a user meets them:
-Tools > Options by keyboard with the real bare-X11 desktop, the About box, and View Log File
-opening the desktop's program for plain text."""
+Tools > Options by keyboard with the real bare-X11 desktop, the About box, and the help page and
+View Log File opening in the desktop's programs for HTML and plain text."""
 
 import os
 import shutil
@@ -9,7 +9,7 @@ import struct
 import subprocess
 import unittest
 
-from harness import E2ETest, key, root_pixel, screenshot, wait_until
+from harness import BINARY, E2ETest, key, root_pixel, screenshot, wait_until
 from test_wallpaper import Dialog
 
 RED, BLUE = (220, 30, 30), (40, 60, 220)
@@ -99,23 +99,34 @@ class CommandsTest(E2ETest):
         key("Down", "Down", "Down", "Return")
         self.assertEqual(program.wait_exit(), 0)
 
-    def test_view_log_starts_the_handler_with_the_logs_path(self):
-        # A stand-in text viewer, made the default for plain text the way a desktop records it.
+    def stand_in_handler(self, mime_type):
+        """A stand-in program made the desktop's default for `mime_type` the way a desktop records it
+        (a desktop entry and mimeapps.list); returns the file where it writes its arguments, one a line."""
         record = os.path.join(self.home.root, "argv")
-        viewer = os.path.join(self.home.root, "viewer.sh")
-        with open(viewer, "w") as f:
+        handler = os.path.join(self.home.root, "handler.sh")
+        with open(handler, "w") as f:
             f.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
-        os.chmod(viewer, os.stat(viewer).st_mode | stat.S_IXUSR)
+        os.chmod(handler, os.stat(handler).st_mode | stat.S_IXUSR)
         applications = os.path.join(self.home.env["XDG_DATA_HOME"], "applications")
-        os.makedirs(applications)
-        with open(os.path.join(applications, "stand-in-viewer.desktop"), "w") as f:
-            f.write(f"[Desktop Entry]\nType=Application\nName=Viewer\nExec={viewer} %f\nMimeType=text/plain;\n")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "stand-in.desktop"), "w") as f:
+            f.write(f"[Desktop Entry]\nType=Application\nName=Stand-in\nExec={handler} %f\nMimeType={mime_type};\n")
         os.makedirs(self.home.env["XDG_CONFIG_HOME"], exist_ok=True)
         with open(os.path.join(self.home.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\ntext/plain=stand-in-viewer.desktop\n")
+            f.write(f"[Default Applications]\n{mime_type}=stand-in.desktop\n")
+        # No desktop named: xdg-open asks the desktop-neutral database, as on a bare window manager.
         for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
             self.home.env.pop(name, None)
+        self.assertTrue(shutil.which("xdg-open"))
+        return record
 
+    def wait_for_record(self, record):
+        wait_until("the handler's record", lambda: os.path.exists(record) and os.path.getsize(record) > 0)
+        with open(record) as f:
+            return f.read()
+
+    def test_view_log_starts_the_handler_with_the_logs_path(self):
+        record = self.stand_in_handler("text/plain")
         program = self.start()
         wid = program.wait_for_window("Trevanic")
         log = os.path.join(self.home.program_dir, "log.txt")
@@ -124,14 +135,24 @@ class CommandsTest(E2ETest):
             f.write(b"Wallpaper succesfuly : /pics/sea.jpg\n")
         dialog = Dialog(wid)
         program.click(wid, *dialog.at(193, 151))  # "View Log File"
-        wait_until("the viewer's record", lambda: os.path.exists(record) and os.path.getsize(record) > 0)
-        with open(record) as f:
-            self.assertEqual(f.read(), log + "\n")
-        self.assertTrue(shutil.which("xdg-open"))
+        self.assertEqual(self.wait_for_record(record), log + "\n")
 
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
 
+    def test_help_opens_the_page_beside_the_program(self):
+        record = self.stand_in_handler("text/html")
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+h")  # Help, its first item "Help" highlighted
+        key("Return")
+        page = os.path.join(os.path.dirname(os.path.realpath(BINARY)), "TrevanicHelp.html")
+        self.assertEqual(self.wait_for_record(record), page + "\n")
+        with open(page) as f:
+            self.assertIn("trevanic-kit which", f.read())
+
+        program.press(wid, "Escape")
+        self.assertEqual(program.wait_exit(), 0)
 
 if __name__ == "__main__":
     unittest.main()
