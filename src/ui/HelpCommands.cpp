@@ -6,6 +6,8 @@
 #include "desktop/Process.h"
 #include "platform/Registry.h"
 
+#include <QSocketNotifier>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +37,17 @@ std::string startProgram(std::vector<std::string> argv) {
     return desktop::startDetached(argv, "/dev/null").error;
 }
 
+/// What xdg-open's exit status says went wrong.
+std::string openerFailure(int code) {
+    switch (code) {
+        case 2: return "the page cannot be read";
+        case 3: return "no program for web pages was found (xdg-open ended with status 3)";
+        case 4: return "the program for web pages failed (xdg-open ended with status 4)";
+        case -1: return "xdg-open was stopped by a signal";
+    }
+    return "xdg-open ended with status " + std::to_string(code);
+}
+
 /// The viewer program the machine settings name for the log; empty when none.
 std::string registeredLogViewer() {
     std::string viewer;
@@ -55,8 +68,26 @@ void CWallpaperDlg::OnShowHelp() {
         ShowStatus(std::string("Help cannot be shown: ") + kHelpPage + " is not installed with the program");
         return;
     }
-    if (const std::string error = startProgram({"xdg-open", page}); !error.empty())
-        ShowStatus("Help cannot be shown: " + error);
+    const std::string opener = desktop::findProgram("xdg-open");
+    if (opener.empty()) {
+        ShowStatus("Help cannot be shown: xdg-open is not installed");
+        return;
+    }
+    auto start = std::make_shared<desktop::WatchedStart>(desktop::startWatched({opener, page}));
+    if (start->pid <= 0) {
+        ShowStatus("Help cannot be shown: " + start->error);
+        return;
+    }
+    // Only xdg-open knows whether a browser was found: its end says so. It may run as
+    // long as the browser does; the window goes on meanwhile.
+    if (start->endFd < 0) return;  // a kernel without process descriptors: not followed
+    auto* ended = new QSocketNotifier(start->endFd, QSocketNotifier::Read, this);
+    connect(ended, &QSocketNotifier::activated, this, [this, ended, start] {
+        ended->setEnabled(false);
+        ended->deleteLater();
+        if (const int code = desktop::finishWatched(*start); code != 0)
+            ShowStatus("Help cannot be shown: " + openerFailure(code));
+    });
 }
 
 void CWallpaperDlg::OnViewLog() {

@@ -86,8 +86,8 @@ void COptionsDlg::WriteStyle(int style) {
     // The wallpaper is set again all the same; it then keeps the style that was stored before.
     if (status != platform::RegStatus::Success)
         platform::messageBox(this,
-                             std::string("The wallpaper style could not be saved (") + platform::toString(status) +
-                                 "); the previous style stays.",
+                             std::string("The new wallpaper style was not stored: ") + platform::toString(status) +
+                                 ". The wallpaper keeps the style it had.",
                              "Trevanic", platform::MessageIcon::Warning);
 }
 

@@ -7,9 +7,10 @@ import shutil
 import stat
 import struct
 import subprocess
+import time
 import unittest
 
-from harness import BINARY, E2ETest, key, root_pixel, screenshot, wait_until
+from harness import BINARY, E2ETest, clipboard, key, root_pixel, screenshot, wait_until
 from test_wallpaper import Dialog
 
 RED, BLUE = (220, 30, 30), (40, 60, 220)
@@ -153,6 +154,37 @@ class CommandsTest(E2ETest):
 
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_help_without_a_browser_says_why_on_the_status_line(self):
+        # xdg-open as it answers where no program for web pages exists (status 3): a stand-in,
+        # since whether the real one finds a browser depends on what the machine has installed.
+        tools = os.path.join(self.home.root, "tools")
+        os.makedirs(tools)
+        opener = os.path.join(tools, "xdg-open")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+        os.chmod(opener, 0o755)
+        self.home.env["PATH"] = tools + os.pathsep + self.home.env["PATH"]
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+h")
+        key("Return")
+        dialog = Dialog(wid)
+        want = "Help cannot be shown: no program for web pages was found (xdg-open ended with status 3)"
+        wait_until("the reason on the status line", lambda: self.status_field(program, dialog) == want)
+        self.assertTrue(program.running())
+
+        program.press(wid, "Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def status_field(self, program, dialog):
+        """The text of the status field, copied as a user would copy it."""
+        program.click(dialog.wid, *dialog.at(80, 151))
+        key("ctrl+a")
+        key("ctrl+c")
+        time.sleep(0.2)
+        return clipboard().decode()
+
 
 if __name__ == "__main__":
     unittest.main()

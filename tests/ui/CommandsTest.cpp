@@ -347,6 +347,34 @@ TEST(Options, OkWritesTheStyleAndSetsTheWallpaperAgainCancelWritesNothing) {
     }
 }
 
+TEST(Options, AStyleThatCannotBeStoredIsSaidAndThePictureSetAgainAsItWas) {
+    testsupport::TempDir pics;
+    const std::string png = pics / "sea.png";
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(qRgb(10, 120, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+    // A folder where the settings file should be: nothing can be written there.
+    const std::string hive = std::string(std::getenv("XDG_CONFIG_HOME")) + "/trevanic/user.reg";
+    std::filesystem::remove_all(hive);
+    std::filesystem::create_directories(hive);
+
+    OpenDialog open;
+    open.fill({png}, 0);
+    ModalWatcher watcher;
+    NextDialog<ui::COptionsDlg> options([&](ui::COptionsDlg& dlg) {
+        dlg.m_cboStyle->setCurrentIndex(dlg.m_cboStyle->findText("Tile"));
+        QTest::keyClick(dlg.m_btnOK.button(), Qt::Key_Return);
+    });
+    open.dlg.dispatchCommand(kMenuOptions);
+    std::filesystem::remove_all(hive);
+    ASSERT_TRUE(options.seen());
+    ASSERT_EQ(watcher.texts().size(), 1);
+    EXPECT_EQ(watcher.texts().front(),
+              "The new wallpaper style was not stored: the change could not be saved. The wallpaper keeps the style "
+              "it had.");
+    EXPECT_EQ(readFile(programFile("log.txt")), "Wallpaper succesfuly : " + png + "\n") << "set again all the same";
+}
+
 TEST(Help, AMissingPageOrViewerIsSaidOnTheStatusLine) {
     // The test program has no help page beside it.
     OpenDialog open;
