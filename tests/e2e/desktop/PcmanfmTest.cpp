@@ -91,6 +91,8 @@ TEST_F(PcmanfmTest, BlankAndRefusal) {
     EXPECT_NE(refused.message().find("cannot talk to the desktop"), std::string::npos) << refused.message();
 
     fs::remove(bin_ + "/pcmanfm");
+    // Only the stand-ins' folder: a pcmanfm the machine has installed must not answer.
+    ScopedEnv onlyStandIns("PATH", bin_);
     const auto missing = desktop::setDesktopWallpaper({}, Placement::Centered);
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.message().find("pcmanfm is not installed"), std::string::npos) << missing.message();
