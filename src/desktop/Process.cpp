@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -184,6 +185,52 @@ DetachedStart startDetached(const std::vector<std::string>& argv, const std::str
     }
     start.pid = child;
     return start;
+}
+
+WatchedStart startWatched(const std::vector<std::string>& argv) {
+    WatchedStart start;
+    auto pointers = argvPointers(argv);
+    int nullFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    int execPipe[2] = {-1, -1};  // the program reports errno if exec fails; closes on success
+    if (nullFd < 0 || ::pipe2(execPipe, O_CLOEXEC) != 0) {
+        start.error = std::string("Cannot prepare to start a program: ") + std::strerror(errno);
+        for (int* fd : {&nullFd, &execPipe[0], &execPipe[1]}) closeFd(*fd);
+        return start;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        ::dup2(nullFd, 0);
+        ::dup2(nullFd, 1);
+        ::dup2(nullFd, 2);
+        ::execve(pointers[0], pointers.data(), environ);
+        const int err = errno;
+        base::writeAll(execPipe[1], &err, sizeof err);
+        ::_exit(127);
+    }
+    const int forkErr = errno;
+    for (int* fd : {&nullFd, &execPipe[1]}) closeFd(*fd);
+    int execErr = 0;
+    if (child > 0 && readUpTo(execPipe[0], &execErr, sizeof execErr) != sizeof execErr) execErr = 0;
+    closeFd(execPipe[0]);
+    if (child < 0 || execErr != 0) {
+        if (child > 0) while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+        start.error = "Cannot start " + argv[0] + ": " + std::strerror(child < 0 ? forkErr : execErr);
+        return start;
+    }
+    start.pid = child;
+    start.endFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    return start;
+}
+
+int finishWatched(WatchedStart& start) {
+    closeFd(start.endFd);
+    if (start.pid <= 0) return -1;
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(start.pid, &status, 0)) < 0 && errno == EINTR) {}
+    start.pid = -1;
+    return reaped > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool processAlive(pid_t pid) {

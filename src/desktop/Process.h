@@ -32,6 +32,21 @@ struct DetachedStart {
 /// a double fork, so nobody here has to reap it. Its stdout and stderr go to `logPath`.
 DetachedStart startDetached(const std::vector<std::string>& argv, const std::string& logPath);
 
+struct WatchedStart {
+    pid_t pid = -1;      // the program's process id; ours to reap with finishWatched
+    int endFd = -1;      // readable once the program has ended (a pidfd); -1 when it cannot be watched
+    std::string error;   // why it could not be started
+};
+
+/// Starts `argv` (argv[0] a full path) in a session of its own, as startDetached does,
+/// but as our child, so that its exit status can be learnt: wait for `endFd` to become
+/// readable, then call finishWatched. Its output is thrown away.
+WatchedStart startWatched(const std::vector<std::string>& argv);
+
+/// Reaps a program of startWatched and closes its `endFd`; its exit code, or -1 when a
+/// signal ended it. Waits for it when it still runs.
+int finishWatched(WatchedStart& start);
+
 /// Whether `pid` is a live (not zombie) process.
 bool processAlive(pid_t pid);
 

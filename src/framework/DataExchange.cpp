@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,6 +124,15 @@ void DataExchange::listSelection(int id, std::string& value) {
     // list, the later copy keeps its place.
     if (rowStartsWith(*list, selectedRow(*list), value)) return;
     if (const int index = findListPrefix(*list, value); index >= 0) selectRow(*list, index);
+}
+
+void DataExchange::comboSelection(int id, int& index) {
+    if (skip()) return;
+    lastId_ = id;
+    auto* combo = controlAs<QComboBox>(id);
+    if (!combo) return;
+    if (saving_) index = combo->currentIndex();
+    else combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
 }  // namespace framework

@@ -39,6 +39,8 @@ public:
     /// The selected list entry's text; writing selects the first entry that begins
     /// with it, ignoring case, and leaves the selection alone when none does.
     void listSelection(int id, std::string& value);
+    /// The index of a drop-down list's selected item; -1 for none.
+    void comboSelection(int id, int& index);
 
 private:
     QWidget* controlWidget(int id, const ExpectedKind& kind) const;

@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/ControlFactory.h"
+#include "framework/MenuBarKeys.h"
 #include "framework/MenuFactory.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -19,7 +20,11 @@
 
 namespace framework {
 
-Dialog::Dialog(const res::DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent), template_(dialogTemplate) {}
+Dialog::Dialog(const res::DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent), template_(dialogTemplate) {
+    // The standard buttons end the dialog the standard way unless a dialog says otherwise.
+    onCommand(IDOK, [this] { OnOK(); });
+    onCommand(IDCANCEL, [this] { OnCancel(); });
+}
 
 Dialog::~Dialog() = default;
 
@@ -62,6 +67,7 @@ void Dialog::buildMenuBar() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     fillMenuBar(*menuBar_, res::menu(template_.menuId), [this](int id) { dispatchCommand(id); });
+    new MenuBarKeys(this, menuBar_);
 }
 
 void Dialog::disableUnboundCommands() {

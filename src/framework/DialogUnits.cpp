@@ -18,8 +18,14 @@ int cellHeight(const QFont& font) {
     auto u16 = [&os2](int offset) {
         return (static_cast<unsigned char>(os2[offset]) << 8) | static_cast<unsigned char>(os2[offset + 1]);
     };
-    const double scale = raw.pixelSize() / raw.unitsPerEm();
-    return static_cast<int>(std::lround(u16(74) * scale) + std::lround(u16(76) * scale));
+    // The size asked for: a raw font made from some files (Wine's MS Sans Serif) reports
+    // its design size instead.
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : raw.pixelSize();
+    const double scale = pixels / raw.unitsPerEm();
+    const int height = static_cast<int>(std::lround(u16(74) * scale) + std::lround(u16(76) * scale));
+    // A font whose table is out of all proportion is measured the ordinary way.
+    const int typographic = QFontMetrics(font).height();
+    return height > 0 && height <= 3 * typographic ? height : typographic;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "framework/MenuFactory.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -17,7 +18,11 @@ void addItems(QMenu& menu, std::span<const res::MenuItemTemplate> items, const C
             case Kind::ColumnBreak: menu.addSeparator(); break;
             case Kind::Popup: addItems(*menu.addMenu(QString::fromLatin1(item.text)), item.popup, onCommand); break;
             case Kind::Command: {
-                QAction* action = menu.addAction(QString::fromLatin1(item.text));
+                // "Text\tKeys": the keys after the tab choose the item from the window.
+                const QString text = QString::fromLatin1(item.text);
+                QAction* action = menu.addAction(text.section(QLatin1Char('\t'), 0, 0));
+                if (const QString keys = text.section(QLatin1Char('\t'), 1); !keys.isEmpty())
+                    action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
                 action->setData(item.id);
                 QObject::connect(action, &QAction::triggered, &menu, [onCommand, id = item.id] { onCommand(id); });
                 break;

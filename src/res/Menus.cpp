@@ -1,4 +1,6 @@
-// The menu bar of the main window and the menu shown at the tray icon.
+// The menu bar of the main window and the menu shown at the tray icon. "File" has no
+// mnemonic: Alt+F belongs to the "Clear File List" button. Text after a tab is the
+// item's keyboard shortcut.
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 
@@ -21,6 +23,8 @@ constexpr MenuItemTemplate kActions[] = {
     {Kind::Command, id::MenuMoveUp, "Move Up File"},
     {Kind::Command, id::MenuMoveDown, "Move Down File"},
     {Kind::Command, id::MenuClearList, "Clear File List"},
+    {Kind::Separator, 0, ""},
+    {Kind::Command, id::MenuUndoList, "Undo\tCtrl+Z"},
 };
 constexpr MenuItemTemplate kTools[] = {
     {Kind::Command, id::MenuOptions, "Options"},
@@ -32,9 +36,9 @@ constexpr MenuItemTemplate kHelp[] = {
 };
 constexpr MenuItemTemplate kMainBar[] = {
     {Kind::Popup, 0, "File", kFile},
-    {Kind::Popup, 0, "Actions", kActions},
-    {Kind::Popup, 0, "Tools", kTools},
-    {Kind::Popup, 0, "Help", kHelp},
+    {Kind::Popup, 0, "&Actions", kActions},
+    {Kind::Popup, 0, "&Tools", kTools},
+    {Kind::Popup, 0, "&Help", kHelp},
 };
 
 constexpr MenuItemTemplate kTrayItems[] = {

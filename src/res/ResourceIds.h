@@ -44,6 +44,10 @@ inline constexpr int ModeNoDelay = 1053;
 inline constexpr int NoStartup = 1054;
 inline constexpr int ViewLog = 1056;
 
+// The standard OK and Cancel buttons of every dialog
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+
 // Control of the Options dialog
 inline constexpr int StyleCombo = 1033;
 
@@ -62,6 +66,8 @@ inline constexpr int MenuMoveDown = 32792;
 inline constexpr int MenuClearList = 32793;
 inline constexpr int MenuDeleteFile = 32794;
 inline constexpr int MenuHelp = 32795;
+/// Undoes the last change that emptied or replaced the list, or removed an item from it.
+inline constexpr int MenuUndoList = 32796;
 inline constexpr int MenuNewList = 57600;
 inline constexpr int MenuSaveList = 57603;
 inline constexpr int MenuHelpIndex = 57670;

@@ -14,6 +14,8 @@ namespace res {
 const DialogTemplate& dialog(int id) {
     switch (id) {
         case ids::MainDialog: return kMainDialog;
+        case ids::AboutDialog: return kAboutDialog;
+        case ids::OptionsDialog: return kOptionsDialog;
     }
     std::abort();  // only the program's own numbers are ever asked for
 }

@@ -6,6 +6,8 @@
 namespace res {
 
 extern const DialogTemplate kMainDialog;
+extern const DialogTemplate kAboutDialog;
+extern const DialogTemplate kOptionsDialog;
 extern const MenuTemplate kMainMenu;
 extern const MenuTemplate kTrayMenu;
 

@@ -26,6 +26,18 @@ bool HoverButton::subclassDlgItem(int id, framework::Dialog& dialog) {
     return true;
 }
 
+bool setUpDialogButton(HoverButton& button, const ButtonTheme& theme, int id, framework::Dialog& dialog,
+                       const char* tooltip) {
+    button.setTheme(&theme);
+    if (!button.subclassDlgItem(id, dialog)) return false;
+    button.setFlat(true);
+    button.setTrackWhenInactive(true);
+    button.setHoverColors(platform::hoverBackground(platform::sysColor(platform::SysColor::ButtonFace)),
+                          platform::kHoverText);
+    button.setTooltipText(QString::fromLatin1(tooltip), true);
+    return true;
+}
+
 void HoverButton::attach(QPushButton* button) {
     if (button_) button_->removeEventFilter(this);
     button_ = button;

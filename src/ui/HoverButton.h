@@ -62,4 +62,10 @@ private:
     bool hoverColorsSet_ = false;
 };
 
+/// Takes over button `id` of `dialog` as the program's dialogs set their buttons up: the
+/// shared theme, flat, lit under the pointer also while the window is inactive, and
+/// `tooltip`.
+bool setUpDialogButton(HoverButton& button, const ButtonTheme& theme, int id, framework::Dialog& dialog,
+                       const char* tooltip);
+
 }  // namespace ui

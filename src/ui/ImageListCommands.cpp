@@ -83,12 +83,18 @@ void CWallpaperDlg::OnDeleteFile() {
     const int i = m_listFiles.GetCurSel();
     m_nCurIndex = i;
     if (i == -1) return;
+    listUndo_.rememberItem(m_listFiles, i, keepListIni_);
+    UpdateUndoItem();
     m_listFiles.DeleteString(i);
     const int n = m_listFiles.GetCount();
     m_listFiles.SetCurSel(n == i ? i - 1 : i);
 }
 
-void CWallpaperDlg::OnClearList() { m_listFiles.ResetContent(); }
+void CWallpaperDlg::OnClearList() {
+    // No question is asked; Undo brings the list back instead.
+    if (m_listFiles.GetCount() > 0) RememberWholeList();
+    m_listFiles.ResetContent();
+}
 
 void CWallpaperDlg::OnNewList() {
     OnClearList();
@@ -108,6 +114,7 @@ void CWallpaperDlg::OnLoadList() {
                              platform::MessageIcon::Warning);
         return;
     }
+    RememberWholeList();
     OnClearList();
     ReadListFile(bytes.value());
     keepListIni_ = false;  // a list the user loads is saved

@@ -92,6 +92,7 @@ CWallpaperDlg::CWallpaperDlg(QWidget* parent)
 void CWallpaperDlg::BindCommands() {
     for (const auto& c : kCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
     for (const auto& c : kFieldsLeft) onKillFocus(c.id, [this, handler = c.handler] { (this->*handler)(); });
+    BindProgramCommands();
 }
 
 CWallpaperDlg::~CWallpaperDlg() = default;
@@ -133,7 +134,6 @@ bool CWallpaperDlg::OnInitDialog() {
         systemMenu->addSeparator();
         QAction* item = systemMenu->addAction(about);
         item->setData(id::SysCommandAbout);
-        item->setEnabled(false);  // until the About box exists
     }
     setWindowIcon(m_hIcon);
 
@@ -161,6 +161,7 @@ bool CWallpaperDlg::OnInitDialog() {
     ReadIniFile();
     BringSavedModeIntoEffect();
     ReadListIni();
+    UpdateUndoItem();
 
     m_strRemaining = "00:00:00";
     UpdateData(false);
@@ -241,7 +242,10 @@ void CWallpaperDlg::OnTrayShow() {
 void CWallpaperDlg::OnTrayClose() { OnOK(); }
 
 void CWallpaperDlg::OnSysCommand(int commandId) {
-    if ((commandId & 0xFFF0) == id::SysCommandAbout) return;
+    if ((commandId & 0xFFF0) == id::SysCommandAbout) {
+        OnAbout();
+        return;
+    }
     CTrayDialog::OnSysCommand(commandId);
 }
 

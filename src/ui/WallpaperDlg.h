@@ -9,6 +9,7 @@
 #include "platform/File.h"
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
+#include "ui/ListUndo.h"
 #include "ui/TrayDialog.h"
 
 #include <QIcon>
@@ -120,6 +121,16 @@ public:
     void OnTrayShow();
     void OnTrayClose();
 
+    // Ending the program, the About box, help, the log, the wallpaper style, and
+    // taking back the last changes of the list.
+    void OnCloseProgram();
+    void OnExit();
+    void OnAbout();
+    void OnShowHelp();
+    void OnViewLog();
+    void OnOptions();
+    void OnUndoList();
+
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
@@ -133,6 +144,11 @@ private:
     bool programDirReady_ = false;
 
     void BindCommands();
+    void BindProgramCommands();
+    /// The list's last changes, to be taken back with Undo.
+    ListUndo listUndo_;
+    void RememberWholeList();
+    void UpdateUndoItem();
     void SetUpButtons();
     void ReadListIni();
     base::Status WriteListIni();

@@ -190,10 +190,11 @@ TEST(MainDialog, MenuBarHoldsEveryItem) {
         have << popup->text();
         for (QAction* item : popup->menu()->actions()) have << "  " + (item->isSeparator() ? "-" : item->text());
     }
+    // "File" has no mnemonic: Alt+F is the "Clear File List" button's.
     const QStringList want = {"File",    "  New List",      "  Save List",   "  Load List",      "  -",
-                              "  Exit",  "Actions",         "  Insert Images", "  Delete File",  "  Move Up File",
-                              "  Move Down File", "  Clear File List", "Tools", "  Options", "Help",
-                              "  Help",  "  -",             "  About..."};
+                              "  Exit",  "&Actions",        "  Insert Images", "  Delete File",  "  Move Up File",
+                              "  Move Down File", "  Clear File List", "  -", "  Undo", "&Tools", "  Options",
+                              "&Help",   "  Help",          "  -",           "  About..."};
     EXPECT_EQ(have, want);
 }
 

@@ -155,7 +155,7 @@ TEST(TrayWindow, StartsWithTheIconDescribedButNotShown) {
     EXPECT_TRUE(window.dlg.GetDlgItem(1039)->isEnabled());
     for (QAction* item : window.dlg.GetSystemMenu()->actions())
         if (item->data().toInt() == 0x10) {
-            EXPECT_FALSE(item->isEnabled()) << "About stays off until the box exists";
+            EXPECT_TRUE(item->isEnabled()) << "the window menu offers the About box";
         }
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/Process.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <csignal>
 #include <filesystem>
@@ -69,6 +70,24 @@ TEST(Process, DetachedStartReportsAProgramThatCannotRun) {
     const DetachedStart started = startDetached({"/nonexistent/swaybg"}, "/dev/null");
     EXPECT_EQ(started.pid, -1);
     EXPECT_NE(started.error.find("No such file"), std::string::npos) << started.error;
+}
+
+TEST(Process, WatchedProgramTellsHowItEnded) {
+    const std::string sh = findProgram("sh");
+    for (const int code : {0, 3}) {
+        SCOPED_TRACE(code);
+        WatchedStart started = startWatched({sh, "-c", "sleep 0.1; exit \"$1\"", "sh", std::to_string(code)});
+        ASSERT_GT(started.pid, 0) << started.error;
+        ASSERT_GE(started.endFd, 0);
+        EXPECT_TRUE(processAlive(started.pid)) << "still running";
+        pollfd ended{started.endFd, POLLIN, 0};
+        ASSERT_EQ(::poll(&ended, 1, 10000), 1) << "the descriptor says when it ends";
+        EXPECT_EQ(finishWatched(started), code);
+        EXPECT_EQ(started.endFd, -1);
+    }
+    WatchedStart missing = startWatched({"/nonexistent/xdg-open"});
+    EXPECT_EQ(missing.pid, -1);
+    EXPECT_NE(missing.error.find("No such file"), std::string::npos) << missing.error;
 }
 
 }  // namespace
