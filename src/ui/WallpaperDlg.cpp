@@ -80,6 +80,7 @@ constexpr CommandBinding kCommands[] = {
 
 CWallpaperDlg::CWallpaperDlg(QWidget* parent)
     : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)) {
+    registerControlClass(res::ControlKind::HotEdit, &controls::CHotEdit::create);
     BindCommands();
 }
 
