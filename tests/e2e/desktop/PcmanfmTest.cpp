@@ -91,6 +91,7 @@ TEST_F(PcmanfmTest, BlankAndRefusal) {
     EXPECT_NE(refused.message().find("cannot talk to the desktop"), std::string::npos) << refused.message();
 
     fs::remove(bin_ + "/pcmanfm");
+    ScopedEnv withoutSystemPrograms("PATH", bin_);  // a real pcmanfm may be installed here
     const auto missing = desktop::setDesktopWallpaper({}, Placement::Centered);
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.message().find("pcmanfm is not installed"), std::string::npos) << missing.message();
