@@ -1,29 +1,70 @@
 #include "controls/ListBoxEx.h"
 
 #include "framework/ListItems.h"
+#include "platform/Text.h"
+
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <algorithm>
 
 namespace controls {
 
-void CListBoxEx::attach(QListWidget* list) { list_ = list; }
+namespace {
+// Measuring waiting items yields to the event loop after this long.
+constexpr qint64 kMeasureSliceNs = 4'000'000;
+}  // namespace
+
+CListBoxEx::CListBoxEx() {
+    measureTimer_.setInterval(0);
+    QObject::connect(&measureTimer_, &QTimer::timeout, [this] { measureWaiting(false); });
+}
+
+void CListBoxEx::attach(QListWidget* list) {
+    list_ = list;
+    SetHorizontalExtent(extent_);
+}
 
 void CListBoxEx::ResetContent() {
+    SetHorizontalExtent(0);
+    widths_.clear();
+    widthCounts_.clear();
+    unmeasured_ = 0;
+    measureTimer_.stop();
     if (list_) list_->clear();
 }
 
 int CListBoxEx::InsertString(int index, std::string_view text) {
     if (!list_ || index < -1 || index > list_->count()) return -1;
     const int at = index == -1 ? list_->count() : index;
-    list_->insertItem(at, framework::makeListItem(text));
+    QListWidgetItem* item = framework::makeListItem(text);
+    const int width = item->text().isEmpty() ? 0 : widthOf(item->text());
+    list_->insertItem(at, item);
+    widths_.insert(widths_.begin() + at, width);
+    remember(width);
+    widenTo(GetTextWidth(text));
     return at;
 }
 
 void CListBoxEx::AppendStrings(const framework::ListItemBatch& batch) {
-    if (list_) framework::insertListItems(*list_, list_->count(), batch);
+    if (!list_) return;
+    const int before = list_->count();
+    framework::insertListItems(*list_, before, batch);
+    const int added = list_->count() - before;
+    widths_.insert(widths_.end(), static_cast<std::size_t>(added), kUnmeasured);
+    unmeasured_ += added;
+    if (unmeasured_ > 0) measureTimer_.start();
 }
 
 int CListBoxEx::DeleteString(int index) {
     if (!list_ || index < 0 || index >= list_->count()) return -1;
     delete list_->takeItem(index);
+    const auto at = widths_.begin() + index;
+    if (*at == kUnmeasured)
+        --unmeasured_;
+    else
+        forget(*at);
+    widths_.erase(at);
+    SetHorizontalExtent(widestMeasured());
     return list_->count();
 }
 
@@ -38,6 +79,72 @@ void CListBoxEx::SetCurSel(int index) {
 std::string CListBoxEx::GetText(int index) const {
     if (!list_ || index < 0 || index >= list_->count()) return {};
     return framework::listItemBytes(list_->item(index));
+}
+
+int CListBoxEx::GetTextWidth(std::string_view text) const { return list_ ? widthOf(platform::toQString(text)) : 0; }
+
+int CListBoxEx::GetMaxTextWidth() {
+    measureWaiting(true);
+    return widestMeasured();
+}
+
+int CListBoxEx::widthOf(const QString& text) const {
+    const QFontMetrics metrics(list_->font());
+    return metrics.horizontalAdvance(text) + metrics.averageCharWidth();
+}
+
+void CListBoxEx::SetHorizontalExtent(int extent) {
+    extent_ = extent;
+    if (!list_) return;
+    // The list lays its rows out in cells as wide as the range (and as high as a row
+    // is anyway); the view then scrolls over exactly that width. Items of uniform size
+    // spare the view measuring every item, but leave the range to us.
+    const int rowHeight = list_->count() > 0 ? list_->sizeHintForRow(0) : 0;
+    const QSize grid = extent > 0 && rowHeight > 0 ? QSize(extent, rowHeight) : QSize();
+    if (list_->gridSize() != grid) list_->setGridSize(grid);
+}
+
+void CListBoxEx::widenTo(int width) {
+    if (extent_ < width) SetHorizontalExtent(width);
+}
+
+void CListBoxEx::remember(int width) {
+    if (width > 0) ++widthCounts_[width];
+}
+
+void CListBoxEx::forget(int width) {
+    if (width <= 0) return;
+    const auto it = widthCounts_.find(width);
+    if (it != widthCounts_.end() && --it->second == 0) widthCounts_.erase(it);
+}
+
+int CListBoxEx::widestMeasured() const { return widthCounts_.empty() ? 0 : widthCounts_.rbegin()->first; }
+
+void CListBoxEx::measureWaiting(bool all) {
+    if (!list_ || unmeasured_ == 0) {
+        measureTimer_.stop();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const std::size_t n = widths_.size();
+    int widest = 0;
+    // Items inserted or deleted meanwhile shift the start; going round once more finds any passed over.
+    for (std::size_t seen = 0; seen < 2 * n && unmeasured_ > 0; ++seen) {
+        if (measureFrom_ >= n) measureFrom_ = 0;
+        int& w = widths_[measureFrom_];
+        if (w == kUnmeasured) {
+            const QString text = list_->item(static_cast<int>(measureFrom_))->text();
+            w = text.isEmpty() ? 0 : widthOf(text);
+            remember(w);
+            widest = std::max(widest, text.isEmpty() ? widthOf(text) : w);
+            --unmeasured_;
+            if (!all && (unmeasured_ & 63) == 0 && clock.nsecsElapsed() > kMeasureSliceNs) break;
+        }
+        ++measureFrom_;
+    }
+    widenTo(widest);
+    if (unmeasured_ == 0) measureTimer_.stop();
 }
 
 }  // namespace controls

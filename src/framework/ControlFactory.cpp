@@ -89,13 +89,15 @@ QWidget* makeIcon(const res::ControlTemplate& c, QWidget* parent) {
     return label;
 }
 
-QWidget* make(const res::ControlTemplate& c, QWidget* parent) {
+QWidget* make(const res::ControlTemplate& c, QWidget* parent, const ControlClasses& classes) {
+    if (const auto own = classes.find(c.kind); own != classes.end()) return own->second(c, parent);
     switch (c.kind) {
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: return makePushButton(c, parent);
         case ControlKind::GroupBox: return makeGroupBox(c, parent);
         case ControlKind::ListBox: return makeListBox(c, parent);
-        case ControlKind::Edit: return makeEdit(c, parent);
+        case ControlKind::Edit:
+        case ControlKind::HotEdit: return makeEdit(c, parent);
         case ControlKind::Static: return makeLabel(c, parent);
         case ControlKind::StaticIcon: return makeIcon(c, parent);
         case ControlKind::AutoCheckBox: return new QCheckBox(captionOf(c), parent);
@@ -113,12 +115,13 @@ Qt::FocusPolicy focusPolicyOf(const res::ControlTemplate& c) {
 
 }  // namespace
 
-std::map<int, QWidget*> createControls(const res::DialogTemplate& dialog, const BaseUnits& units, QWidget* parent) {
+std::map<int, QWidget*> createControls(const res::DialogTemplate& dialog, const BaseUnits& units, QWidget* parent,
+                                       const ControlClasses& classes) {
     std::map<int, QWidget*> byId;
     QWidget* previousTabStop = nullptr;
     int index = 0;
     for (const auto& c : dialog.controls) {
-        QWidget* w = make(c, parent);
+        QWidget* w = make(c, parent, classes);
         QRect geometry = dialogUnitsToPixels(units, c.x, c.y, c.cx, c.cy);
         // A drop-down list's template height includes its open list; closed it is one line.
         if (c.kind == ControlKind::DropDownList) geometry.setHeight(w->sizeHint().height());

@@ -10,8 +10,18 @@
 
 namespace framework {
 
+/// Makes a control of one of the program's own classes, which live above this floor.
+using ControlMaker = QWidget* (*)(const res::ControlTemplate& control, QWidget* parent);
+/// The program's own control classes a dialog knows, by the kind that names them.
+using ControlClasses = std::map<res::ControlKind, ControlMaker>;
+
+}  // namespace framework
+
+namespace framework {
+
 /// Every created widget carries the properties "controlId" and "controlIndex" (its
 /// place in the template). Returns the widgets that have an id, by id.
-std::map<int, QWidget*> createControls(const res::DialogTemplate& dialog, const BaseUnits& units, QWidget* parent);
+std::map<int, QWidget*> createControls(const res::DialogTemplate& dialog, const BaseUnits& units, QWidget* parent,
+                                       const ControlClasses& classes = {});
 
 }  // namespace framework

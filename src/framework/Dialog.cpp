@@ -50,7 +50,7 @@ void Dialog::build() {
     client_->setGeometry(0, top, clientRect.width(), clientRect.height());
     if (menuBar_) menuBar_->setGeometry(0, 0, clientRect.width(), top);
 
-    controls_ = createControls(template_, units_, client_);
+    controls_ = createControls(template_, units_, client_, controlClasses_);
     client_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(client_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { showSystemMenu(client_->mapToGlobal(pos)); });

@@ -4,6 +4,7 @@
 // the data exchange, and the modal run that ends with OK or Cancel.
 
 #include "framework/ControlCheck.h"
+#include "framework/ControlFactory.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogUnits.h"
 #include "res/Template.h"
@@ -84,6 +85,8 @@ protected:
     /// A window-menu command; the default minimises (SC_MINIMIZE) or cancels (SC_CLOSE).
     virtual void OnSysCommand(int id);
 
+    /// Controls of `kind` are made by `maker` (before the window is built).
+    void registerControlClass(res::ControlKind kind, ControlMaker maker) { controlClasses_[kind] = maker; }
     void onCommand(int id, std::function<void()> handler);
     void onKillFocus(int id, std::function<void()> handler);
 
@@ -101,6 +104,7 @@ private:
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QMenu* systemMenu_ = nullptr;
+    ControlClasses controlClasses_;
     std::map<int, QWidget*> controls_;
     std::map<int, std::function<void()>> commands_;
     std::map<int, std::function<void()>> killFocus_;

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-ColorRef sysColor(SysColor which) {
-    const QPalette palette = QGuiApplication::palette();
+ColorRef sysColor(SysColor which) { return sysColor(which, QGuiApplication::palette()); }
+
+ColorRef sysColor(SysColor which, const QPalette& palette) {
     QPalette::ColorRole role = QPalette::Button;
     switch (which) {
         case SysColor::ButtonFace: role = QPalette::Button; break;

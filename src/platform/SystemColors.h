@@ -3,6 +3,7 @@
 // and read again whenever it changes.
 
 #include <QColor>
+#include <QPalette>
 #include <cstdint>
 
 namespace platform {
@@ -19,6 +20,9 @@ enum class SysColor {
 };
 
 ColorRef sysColor(SysColor which);
+/// The same colour as `palette` gives it (a control's own palette follows the
+/// application's unless it was set apart).
+ColorRef sysColor(SysColor which, const QPalette& palette);
 
 constexpr ColorRef rgb(int r, int g, int b) {
     return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);

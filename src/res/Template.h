@@ -13,6 +13,7 @@ enum class ControlKind {
     GroupBox,
     ListBox,
     Edit,
+    HotEdit,     ///< an edit of the program's own class; a dialog that has none makes a plain edit
     Static,      ///< a text label
     StaticIcon,  ///< an icon; the caption holds the icon's resource number as text
     AutoCheckBox,

@@ -86,6 +86,7 @@ constexpr CommandBinding kFieldsLeft[] = {
 
 CWallpaperDlg::CWallpaperDlg(QWidget* parent)
     : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)) {
+    registerControlClass(res::ControlKind::HotEdit, &controls::CHotEdit::create);
     BindCommands();
 }
 

@@ -3,7 +3,8 @@
 // the whole run; its handlers keep the names and the order of steps of the program.
 
 #include "base/AtomicFile.h"
-#include "controls/ListBoxEx.h"
+#include "controls/HotEdit.h"
+#include "controls/ListBoxFlat.h"
 #include "core/WallpaperChange.h"
 #include "engine/IniFile.h"
 #include "platform/File.h"
@@ -44,11 +45,11 @@ public:
     QCheckBox* m_chkCloseAfter = nullptr;
     QRadioButton* m_radEveryStart = nullptr;
     QRadioButton* m_radInterval = nullptr;
-    QLineEdit* m_editMinutes = nullptr;
-    QLineEdit* m_editHours = nullptr;
-    QLineEdit* m_editSeconds = nullptr;
+    controls::CHotEdit* m_editMinutes = nullptr;
+    controls::CHotEdit* m_editHours = nullptr;
+    controls::CHotEdit* m_editSeconds = nullptr;
     std::string m_strPicked;
-    controls::CListBoxEx m_listFiles;
+    controls::CListBoxFlat m_listFiles;
     ButtonTheme m_themeHelper;
     HoverButton m_btnSetWallpaper, m_btnSetBlank, m_btnInsert, m_btnDelete, m_btnClear, m_btnMinimize, m_btnClose,
         m_btnStart, m_btnStop, m_btnUp, m_btnDown, m_btnSecUp, m_btnSecDown, m_btnMinUp, m_btnMinDown, m_btnHourUp,

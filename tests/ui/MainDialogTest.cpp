@@ -45,7 +45,7 @@ struct OpenDialog {
     }
 };
 
-enum class Kind { Push, Group, List, Edit, Label, Check, Radio };
+enum class Kind { Push, Group, List, Edit, HotEdit, Label, Check, Radio };
 
 bool isKind(QWidget* w, Kind kind) {
     switch (kind) {
@@ -53,6 +53,7 @@ bool isKind(QWidget* w, Kind kind) {
         case Kind::Group: return qobject_cast<QGroupBox*>(w);
         case Kind::List: return qobject_cast<QListWidget*>(w);
         case Kind::Edit: return qobject_cast<QLineEdit*>(w);
+        case Kind::HotEdit: return qobject_cast<controls::CHotEdit*>(w);
         case Kind::Label: return qobject_cast<QLabel*>(w);
         case Kind::Check: return qobject_cast<QCheckBox*>(w);
         case Kind::Radio: return qobject_cast<QRadioButton*>(w);
@@ -88,9 +89,9 @@ const Expected kControls[] = {
     {-1, Kind::Group, "Image File Actions", 7, 173, 225, 74, false},
     {1000, Kind::List, "", 13, 13, 214, 124, true},
     {-1, Kind::Group, "File List", 8, 5, 224, 161, false},
-    {1009, Kind::Edit, "", 320, 62, 24, 14, true},
-    {1011, Kind::Edit, "", 320, 76, 24, 14, true},
-    {1012, Kind::Edit, "", 320, 91, 24, 14, true},
+    {1009, Kind::HotEdit, "", 320, 62, 24, 14, true},
+    {1011, Kind::HotEdit, "", 320, 76, 24, 14, true},
+    {1012, Kind::HotEdit, "", 320, 91, 24, 14, true},
     {1020, Kind::Push, "", 346, 62, 13, 7, true},
     {1021, Kind::Push, "", 346, 69, 13, 7, true},
     {1022, Kind::Push, "", 346, 77, 13, 7, true},
@@ -154,6 +155,19 @@ TEST(MainDialog, EveryControlHasItsIdKindCaptionAndPlace) {
         EXPECT_EQ(have->focusPolicy() == Qt::StrongFocus, want.tabStop);
     }
     EXPECT_EQ(captionOf(open.dlg.GetDlgItem(1048)), "00:00:00");
+}
+
+TEST(MainDialog, OwnControlsTakeOverTheListAndTheCountdownFields) {
+    OpenDialog open;
+    CWallpaperDlg& dlg = open.dlg;
+    EXPECT_EQ(dlg.m_listFiles.widget(), dlg.GetDlgItem(1000));
+    const std::pair<controls::CHotEdit*, int> fields[] = {
+        {dlg.m_editSeconds, 1009}, {dlg.m_editMinutes, 1011}, {dlg.m_editHours, 1012}};
+    for (const auto& [field, id] : fields) {
+        EXPECT_EQ(field, dlg.GetDlgItem(id));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->maxLength(), 2) << id;
+    }
 }
 
 TEST(MainDialog, TabOrderFollowsTheTemplate) {
