@@ -134,11 +134,15 @@ void expectShown(const ScreenGrab& grab, const std::function<std::vector<std::st
     do {
         screen = grab();
         wrong = check(screen);
-        if (wrong.empty()) return;
+        if (wrong.empty()) break;
         std::this_thread::sleep_for(kLookEvery);
     } while (std::chrono::steady_clock::now() < deadline);
-    const std::string kept = fs::absolute("screen-" + step + ".png").string();
+    // Kept beside the test to be looked at, whether it passed or not.
+    const std::string kept =
+        fs::absolute(std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" + step + ".png")
+            .string();
     screen.save(QString::fromStdString(kept));
+    if (wrong.empty()) return;
     std::string report;
     for (std::size_t i = 0; i < wrong.size() && i < 6; ++i) report += "\n  " + wrong[i];
     ADD_FAILURE() << step << ": " << wrong.size() << " samples differ (screen kept in " << kept << ")" << report;
