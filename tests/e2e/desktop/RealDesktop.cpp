@@ -126,7 +126,7 @@ std::vector<std::string> tileDifferences(const QImage& screen, QSize tile) {
 }
 
 // Waits until `check` finds nothing wrong in a grab; then reports what the last grab showed.
-void expectShown(const ScreenGrab& grab, const std::function<std::vector<std::string>(const QImage&)>& check,
+void expectShownBy(const ScreenGrab& grab, const std::function<std::vector<std::string>(const QImage&)>& check,
                  const std::string& step) {
     QImage screen;
     std::vector<std::string> wrong;
@@ -254,38 +254,53 @@ QImage splitPicture(QSize size, QPoint split) {
     return image;
 }
 
+void setWallpaper(const UserSession& session, Shown style, const std::string& bitmap) {
+    if (style == Shown::Blank) {
+        runKit({"blank"});
+        return;
+    }
+    // The values the program saves for each style.
+    session.writeDesktopStyle(style == Shown::Stretched ? "2" : "0", style == Shown::Tiled ? "1" : "0");
+    runKit({"set", bitmap});
+}
+
+void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step) {
+    switch (shown) {
+        case Shown::Centred:
+            return expectShownBy(grab, [&](const QImage& s) { return differences(s, centredSamples(picture)); }, step);
+        case Shown::Tiled:
+            return expectShownBy(grab, [&](const QImage& s) { return tileDifferences(s, picture.size()); }, step);
+        case Shown::Stretched:
+            return expectShownBy(grab, [&](const QImage& s) { return differences(s, stretchedSamples(picture)); }, step);
+        case Shown::Blank:
+            return expectShownBy(grab, [](const QImage& s) { return differences(s, blankSamples()); }, step);
+    }
+}
+
 void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab) {
     const std::string bitmap = session.home() + "/wallpaper.bmp";
     const QImage first = splitPicture(kPictureSize, kPictureSplit);
     saveBmp(first, bitmap);
-    struct Style {
+    struct Step {
         const char* name;
-        const char* wallpaperStyle;
-        const char* tileWallpaper;
+        Shown style;
     };
-    for (const Style style : {Style{"centred", "0", "0"}, Style{"tiled", "0", "1"}, Style{"stretched", "2", "0"}}) {
-        SCOPED_TRACE(style.name);
-        session.writeDesktopStyle(style.wallpaperStyle, style.tileWallpaper);
-        ASSERT_NO_FATAL_FAILURE(runKit({"set", bitmap}));
-        const std::string name = style.name;
-        if (name == "centred")
-            expectShown(grab, [&](const QImage& s) { return differences(s, centredSamples(first)); }, name);
-        else if (name == "tiled")
-            expectShown(grab, [](const QImage& s) { return tileDifferences(s, kPictureSize); }, name);
-        else
-            expectShown(grab, [&](const QImage& s) { return differences(s, stretchedSamples(first)); }, name);
+    for (const Step step : {Step{"centred", Shown::Centred}, Step{"tiled", Shown::Tiled}, Step{"stretched", Shown::Stretched}}) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(setWallpaper(session, step.style, bitmap));
+        expectShown(grab, step.style, first, step.name);
     }
     {
         SCOPED_TRACE("the same bitmap holding a new picture");
         const QImage second = first.mirrored(true, false);
         saveBmp(second, bitmap);
-        ASSERT_NO_FATAL_FAILURE(runKit({"set", bitmap}));
-        expectShown(grab, [&](const QImage& s) { return differences(s, stretchedSamples(second)); }, "second");
+        ASSERT_NO_FATAL_FAILURE(setWallpaper(session, Shown::Stretched, bitmap));
+        expectShown(grab, Shown::Stretched, second, "second");
     }
     {
         SCOPED_TRACE("blank");
-        ASSERT_NO_FATAL_FAILURE(runKit({"blank"}));
-        expectShown(grab, [](const QImage& s) { return differences(s, blankSamples()); }, "blank");
+        ASSERT_NO_FATAL_FAILURE(setWallpaper(session, Shown::Blank, bitmap));
+        expectShown(grab, Shown::Blank, first, "blank");
     }
 }
 

@@ -63,6 +63,16 @@ QImage splitPicture(QSize size, QPoint split);
 /// How the screen reads back: the desktop's own screenshot, or the X root window.
 using ScreenGrab = std::function<QImage()>;
 
+enum class Shown { Centred, Tiled, Stretched, Blank };
+
+/// Sets `bitmap` as the wallpaper in `style` (saved as the user's style first) with the
+/// real `trevanic-kit`, or blanks it.
+void setWallpaper(const UserSession& session, Shown style, const std::string& bitmap);
+
+/// Waits for `grab` to show `picture` as `shown`; reports what differs as a failure.
+/// The last screen is kept beside the test, named after its suite and `step`.
+void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step);
+
 /// Sets the wallpaper with the real `trevanic-kit` in every style, changes the same
 /// bitmap to a new picture and sets it again, then blanks it; after each step waits
 /// for `grab` to show it, and reports (as test failures) what differs.
