@@ -125,6 +125,26 @@ std::vector<std::string> tileDifferences(const QImage& screen, QSize tile) {
     return found;
 }
 
+// For a desktop that draws each tile at the screen's size: the picture's colours
+// nearly everywhere, all four of them, laid out otherwise than stretched.
+std::vector<std::string> screenTileDifferences(const QImage& screen, const QImage& picture) {
+    if (screen.size() != kScreenSize) return {"the screen grab failed or has the wrong size"};
+    std::vector<std::string> found;
+    bool seen[4] = {false, false, false, false};
+    // Scaled tiles have soft edges, where a sample may fall.
+    int others = 0;
+    for (const QPoint p : screenGrid()) {
+        const QRgb c = screen.pixel(p);
+        for (int i = 0; i < 4; ++i) seen[i] = seen[i] || closeColor(c, kPictureColors[i], 24);
+        others += isPictureColor(c) ? 0 : 1;
+    }
+    if (others > 5) found.push_back(std::to_string(others) + " samples show none of the picture's colours");
+    for (int i = 0; i < 4; ++i)
+        if (!seen[i]) found.push_back("a colour of the picture is missing from the tiles");
+    if (differences(screen, stretchedSamples(picture)).empty()) found.push_back("the picture is stretched, not tiled");
+    return found;
+}
+
 // Waits until `check` finds nothing wrong in a grab; then reports what the last grab showed.
 void expectShownBy(const ScreenGrab& grab, const std::function<std::vector<std::string>(const QImage&)>& check,
                  const std::string& step) {
@@ -264,11 +284,14 @@ void setWallpaper(const UserSession& session, Shown style, const std::string& bi
     runKit({"set", bitmap});
 }
 
-void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step) {
+void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step,
+                 Tiles tiles) {
     switch (shown) {
         case Shown::Centred:
             return expectShownBy(grab, [&](const QImage& s) { return differences(s, centredSamples(picture)); }, step);
         case Shown::Tiled:
+            if (tiles == Tiles::ScreenSized)
+                return expectShownBy(grab, [&](const QImage& s) { return screenTileDifferences(s, picture); }, step);
             return expectShownBy(grab, [&](const QImage& s) { return tileDifferences(s, picture.size()); }, step);
         case Shown::Stretched:
             return expectShownBy(grab, [&](const QImage& s) { return differences(s, stretchedSamples(picture)); }, step);
@@ -277,7 +300,7 @@ void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, con
     }
 }
 
-void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab) {
+void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, Tiles tiles) {
     const std::string bitmap = session.home() + "/wallpaper.bmp";
     const QImage first = splitPicture(kPictureSize, kPictureSplit);
     saveBmp(first, bitmap);
@@ -288,7 +311,7 @@ void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab) {
     for (const Step step : {Step{"centred", Shown::Centred}, Step{"tiled", Shown::Tiled}, Step{"stretched", Shown::Stretched}}) {
         SCOPED_TRACE(step.name);
         ASSERT_NO_FATAL_FAILURE(setWallpaper(session, step.style, bitmap));
-        expectShown(grab, step.style, first, step.name);
+        expectShown(grab, step.style, first, step.name, tiles);
     }
     {
         SCOPED_TRACE("the same bitmap holding a new picture");

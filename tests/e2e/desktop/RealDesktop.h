@@ -65,18 +65,23 @@ using ScreenGrab = std::function<QImage()>;
 
 enum class Shown { Centred, Tiled, Stretched, Blank };
 
+/// How big a desktop draws each tile: the picture's own size, or (GNOME's mutter on
+/// its headless virtual monitor) the screen's.
+enum class Tiles { PictureSized, ScreenSized };
+
 /// Sets `bitmap` as the wallpaper in `style` (saved as the user's style first) with the
 /// real `trevanic-kit`, or blanks it.
 void setWallpaper(const UserSession& session, Shown style, const std::string& bitmap);
 
 /// Waits for `grab` to show `picture` as `shown`; reports what differs as a failure.
 /// The last screen is kept beside the test, named after its suite and `step`.
-void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step);
+void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step,
+                 Tiles tiles = Tiles::PictureSized);
 
 /// Sets the wallpaper with the real `trevanic-kit` in every style, changes the same
 /// bitmap to a new picture and sets it again, then blanks it; after each step waits
 /// for `grab` to show it, and reports (as test failures) what differs.
-void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab);
+void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, Tiles tiles = Tiles::PictureSized);
 
 /// One real desktop's test: its session, the desktop's programs, and on tear-down the
 /// check that nothing the test started is left running.
