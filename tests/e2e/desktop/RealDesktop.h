@@ -6,14 +6,13 @@
 #include "TestSession.h"
 
 #include <QImage>
-#include <gtest/gtest.h>
 #include <QPoint>
 #include <QSize>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
