@@ -78,8 +78,8 @@ std::unique_ptr<WallpaperBackend> makeBackend(DesktopKind kind) {
         case DesktopKind::Xfce: return std::make_unique<XfceBackend>();
         case DesktopKind::Kde: return std::make_unique<KdeBackend>();
         case DesktopKind::Wlroots: return std::make_unique<WlrootsBackend>();
-        case DesktopKind::Lxde: return std::make_unique<PcmanfmBackend>("pcmanfm");
-        case DesktopKind::Lxqt: return std::make_unique<PcmanfmBackend>("pcmanfm-qt");
+        case DesktopKind::Lxde: return std::make_unique<PcmanfmBackend>(PcmanfmBackend::Flavour::Gtk);
+        case DesktopKind::Lxqt: return std::make_unique<PcmanfmBackend>(PcmanfmBackend::Flavour::Qt);
     }
     return nullptr;
 }

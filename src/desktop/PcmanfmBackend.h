@@ -11,11 +11,12 @@ namespace desktop {
 
 class PcmanfmBackend final : public WallpaperBackend {
 public:
-    explicit PcmanfmBackend(std::string program) : program_(std::move(program)) {}
+    enum class Flavour { Gtk, Qt };
+    explicit PcmanfmBackend(Flavour flavour) : flavour_(flavour) {}
     base::Status apply(const std::string& picturePath, engine::Placement placement) override;
 
 private:
-    std::string program_;  // "pcmanfm" or "pcmanfm-qt"
+    Flavour flavour_;
 };
 
 /// The arguments after the program name; the picture rides in the same argument as

@@ -1,6 +1,6 @@
-// KDE Plasma cannot run here: the D-Bus call and the script are checked against a
-// stand-in shell on a private session bus that runs the script in a JavaScript
-// engine with Plasma's desktop scripting calls.
+// What the real Plasma (PlasmaTest) cannot show here: several desktops, a hostile
+// path, locked widgets, no shell. A stand-in shell on a private session bus runs the
+// script in a JavaScript engine with Plasma's desktop scripting calls.
 
 #include "TestSession.h"
 #include "desktop/DesktopWallpaper.h"
@@ -86,15 +86,6 @@ TEST_F(KdeTest, EveryDesktopGetsThePictureAndFillMode) {
             EXPECT_TRUE(fs::exists(shown) && fs::equivalent(shown, bitmap_)) << shown;
         }
     }
-}
-
-TEST_F(KdeTest, BlankSwitchesToThePlainColour) {
-    startShell("accept", 1);
-    const auto result = desktop::setDesktopWallpaper({}, Placement::Stretched);
-    ASSERT_TRUE(result.ok()) << result.message();
-    const QJsonObject desktop = record()["desktops"][0].toObject();
-    EXPECT_EQ(desktop["wallpaperPlugin"].toString(), "org.kde.color");
-    EXPECT_EQ(desktop["config"]["Wallpaper/org.kde.color/General"]["Color"].toString(), "0,0,0");
 }
 
 TEST_F(KdeTest, APathCannotBreakOutOfTheScriptsString) {

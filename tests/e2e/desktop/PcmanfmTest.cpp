@@ -1,5 +1,5 @@
-// LXDE and LXQt: pcmanfm cannot draw a desktop here without its whole session, so a
-// stand-in program of the same name records the argument vector it is given.
+// LXDE and LXQt: what the real desktops (LxdeTest, LxqtTest) cannot show. A stand-in
+// program of the same name records the argument vector it is given, or refuses.
 
 #include "TestSession.h"
 #include "desktop/DesktopWallpaper.h"
@@ -21,7 +21,8 @@ protected:
     IsolatedSession session_{nullptr};
     std::string bin_ = session_.home() + "/bin";
     std::string record_ = session_.home() + "/arguments";
-    ScopedEnv path_{"PATH", bin_ + ":/usr/bin:/bin"};
+    // Only the stand-ins: the real programs are installed too.
+    ScopedEnv path_{"PATH", bin_};
 
     // Writes each argument followed by a NUL, then exits with `status`.
     void installStandIn(const char* program, int status) {

@@ -266,12 +266,11 @@ void saveBmp(const QImage& image, const std::string& path) {
     if (!image.save(QString::fromStdString(path), "BMP")) fail("cannot write " + path);
 }
 
-std::string describeColors(QRgb have, QRgb want) {
-    auto text = [](QRgb c) {
-        return "rgb(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) + ")";
-    };
-    return "have " + text(have) + ", want " + text(want);
+std::string colorText(QRgb c) {
+    return "rgb(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) + ")";
 }
+
+std::string describeColors(QRgb have, QRgb want) { return "have " + colorText(have) + ", want " + colorText(want); }
 
 bool closeColor(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&

@@ -126,6 +126,9 @@ QImage quadrantPicture(int width, int height);
 /// Writes `image` as a BMP file at `path`.
 void saveBmp(const QImage& image, const std::string& path);
 
+/// "rgb(R,G,B)".
+std::string colorText(QRgb color);
+
 /// "have X, want Y" for two colours.
 std::string describeColors(QRgb have, QRgb want);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace desktoptest {
 namespace {
@@ -70,6 +71,24 @@ int serverPixmapCount() {
             if (types.data->resource_type == pixmapType) total += static_cast<int>(types.data->count);
     }
     return total;
+}
+
+bool hasTopLevelWindow(const char* instance, const char* className) {
+    Connection x;
+    std::unique_ptr<xcb_query_tree_reply_t, Free> tree(
+        xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
+    if (!tree) return false;
+    // WM_CLASS is two NUL-terminated strings, instance then class.
+    std::string wanted = std::string(instance) + '\0' + className + '\0';
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_property_reply_t, Free> reply(xcb_get_property_reply(
+            x.get(), xcb_get_property(x.get(), 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+        if (!reply) continue;
+        const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        if (std::string(value, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))) == wanted) return true;
+    }
+    return false;
 }
 
 }  // namespace desktoptest

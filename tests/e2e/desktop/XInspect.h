@@ -14,4 +14,7 @@ bool pixmapExists(uint32_t pixmap);
 /// All pixmaps the server holds, over every client (X-Resource extension).
 int serverPixmapCount();
 
+/// Whether a top-level window has WM_CLASS `instance`, `className`.
+bool hasTopLevelWindow(const char* instance, const char* className);
+
 }  // namespace desktoptest

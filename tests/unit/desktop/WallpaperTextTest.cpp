@@ -1,10 +1,14 @@
-// The texts handed to desktops: file URIs and the script for KDE Plasma.
+// The texts handed to desktops: file URIs, the script for KDE Plasma, pcmanfm-qt's settings.
 
 #include "desktop/FileUri.h"
 #include "desktop/KdeBackend.h"
+#include "desktop/PcmanfmQtSettings.h"
 #include "desktop/XfceBackend.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace desktop;
 
@@ -84,3 +88,29 @@ TEST(XfceBackdropFolders, FindsEveryMonitorAndWorkspaceThatHasAPicture) {
 }
 
 }  // namespace
+
+TEST(PcmanfmQtSettings, DesktopValueIsReadFromItsOwnGroupOnly) {
+    struct Case {
+        const char* name;
+        std::string ini;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"in the group", "[Desktop]\nBgColor = #123456\r\n", "#123456"},
+        {"another group's key", "[Window]\nBgColor=#ffffff\n[Desktop]\nX=1\n", std::nullopt},
+        {"a longer key is another key", "[Desktop]\nBgColorX=#ffffff\n", std::nullopt},
+        {"empty file", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(desktopValue(c.ini, "BgColor"), c.value);
+    }
+}
+
+TEST(PcmanfmQtSettings, OnePixelBmpDecodesToItsColour) {
+    const std::string bmp = onePixelBmp({0x12, 0x80, 0xfe});
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()), "BMP"));
+    EXPECT_EQ(image.size(), QSize(1, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0x12, 0x80, 0xfe));
+}

@@ -1,0 +1,130 @@
+#include "desktop/PcmanfmQtSettings.h"
+
+#include "base/Io.h"
+#include "base/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace desktop {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> commandLine(const std::filesystem::path& process) {
+    std::ifstream in(process / "cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    return args;
+}
+
+// The profile a pcmanfm-qt command line names, "" when it is not a desktop's.
+std::string desktopProfile(const std::vector<std::string>& args) {
+    bool desktop = false;
+    std::string profile = "default";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--desktop") desktop = true;
+        else if (a.rfind("--profile=", 0) == 0) profile = a.substr(10);
+        else if ((a == "--profile" || a == "-p") && i + 1 < args.size()) profile = args[++i];
+        else if (a.rfind("-p", 0) == 0 && a.size() > 2 && a[2] != '-') profile = a.substr(2);
+    }
+    // The name becomes a folder name: nothing that leaves the profiles' folder.
+    if (profile.empty() || profile.find('/') != std::string::npos || profile == "." || profile == "..") return "";
+    return desktop ? profile : "";
+}
+
+// The user's settings of `profile`, else the system's copy, else nothing.
+std::string settingsText(const std::string& profile) {
+    const std::string relative = "/pcmanfm-qt/" + profile + "/settings.conf";
+    if (auto own = base::readWholeFile(base::paths::configHome() + relative); own.ok()) return own.value();
+    for (const auto& dir : base::paths::configDirs())
+        if (auto system = base::readWholeFile(dir + relative); system.ok()) return system.value();
+    return {};
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::optional<std::string> desktopValue(std::string_view ini, std::string_view key) {
+    bool inGroup = false;
+    for (std::size_t start = 0; start < ini.size();) {
+        const auto end = std::min(ini.find('\n', start), ini.size());
+        const std::string_view line = trimmed(ini.substr(start, end - start));
+        start = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            inGroup = line == "[Desktop]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (inGroup && equals != std::string_view::npos && trimmed(line.substr(0, equals)) == key)
+            return std::string(trimmed(line.substr(equals + 1)));
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> runningPcmanfmQtProfiles() {
+    std::vector<std::string> profiles;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (!(comm >> name) || name != "pcmanfm-qt") continue;
+        const std::string profile = desktopProfile(commandLine(entry.path()));
+        if (!profile.empty() && std::find(profiles.begin(), profiles.end(), profile) == profiles.end())
+            profiles.push_back(profile);
+    }
+    return profiles;
+}
+
+std::array<std::uint8_t, 3> pcmanfmQtBackgroundColour() {
+    const auto profiles = runningPcmanfmQtProfiles();
+    const auto value = desktopValue(settingsText(profiles.empty() ? "default" : profiles.front()), "BgColor");
+    std::array<std::uint8_t, 3> rgb{0, 0, 0};
+    if (!value || value->size() != 7 || (*value)[0] != '#') return rgb;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int high = hexValue((*value)[1 + 2 * i]), low = hexValue((*value)[2 + 2 * i]);
+        if (high < 0 || low < 0) return {0, 0, 0};
+        rgb[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return rgb;
+}
+
+std::string onePixelBmp(const std::array<std::uint8_t, 3>& rgb) {
+    std::string bmp = "BM";
+    putLittleEndian(bmp, 14 + 40 + 4, 4);  // file size: headers and one padded row
+    putLittleEndian(bmp, 0, 4);
+    putLittleEndian(bmp, 14 + 40, 4);      // where the pixels start
+    putLittleEndian(bmp, 40, 4);           // BITMAPINFOHEADER
+    putLittleEndian(bmp, 1, 4);            // width
+    putLittleEndian(bmp, 1, 4);            // height
+    putLittleEndian(bmp, 1, 2);            // planes
+    putLittleEndian(bmp, 24, 2);           // bits per pixel
+    for (int i = 0; i < 6; ++i) putLittleEndian(bmp, 0, 4);  // no compression, sizes and palette left to the reader
+    bmp.push_back(static_cast<char>(rgb[2]));
+    bmp.push_back(static_cast<char>(rgb[1]));
+    bmp.push_back(static_cast<char>(rgb[0]));
+    bmp.push_back('\0');  // rows are padded to four bytes
+    return bmp;
+}
+
+}  // namespace desktop

@@ -1,0 +1,40 @@
+// Cinnamon: its shell (cinnamon) and its settings daemon's background plug-in
+// (csd-background) under Xvfb, reading the background from dconf as in a Cinnamon
+// session; the picture is read back from the root window. The full session manager
+// takes seconds to start here, so a stand-in answers the two calls csd-background
+// makes of it.
+
+#include "RealDesktop.h"
+#include "XInspect.h"
+
+#include <fstream>
+
+using namespace desktoptest;
+
+namespace {
+
+class CinnamonTest : public RealDesktopTest {};
+
+TEST_F(CinnamonTest, CinnamonShowsThePictureInEveryStyle) {
+    session_ = std::make_unique<UserSession>("X-Cinnamon", true);
+    Child manager({SESSION_MANAGER_STANDIN}, 1, "/dev/null");
+    ASSERT_EQ(manager.readLine(std::chrono::seconds(20)), "ready");
+    programs_.push_back(std::move(manager));
+    startProgram({"cinnamon", "--replace"}, "cinnamon.log");
+    startProgram({CSD_BACKGROUND}, "csd-background.log");
+    // csd-background publishes the picture it drew for the shell to show; a change made
+    // before the shell says it has started can be lost.
+    const auto shellStarted = [] {
+        std::ifstream log("cinnamon.log");
+        for (std::string line; std::getline(log, line);)
+            if (line.find("Cinnamon took") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(expectStarted(
+        "cinnamon and csd-background",
+        [&] { return rootPixmapProperty("_XROOTPMAP_ID") != 0 && shellStarted(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(detectedDesktop(), "cinnamon");
+    expectEveryStyleShown(*session_, grabRootWindow);
+}
+
+}  // namespace

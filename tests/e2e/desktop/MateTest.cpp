@@ -1,0 +1,23 @@
+// MATE: caja drawing the desktop under Xvfb, reading the background from dconf as in
+// a MATE session; the picture is read back from the root window.
+
+#include "RealDesktop.h"
+#include "XInspect.h"
+
+using namespace desktoptest;
+
+namespace {
+
+class MateTest : public RealDesktopTest {};
+
+TEST_F(MateTest, CajaShowsThePictureInEveryStyle) {
+    session_ = std::make_unique<UserSession>("MATE", true);
+    // Without --force-desktop caja leaves the desktop to a session it does not see here.
+    startProgram({"caja", "-n", "--force-desktop"}, "caja.log");
+    ASSERT_NO_FATAL_FAILURE(expectStarted(
+        "caja", [] { return hasTopLevelWindow("desktop_window", "Caja"); }, std::chrono::seconds(20)));
+    EXPECT_EQ(detectedDesktop(), "mate");
+    expectEveryStyleShown(*session_, grabRootWindow);
+}
+
+}  // namespace
