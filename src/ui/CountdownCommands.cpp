@@ -6,6 +6,8 @@
 #include "framework/Application.h"
 #include "res/ResourceIds.h"
 
+#include <QLabel>
+
 namespace ui {
 namespace {
 
@@ -85,8 +87,14 @@ void CWallpaperDlg::CountdownTick() {
         m_nElapsed = 0;
     }
     m_strRemaining = engine::remainingText(m_nPeriod - m_nElapsed);
-    UpdateData(false);
+    ShowRemaining();
     if (m_nElapsed % 10 == 0 || m_nElapsed == 1) SaveCountdown();
+}
+
+void CWallpaperDlg::ShowRemaining() {
+    // The time display alone: refreshing every field each second would overwrite what
+    // the user is typing into one. A change reads the fields as they are.
+    if (auto* display = item<QLabel>(id::Remaining)) display->setText(QString::fromStdString(m_strRemaining));
 }
 
 void CWallpaperDlg::AdvanceRotation() {

@@ -182,6 +182,7 @@ private:
     void StartupTick();
     /// Selects the entry after the one shown and applies it.
     void AdvanceRotation();
+    void ShowRemaining();
     /// Keeps the place of the countdown in ini.ini, for a resume at the next log-in.
     void SaveCountdown();
     /// Start hidden and Stop shown, the list and its removers locked, or the reverse.

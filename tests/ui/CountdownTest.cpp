@@ -214,6 +214,18 @@ TEST_F(Countdown, FieldsSetToZeroMeanwhileStopTheCountdownAtTheChange) {
     EXPECT_EQ(saved()[3], 0);
 }
 
+TEST_F(Countdown, TypingDuringTheCountdownIsKeptAndTakesEffectAtTheChange) {
+    open({.seconds = 2}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
+    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(32776);  // the tray menu's "Show"
+    edit(kMinutes)->setText("1");
+    tick();
+    EXPECT_EQ(edit(kMinutes)->text(), "1") << "the tick leaves the field being typed into";
+    EXPECT_EQ(dlg->m_strRemaining, "00:00:01");
+    tick();
+    EXPECT_EQ(dlg->m_strRemaining, "00:01:02") << "the change reads the fields";
+}
+
 TEST_F(Countdown, AQuietStartResumesTheSavedSecond) {
     QuietStart app;
     open({.minutes = 5, .running = 1, .savedIndex = 1, .savedElapsed = 120}, {"/a.jpg", "/b.jpg", "/c.jpg"});
