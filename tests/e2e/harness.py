@@ -140,6 +140,33 @@ def screenshot(wid, name):
     subprocess.run(["import", "-window", wid, path], check=True)
     return path
 
+def close_to(have, want, tolerance=3):
+    return all(abs(a - b) <= tolerance for a, b in zip(have, want))
+
+
+class Dialog:
+    """Positions in the main window, from its size: the layout is 476 x 252 dialog units
+    below the menu bar, in Tahoma's base units (a cell 13/6 as high as it is wide)."""
+
+    def __init__(self, wid):
+        self.wid = wid
+        _, _, width, height = window_geometry(wid)
+        self.unit_x = width / 476
+        self.unit_y = self.unit_x * 13 / 12
+        self.menu = height - round(252 * self.unit_y)
+
+    def at(self, x, y):
+        return round(x * self.unit_x), self.menu + round(y * self.unit_y)
+
+
+def status_field(program, dialog):
+    """The text of the status field, copied as a user would copy it."""
+    program.click(dialog.wid, *dialog.at(80, 151))
+    key("ctrl+a")
+    key("ctrl+c")
+    time.sleep(0.2)
+    return clipboard().decode()
+
 
 class E2ETest(unittest.TestCase):
     def setUp(self):

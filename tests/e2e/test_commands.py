@@ -7,11 +7,9 @@ import shutil
 import stat
 import struct
 import subprocess
-import time
 import unittest
 
-from harness import BINARY, E2ETest, clipboard, key, root_pixel, screenshot, wait_until
-from test_wallpaper import Dialog
+from harness import BINARY, Dialog, E2ETest, close_to, key, root_pixel, screenshot, status_field, wait_until
 
 RED, BLUE = (220, 30, 30), (40, 60, 220)
 
@@ -34,10 +32,6 @@ def screenshot_when_drawn(wid, name):
         colours = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True).stdout
         return colours.strip().isdigit() and int(colours) > 2
     wait_until(f"window {wid} to be drawn", drawn)
-
-
-def close_to(have, want, tolerance=3):
-    return all(abs(a - b) <= tolerance for a, b in zip(have, want))
 
 
 class CommandsTest(E2ETest):
@@ -171,19 +165,12 @@ class CommandsTest(E2ETest):
         key("Return")
         dialog = Dialog(wid)
         want = "Help cannot be shown: no program for web pages was found (xdg-open ended with status 3)"
-        wait_until("the reason on the status line", lambda: self.status_field(program, dialog) == want)
+        wait_until("the reason on the status line", lambda: status_field(program, dialog) == want)
         self.assertTrue(program.running())
 
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
 
-    def status_field(self, program, dialog):
-        """The text of the status field, copied as a user would copy it."""
-        program.click(dialog.wid, *dialog.at(80, 151))
-        key("ctrl+a")
-        key("ctrl+c")
-        time.sleep(0.2)
-        return clipboard().decode()
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import E2ETest, root_pixel, wait_until
+from harness import E2ETest, close_to, root_pixel, wait_until
 from tray_session import Session, map_state
 
 COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
@@ -19,10 +19,6 @@ SAMPLE = (400, 600)  # clear of the tray at the top right
 def ini_file(values):
     """Settings in the program's own layout: a 7-character field after each label."""
     return "".join(f"{label}={(str(v) + chr(0)).ljust(7)}\r\n" for label, v in zip(LABELS, values)).encode()
-
-
-def close_to(have, want, tolerance=3):
-    return all(abs(a - b) <= tolerance for a, b in zip(have, want))
 
 
 class CountdownTest(E2ETest):

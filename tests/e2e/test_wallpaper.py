@@ -3,35 +3,15 @@ keyboard, a click in the list, the button's mnemonic, and the real bare-X11 desk
 
 import os
 import subprocess
-import time
 import unittest
 
-from harness import E2ETest, clipboard, key, root_pixel, type_text, wait_until, window_geometry
+from harness import Dialog, E2ETest, close_to, key, root_pixel, status_field, type_text, wait_until
 
 COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
 
 
 def make_picture(path, rgb):
     subprocess.run(["convert", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
-
-
-def close_to(have, want, tolerance=3):
-    return all(abs(a - b) <= tolerance for a, b in zip(have, want))
-
-
-class Dialog:
-    """Positions in the main window, from its size: the layout is 476 x 252 dialog units
-    below the menu bar, in Tahoma's base units (a cell 13/6 as high as it is wide)."""
-
-    def __init__(self, wid):
-        self.wid = wid
-        _, _, width, height = window_geometry(wid)
-        self.unit_x = width / 476
-        self.unit_y = self.unit_x * 13 / 12
-        self.menu = height - round(252 * self.unit_y)
-
-    def at(self, x, y):
-        return round(x * self.unit_x), self.menu + round(y * self.unit_y)
 
 
 class WallpaperTest(E2ETest):
@@ -42,14 +22,6 @@ class WallpaperTest(E2ETest):
         os.makedirs(self.pics)
         for name, rgb in COLOURS.items():
             make_picture(os.path.join(self.pics, name), rgb)
-
-    def status_field(self, program, dialog):
-        """The text of the status field, copied as a user would copy it."""
-        program.click(dialog.wid, *dialog.at(80, 151))
-        key("ctrl+a")
-        key("ctrl+c")
-        time.sleep(0.2)
-        return clipboard().decode()
 
     def test_insert_set_and_keep_the_list(self):
         program = self.start()
@@ -76,7 +48,7 @@ class WallpaperTest(E2ETest):
             self.assertEqual(f.read(), f"Wallpaper succesfuly : {green}\n".encode())
         self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["green.png"]), root_pixel(1000, 600))
         self.assertTrue(close_to(root_pixel(1275, 795), COLOURS["green.png"]), "stretched to the corner")
-        self.assertEqual(self.status_field(program, dialog), f"Wallpaper succesfuly : {green}")
+        self.assertEqual(status_field(program, dialog), f"Wallpaper succesfuly : {green}")
 
         # The file goes away: the next attempt says so and the desktop stays as it was.
         os.remove(green)
@@ -85,7 +57,7 @@ class WallpaperTest(E2ETest):
         with open(log, "rb") as f:
             self.assertEqual(f.read().splitlines()[1], f"File not found : {green}".encode())
         self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["green.png"]))
-        self.assertEqual(self.status_field(program, dialog), f"File not found : {green}")
+        self.assertEqual(status_field(program, dialog), f"File not found : {green}")
 
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
