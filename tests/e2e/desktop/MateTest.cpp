@@ -14,8 +14,12 @@ TEST_F(MateTest, CajaShowsThePictureInEveryStyle) {
     session_ = std::make_unique<UserSession>("MATE", true);
     // Without --force-desktop caja leaves the desktop to a session it does not see here.
     startProgram({"caja", "-n", "--force-desktop"}, "caja.log");
+    // Ready once it has drawn its background, which it does after reading the settings
+    // it then follows: a change made before that is lost on a busy machine.
     ASSERT_NO_FATAL_FAILURE(expectStarted(
-        "caja", [] { return hasTopLevelWindow("desktop_window", "Caja"); }, std::chrono::seconds(20)));
+        "caja",
+        [] { return hasTopLevelWindow("desktop_window", "Caja") && rootPixmapProperty("_XROOTPMAP_ID") != 0; },
+        std::chrono::seconds(20)));
     EXPECT_EQ(detectedDesktop(), "mate");
     expectEveryStyleShown(*session_, grabRootWindow);
 }
