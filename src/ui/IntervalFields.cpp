@@ -9,14 +9,6 @@ namespace {
 
 constexpr int kMostSeconds = 99, kMostMinutes = 99, kMostHours = 98;
 
-void stepUp(int& value, int bound) {
-    if (value < bound) ++value;
-}
-
-void stepDown(int& value) {
-    if (value > 0) --value;
-}
-
 }  // namespace
 
 // The buttons work on the values as last read, not on what the fields show now.
@@ -28,8 +20,8 @@ void CWallpaperDlg::OnHoursUp() { StepField(m_nHours, +1, kMostHours); }
 void CWallpaperDlg::OnHoursDown() { StepField(m_nHours, -1, kMostHours); }
 
 void CWallpaperDlg::StepField(int& value, int step, int bound) {
-    if (step > 0) stepUp(value, bound);
-    else stepDown(value);
+    // Up below the bound, down above 0; a typed value past the bound stays where it is.
+    if (step > 0 ? value < bound : value > 0) value += step;
     UpdateData(false);
 }
 

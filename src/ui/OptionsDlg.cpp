@@ -1,5 +1,7 @@
 #include "ui/OptionsDlg.h"
 
+#include "engine/Placement.h"
+#include "platform/DesktopStyle.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "res/ResourceIds.h"
@@ -7,19 +9,16 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <algorithm>
 #include <iterator>
 #include <string>
 
 namespace ui {
 namespace {
 
-struct StyleValues {
-    const char* wallpaperStyle;
-    const char* tileWallpaper;
-};
-
 // By the index of the combo's items: "Center", "Tile", "Strech".
-constexpr StyleValues kStyleValues[] = {{"0", "0"}, {"0", "1"}, {"2", "0"}};
+constexpr engine::Placement kComboPlacements[] = {engine::Placement::Centered, engine::Placement::Tiled,
+                                                  engine::Placement::Stretched};
 
 // One digit and its terminating NUL, as the desktop's own settings store them.
 std::string_view withTerminator(const char* digit) { return {digit, 2}; }
@@ -29,12 +28,6 @@ std::string_view withTerminator(const char* digit) { return {digit, 2}; }
 COptionsDlg::COptionsDlg(QWidget* parent) : Dialog(res::dialog(res::ids::OptionsDialog), parent) {}
 
 COptionsDlg::~COptionsDlg() = default;
-
-const char* COptionsDlg::StyleTextFor(std::string_view wallpaperStyle, std::string_view tileWallpaper) {
-    if (tileWallpaper.starts_with('1')) return "Tile";
-    if (wallpaperStyle.starts_with('0')) return "Center";
-    return "Strech";
-}
 
 void COptionsDlg::DoDataExchange(framework::DataExchange& dx) {
     Dialog::DoDataExchange(dx);
@@ -53,35 +46,27 @@ bool COptionsDlg::OnInitDialog() {
 }
 
 void COptionsDlg::SelectStoredStyle() {
-    // A value that cannot be read counts as empty: no key at all shows "Strech".
-    std::string style;
-    std::string tile;
-    platform::RegKey key;
-    if (platform::Registry::instance().openKey(platform::RegRoot::CurrentUser, platform::kDesktopKey,
-                                               platform::regaccess::Read, key) == platform::RegStatus::Success) {
-        style = key.readString("WallpaperStyle").value_or("");
-        tile = key.readString("TileWallpaper").value_or("");
-    }
-    key.close();
-    if (!m_cboStyle) return;
-    const int index = m_cboStyle->findText(QString::fromLatin1(StyleTextFor(style, tile)), Qt::MatchStartsWith);
-    m_cboStyle->setCurrentIndex(index);
+    // Read as every wallpaper change reads it: no key at all shows "Strech".
+    const engine::Placement stored = platform::readDesktopPlacement();
+    const auto* at = std::find(std::begin(kComboPlacements), std::end(kComboPlacements), stored);
+    if (m_cboStyle) m_cboStyle->setCurrentIndex(static_cast<int>(at - std::begin(kComboPlacements)));
 }
 
 void COptionsDlg::OnOK() {
     UpdateData(true);
-    if (m_nStyle >= 0 && m_nStyle < static_cast<int>(std::size(kStyleValues))) WriteStyle(m_nStyle);
+    if (m_nStyle >= 0 && m_nStyle < static_cast<int>(std::size(kComboPlacements))) WriteStyle(m_nStyle);
     Dialog::OnOK();
 }
 
 void COptionsDlg::WriteStyle(int style) {
+    const engine::StyleValues values = engine::styleValuesFor(kComboPlacements[style]);
     platform::RegKey key;
     platform::RegStatus status = platform::Registry::instance().openKey(
         platform::RegRoot::CurrentUser, platform::kDesktopKey, platform::regaccess::Write, key);
     if (status == platform::RegStatus::Success)
-        status = key.setValue("WallpaperStyle", withTerminator(kStyleValues[style].wallpaperStyle));
+        status = key.setValue("WallpaperStyle", withTerminator(values.wallpaperStyle));
     if (status == platform::RegStatus::Success)
-        status = key.setValue("TileWallpaper", withTerminator(kStyleValues[style].tileWallpaper));
+        status = key.setValue("TileWallpaper", withTerminator(values.tileWallpaper));
     key.close();
     // The wallpaper is set again all the same; it then keeps the style that was stored before.
     if (status != platform::RegStatus::Success)

@@ -6,7 +6,6 @@
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
 
-#include <string_view>
 
 class QComboBox;
 
@@ -17,9 +16,6 @@ class COptionsDlg : public framework::Dialog {
 public:
     explicit COptionsDlg(QWidget* parent = nullptr);
     ~COptionsDlg() override;
-
-    /// The item to select for the stored "WallpaperStyle" and "TileWallpaper" values.
-    static const char* StyleTextFor(std::string_view wallpaperStyle, std::string_view tileWallpaper);
 
     QComboBox* m_cboStyle = nullptr;
     int m_nStyle = -1;  ///< 0 "Center", 1 "Tile", 2 "Strech"; -1 for none

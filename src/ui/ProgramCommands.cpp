@@ -14,28 +14,7 @@ namespace {
 
 namespace id = res::ids;
 
-struct CommandBinding {
-    int id;
-    void (CWallpaperDlg::*handler)();
-};
-
-constexpr CommandBinding kProgramCommands[] = {
-    {id::CloseProgram, &CWallpaperDlg::OnCloseProgram},
-    {id::MenuExit, &CWallpaperDlg::OnExit},
-    {id::MenuAbout, &CWallpaperDlg::OnAbout},
-    {id::MenuHelp, &CWallpaperDlg::OnShowHelp},
-    // The empty item of the Help menu: the application's own help is this page too.
-    {id::MenuHelpIndex, &CWallpaperDlg::OnShowHelp},
-    {id::ViewLog, &CWallpaperDlg::OnViewLog},
-    {id::MenuOptions, &CWallpaperDlg::OnOptions},
-    {id::MenuUndoList, &CWallpaperDlg::OnUndoList},
-};
-
 }  // namespace
-
-void CWallpaperDlg::BindProgramCommands() {
-    for (const auto& c : kProgramCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
-}
 
 // Both read and check the fields first: a refused one keeps the window open.
 void CWallpaperDlg::OnCloseProgram() { OnOK(); }

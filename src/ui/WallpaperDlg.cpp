@@ -73,6 +73,12 @@ constexpr CommandBinding kCommands[] = {
     {id::SecondsUp, &CWallpaperDlg::OnSecondsUp},       {id::SecondsDown, &CWallpaperDlg::OnSecondsDown},
     {id::MinutesUp, &CWallpaperDlg::OnMinutesUp},       {id::MinutesDown, &CWallpaperDlg::OnMinutesDown},
     {id::HoursUp, &CWallpaperDlg::OnHoursUp},           {id::HoursDown, &CWallpaperDlg::OnHoursDown},
+    {id::CloseProgram, &CWallpaperDlg::OnCloseProgram}, {id::MenuExit, &CWallpaperDlg::OnExit},
+    {id::MenuAbout, &CWallpaperDlg::OnAbout},           {id::MenuOptions, &CWallpaperDlg::OnOptions},
+    {id::MenuHelp, &CWallpaperDlg::OnShowHelp},
+    // The empty item of the Help menu: the application's own help is this page too.
+    {id::MenuHelpIndex, &CWallpaperDlg::OnShowHelp},
+    {id::ViewLog, &CWallpaperDlg::OnViewLog},           {id::MenuUndoList, &CWallpaperDlg::OnUndoList},
     {id::TrayShow, &CWallpaperDlg::OnTrayShow},         {id::TrayClose, &CWallpaperDlg::OnTrayClose},
 };
 
@@ -93,7 +99,6 @@ CWallpaperDlg::CWallpaperDlg(QWidget* parent)
 void CWallpaperDlg::BindCommands() {
     for (const auto& c : kCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
     for (const auto& c : kFieldsLeft) onKillFocus(c.id, [this, handler = c.handler] { (this->*handler)(); });
-    BindProgramCommands();
 }
 
 CWallpaperDlg::~CWallpaperDlg() = default;
@@ -170,16 +175,10 @@ bool CWallpaperDlg::OnInitDialog() {
 }
 
 void CWallpaperDlg::SetUpButtons() {
-    const platform::ColorRef hover = platform::hoverBackground(platform::sysColor(platform::SysColor::ButtonFace));
     for (const auto& setup : kButtons) {
         HoverButton& button = this->*setup.member;
-        button.setTheme(&m_themeHelper);
-        button.subclassDlgItem(setup.controlId, *this);
-        button.setFlat(true);
-        if (setup.iconId) button.setIcon(res::icon(setup.iconId));
-        button.setTrackWhenInactive(true);
-        button.setHoverColors(hover, platform::kHoverText);
-        button.setTooltipText(QString::fromLatin1(setup.tooltip), true);
+        if (setUpDialogButton(button, m_themeHelper, setup.controlId, *this, setup.tooltip) && setup.iconId)
+            button.setIcon(res::icon(setup.iconId));
     }
 }
 

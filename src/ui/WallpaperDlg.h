@@ -145,7 +145,6 @@ private:
     bool programDirReady_ = false;
 
     void BindCommands();
-    void BindProgramCommands();
     /// The list's last changes, to be taken back with Undo.
     ListUndo listUndo_;
     void RememberWholeList();

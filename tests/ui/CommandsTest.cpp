@@ -2,6 +2,7 @@
 // help and the log, take back list changes, and reach the menus from the keyboard:
 // through the real dialog, a private home and the bare X11 desktop of a private Xvfb.
 #include "support/FileDialogDriver.h"
+#include "support/ListContents.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
@@ -62,16 +63,8 @@ struct OpenDialog {
     ~OpenDialog() {
         if (!dlg.result() && (dlg.isVisible() || dlg.IsTrayIconShown())) dlg.EndDialog(framework::IDCANCEL);
     }
-    Items items() const {
-        Items out;
-        for (int i = 0; i < dlg.m_listFiles.GetCount(); ++i) out.push_back(dlg.m_listFiles.GetText(i));
-        return out;
-    }
-    void fill(const Items& items, int selected) {
-        dlg.m_listFiles.ResetContent();
-        for (const auto& item : items) dlg.m_listFiles.InsertString(-1, item);
-        dlg.m_listFiles.SetCurSel(selected);
-    }
+    Items items() const { return testsupport::listItems(dlg.m_listFiles); }
+    void fill(const Items& items, int selected) { testsupport::fillList(dlg.m_listFiles, items, selected); }
     void activate() {
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

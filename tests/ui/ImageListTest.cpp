@@ -1,4 +1,5 @@
 #include "support/FileDialogDriver.h"
+#include "support/ListContents.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "engine/IniFile.h"
@@ -41,16 +42,8 @@ struct OpenDialog {
     ~OpenDialog() {
         if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
     }
-    Items items() const {
-        Items out;
-        for (int i = 0; i < dlg.m_listFiles.GetCount(); ++i) out.push_back(dlg.m_listFiles.GetText(i));
-        return out;
-    }
-    void fill(const Items& items, int selected) {
-        dlg.m_listFiles.ResetContent();
-        for (const auto& item : items) dlg.m_listFiles.InsertString(-1, item);
-        dlg.m_listFiles.SetCurSel(selected);
-    }
+    Items items() const { return testsupport::listItems(dlg.m_listFiles); }
+    void fill(const Items& items, int selected) { testsupport::fillList(dlg.m_listFiles, items, selected); }
 };
 
 const Items kFive = {"a", "b", "c", "d", "e"};
