@@ -4,6 +4,9 @@
 #include "base/Paths.h"
 #include "desktop/PcmanfmQtSettings.h"
 #include "desktop/Process.h"
+#include "desktop/ScreenPicture.h"
+#include "desktop/XConnection.h"
+#include "desktop/XMonitors.h"
 
 #include <cstdio>
 
@@ -32,6 +35,27 @@ base::Result<std::string> plainColourPicture() {
     return path;
 }
 
+std::uint32_t packed(const std::array<std::uint8_t, 3>& rgb) {
+    return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
+// pcmanfm-qt forgets a mode it was handed when it restarts, as at every log-in, and draws
+// its own stored mode (see PcmanfmQtSettings.h). So the picture it gets is already placed
+// at the size of its desktop window, on its background colour: stretched, centred, tiled,
+// fitted or zoomed there, it looks the same. The file at `picturePath` (a name made for
+// this change alone) is replaced by it. False when there is no X screen to measure.
+base::Result<bool> placeAtDesktopSize(const std::string& picturePath, engine::Placement placement) {
+    XConnection x;
+    if (!x.open()) return false;
+    const SpannedScreen desktop = spannedScreen(readMonitors(x.get(), x.screen()));
+    if (desktop.width <= 0 || desktop.height <= 0) return false;
+    base::Result<RgbImage> drawn = drawScreenPicture(picturePath, desktop.width, desktop.height, desktop.monitors,
+                                                     placement, packed(pcmanfmQtBackgroundColour()));
+    if (!drawn.ok()) return drawn.failure();
+    if (base::Status written = writeScreenBitmap(drawn.value(), picturePath); !written.ok()) return written.failure();
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> pcmanfmArguments(const std::string& picturePath, engine::Placement placement) {
@@ -39,17 +63,33 @@ std::vector<std::string> pcmanfmArguments(const std::string& picturePath, engine
     return {"--set-wallpaper=" + picturePath, std::string("--wallpaper-mode=") + wallpaperMode(placement)};
 }
 
+namespace {
+
+// What pcmanfm-qt is handed: pictures that look the same in whichever mode it ends up drawing.
+base::Result<std::vector<std::string>> pcmanfmQtArguments(const std::string& picturePath,
+                                                          engine::Placement placement) {
+    if (picturePath.empty()) {
+        const base::Result<std::string> plain = plainColourPicture();
+        if (!plain.ok()) return plain.failure();
+        return std::vector<std::string>{"--set-wallpaper=" + plain.value(), "--wallpaper-mode=color"};
+    }
+    const base::Result<bool> placed = placeAtDesktopSize(picturePath, placement);
+    if (!placed.ok()) return placed.failure();
+    return pcmanfmArguments(picturePath, placed.value() ? engine::Placement::Stretched : placement);
+}
+
+}  // namespace
+
 base::Status PcmanfmBackend::apply(const std::string& picturePath, engine::Placement placement) {
     const std::string program = flavour_ == Flavour::Qt ? "pcmanfm-qt" : "pcmanfm";
     const std::string path = findProgram(program);
     if (path.empty()) return base::fail(program + " is not installed, so the desktop's wallpaper cannot be set");
+    base::Result<std::vector<std::string>> arguments = flavour_ == Flavour::Qt
+                                                           ? pcmanfmQtArguments(picturePath, placement)
+                                                           : pcmanfmArguments(picturePath, placement);
+    if (!arguments.ok()) return arguments.failure();
     std::vector<std::string> argv{path};
-    if (picturePath.empty() && flavour_ == Flavour::Qt) {
-        const base::Result<std::string> plain = plainColourPicture();
-        if (!plain.ok()) return plain.failure();
-        argv.push_back("--set-wallpaper=" + plain.value());
-    }
-    for (auto& arg : pcmanfmArguments(picturePath, placement)) argv.push_back(std::move(arg));
+    for (auto& arg : arguments.value()) argv.push_back(std::move(arg));
     const ProgramRun run = runProgram(argv, std::chrono::seconds(15));
     if (!run.started) return base::fail(run.error);
     if (run.timedOut) return base::fail(program + " did not finish; is its desktop running in this session?");

@@ -1,9 +1,11 @@
 #pragma once
 // pcmanfm-qt (1.2, as Debian 12 ships it) never stores a mode it is handed on its
-// command line: it compares each new mode with the one it read at start, which is
-// "none" on a fresh profile, so "--wallpaper-mode=color" changes nothing there. A
-// blank desktop is therefore shown as a picture of one pixel in the desktop's own
-// background colour, which looks the same in every mode.
+// command line: it compares each new mode with the one it read at start and skips an
+// equal one, and saves that start-up mode again when it ends. So the picture it draws
+// after a restart (as at every log-in) is in its stored mode, whatever it was handed.
+// What it is handed therefore looks the same in every mode: a picture already placed
+// at its window's size on its background colour, or for a blank desktop one pixel of
+// that colour.
 
 #include <array>
 #include <cstdint>

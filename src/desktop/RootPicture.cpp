@@ -31,12 +31,15 @@ struct RootRenderer::Monitor {
 RootRenderer::~RootRenderer() = default;
 
 RootRenderer::RootRenderer(int width, int height, const std::vector<ScreenRect>& monitors,
-                           engine::Placement placement, int pictureWidth, int pictureHeight, bool bottomUp)
+                           engine::Placement placement, int pictureWidth, int pictureHeight, bool bottomUp,
+                           std::uint32_t background)
     : screen_{width, height, PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))},
       placement_(placement),
       pictureWidth_(pictureWidth),
       pictureHeight_(pictureHeight),
       firstShown_(pictureHeight) {
+    // The pixels start black; only another colour costs a pass over them.
+    if (background != 0) std::fill(screen_.pixels.begin(), screen_.pixels.end(), background);
     std::vector<ScreenRect> rects = monitors.empty() ? std::vector<ScreenRect>{{0, 0, width, height}} : monitors;
     for (const ScreenRect& r : rects) {
         Monitor m;
@@ -93,8 +96,8 @@ void RootRenderer::feedTiled(const Monitor& m, int y, const std::uint8_t* bgr) {
 }
 
 RgbImage renderRootPicture(const BgrView& picture, int width, int height, const std::vector<ScreenRect>& monitors,
-                           engine::Placement placement) {
-    RootRenderer renderer(width, height, monitors, placement, picture.width, picture.height, false);
+                           engine::Placement placement, std::uint32_t background) {
+    RootRenderer renderer(width, height, monitors, placement, picture.width, picture.height, false, background);
     for (int y = renderer.firstRowShown(); y < renderer.endRowShown(); ++y) renderer.feed(y, picture.row(y));
     return renderer.take();
 }

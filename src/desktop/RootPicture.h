@@ -1,6 +1,6 @@
 #pragma once
-// The picture the bare X root window shows: placed in each monitor's rectangle, black
-// where no monitor is. Drawn from the picture's rows as they are read, in either order,
+// The picture a screen shows: placed in each monitor's rectangle, the background colour
+// (black unless given) around a smaller centred picture and where no monitor is. Drawn from the picture's rows as they are read, in either order,
 // so that no copy of the whole picture is ever held.
 
 #include "desktop/PictureScaler.h"
@@ -20,10 +20,10 @@ struct ScreenRect {
 class RootRenderer {
 public:
     /// A root of `width` x `height` with `monitors` (none: the whole root is one), for a picture
-    /// of `pictureWidth` x `pictureHeight` whose rows come bottom row first when `bottomUp`.
-    /// Throws std::bad_alloc.
+    /// of `pictureWidth` x `pictureHeight` whose rows come bottom row first when `bottomUp`,
+    /// on `background` (0x00RRGGBB). Throws std::bad_alloc.
     RootRenderer(int width, int height, const std::vector<ScreenRect>& monitors, engine::Placement placement,
-                 int pictureWidth, int pictureHeight, bool bottomUp);
+                 int pictureWidth, int pictureHeight, bool bottomUp, std::uint32_t background = 0);
     ~RootRenderer();
     RootRenderer(const RootRenderer&) = delete;  // its scalers point into it
     RootRenderer& operator=(const RootRenderer&) = delete;
@@ -51,9 +51,9 @@ private:
 };
 
 /// `picture` placed on a root of `width` x `height` as RootRenderer does it, fed top-down:
-/// centred (cropped when larger than the monitor, black around it when smaller), tiled from
-/// the monitor's top-left corner, or stretched to it. Throws std::bad_alloc.
+/// centred (cropped when larger than the monitor, `background` around it when smaller), tiled
+/// from the monitor's top-left corner, or stretched to it. Throws std::bad_alloc.
 RgbImage renderRootPicture(const BgrView& picture, int width, int height, const std::vector<ScreenRect>& monitors,
-                           engine::Placement placement);
+                           engine::Placement placement, std::uint32_t background = 0);
 
 }  // namespace desktop

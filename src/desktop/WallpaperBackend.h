@@ -16,7 +16,8 @@ public:
     virtual base::Status apply(const std::string& picturePath, engine::Placement placement) = 0;
 
     /// True when the desktop reads the picture from its file, caches it by name, and
-    /// so must be handed a fresh name for each change.
+    /// so must be handed a fresh name for each change. `apply` then gets a name made for
+    /// that change alone, whose file it may replace with the picture it hands on.
     virtual bool readsPictureByName() const { return true; }
 };
 

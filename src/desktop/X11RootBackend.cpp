@@ -1,17 +1,13 @@
 #include "desktop/X11RootBackend.h"
 
-#include "desktop/BitmapRows.h"
-#include "desktop/RootPicture.h"
+#include "desktop/ScreenPicture.h"
 #include "desktop/XConnection.h"
 #include "desktop/XMonitors.h"
 #include "desktop/XPixelFormat.h"
 
-#include "imaging/Decode.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace desktop {
@@ -164,44 +160,9 @@ std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
     return {};
 }
 
-base::Failure<int> outOfMemory() { return base::fail("Not enough memory to draw the picture at the screen's size"); }
-
-// The kit's bitmap goes from its file to the screen-sized result a band of rows at a time.
-base::Result<RgbImage> drawFromRows(const BitmapRows& rows, const xcb_screen_t* screen,
-                                    const std::vector<ScreenRect>& monitors, engine::Placement placement) {
-    try {
-        RootRenderer renderer(screen->width_in_pixels, screen->height_in_pixels, monitors, placement, rows.width(),
-                              rows.height(), true);
-        const base::Status read = rows.read(renderer.firstRowShown(), renderer.endRowShown(),
-                                            [&renderer](int y, const std::uint8_t* bgr) { renderer.feed(y, bgr); });
-        if (!read.ok()) return read.failure();
-        return renderer.take();
-    } catch (const std::bad_alloc&) {
-        return outOfMemory();
-    }
-}
-
-// Any other bitmap is decoded whole by the program's own kit, which reads any path's bytes.
-base::Result<RgbImage> drawDecoded(const std::string& path, const xcb_screen_t* screen,
-                                   const std::vector<ScreenRect>& monitors, engine::Placement placement) {
-    const imaging::DecodeResult decoded = imaging::decodeImage(path, 0);
-    if (!decoded.ok()) return base::fail("The picture " + path + " cannot be shown: " + decoded.message());
-    const imaging::Image& image = decoded.value();
-    const BgrView view{image.width, image.height, image.bgr.data(), static_cast<std::size_t>(image.width) * 3};
-    try {
-        return renderRootPicture(view, screen->width_in_pixels, screen->height_in_pixels, monitors, placement);
-    } catch (const std::bad_alloc&) {
-        return outOfMemory();
-    }
-}
-
 base::Result<RgbImage> drawPicture(xcb_connection_t* c, const xcb_screen_t* screen, const std::string& path,
                                    engine::Placement placement) {
-    base::Result<BitmapRows> rows = BitmapRows::open(path);
-    if (!rows.ok()) return rows.failure();
-    const std::vector<ScreenRect> monitors = readMonitors(c, screen);
-    if (rows->streamable()) return drawFromRows(rows.value(), screen, monitors, placement);
-    return drawDecoded(path, screen, monitors, placement);
+    return drawScreenPicture(path, screen->width_in_pixels, screen->height_in_pixels, readMonitors(c, screen), placement);
 }
 
 std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
