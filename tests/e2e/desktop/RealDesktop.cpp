@@ -177,14 +177,14 @@ void runKit(const std::vector<std::string>& args) {
 
 }  // namespace
 
-UserSession::UserSession(const char* currentDesktop, bool withXServer) {
+UserSession::UserSession(const char* currentDesktop, bool withXServer, QSize screenSize) {
     fs::create_directories(runtimeFolder());
     fs::permissions(runtimeFolder(), fs::perms::owner_all, fs::perm_options::replace);
     env_.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", runtimeFolder()));
     env_.push_back(std::make_unique<ScopedEnv>("XDG_STATE_HOME", home() + "/state"));
     env_.push_back(std::make_unique<ScopedEnv>("XDG_CURRENT_DESKTOP", currentDesktop));
     env_.push_back(std::make_unique<ScopedEnv>("DISPLAY", nullptr));
-    if (withXServer) x_ = std::make_unique<XServer>(kScreenSize.width(), kScreenSize.height());
+    if (withXServer) x_ = std::make_unique<XServer>(screenSize.width(), screenSize.height());
     bus_ = std::make_unique<SessionBusDaemon>();
 }
 

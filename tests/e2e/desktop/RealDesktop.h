@@ -27,11 +27,11 @@ inline constexpr QPoint kPictureSplit{50, 25};
 
 /// The session a desktop finds at log-in: a private HOME with every XDG folder (the
 /// runtime one private to its user), XDG_CURRENT_DESKTOP naming the desktop, an Xvfb
-/// when asked for, and a session bus started after all of them, so the services it
-/// starts on demand see the same folders.
+/// (of `screenSize`) when asked for, and a session bus started after all of them, so the
+/// services it starts on demand see the same folders.
 class UserSession {
 public:
-    UserSession(const char* currentDesktop, bool withXServer);
+    UserSession(const char* currentDesktop, bool withXServer, QSize screenSize = kScreenSize);
     ~UserSession();
     const std::string& home() const { return isolated_.home(); }
     std::string runtimeFolder() const { return home() + "/runtime"; }
