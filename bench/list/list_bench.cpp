@@ -1,6 +1,10 @@
 // A list.ini of 100 000 paths read into the main window at start and written at the
 // end, each beside a bare QListWidget taking the same strings (addItems), measured
-// in alternation in the same run.
+// in alternation in the same run. Both lists are shown once before the rounds, and
+// each round starts with both emptied and their events processed, so each side is
+// timed doing the same job: filling a list already on screen. The main window's list
+// measures its items a slice at a time while idle; what is left of that is done
+// before the bare list is timed, so that none of it is counted on the bare side.
 #include "base/AtomicFile.h"
 #include "ui/WallpaperDlg.h"
 
@@ -41,10 +45,14 @@ int main(int argc, char** argv) {
 
     ui::CWallpaperDlg dlg;
     dlg.Create();
+    QListWidget widget;
+    widget.setUniformItemSizes(true);
+    widget.show();
     std::vector<double> ours, bare, writes;
     for (int round = 0; round < 12; ++round) {  // the first round warms up
         QElapsedTimer t;
         dlg.m_listFiles.ResetContent();
+        QApplication::processEvents();
         t.start();
         dlg.ReadListFile(bytes);
         QApplication::processEvents();
@@ -55,9 +63,9 @@ int main(int argc, char** argv) {
         if (!base::writeFileAtomically(dir + "/list.ini", written).ok()) return 1;
         const double write = t.nsecsElapsed() / 1e6;
 
-        QListWidget widget;
-        widget.setUniformItemSizes(true);
-        widget.show();
+        dlg.m_listFiles.GetMaxTextWidth();
+        widget.clear();
+        QApplication::processEvents();
         t.restart();
         widget.addItems(strings);
         QApplication::processEvents();

@@ -16,15 +16,24 @@ std::vector<std::string> readListFile(std::string_view bytes);
 /// The same walk, handing each item to `onItem` as a view into `bytes`.
 template <typename OnItem>
 void forEachListItem(std::string_view bytes, OnItem onItem) {
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
-            onItem(bytes);
+    // CR and LF are each looked for on their own (a fast memchr), and where the next one
+    // lies is kept until it is passed: looking for either at each byte costs several
+    // times more on a long list.
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t start = 0;
+    std::size_t cr = bytes.find('\r');
+    std::size_t lf = bytes.find('\n');
+    while (start < bytes.size()) {
+        if (cr != none && cr < start) cr = bytes.find('\r', start);
+        if (lf != none && lf < start) lf = bytes.find('\n', start);
+        const std::size_t end = cr < lf ? cr : lf;
+        if (end == none) {
+            onItem(bytes.substr(start));
             return;
         }
-        onItem(bytes.substr(0, end));
-        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-        bytes.remove_prefix(end + (crLf ? 2 : 1));
+        onItem(bytes.substr(start, end - start));
+        const bool crLf = end == cr && lf == end + 1;
+        start = end + (crLf ? 2 : 1);
     }
 }
 

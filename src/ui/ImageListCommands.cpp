@@ -132,7 +132,7 @@ void CWallpaperDlg::OnSaveList() {
 
 void CWallpaperDlg::ReadListFile(std::string_view bytes) {
     framework::ListItemBatch batch;
-    engine::forEachListItem(bytes, [&batch](std::string_view item) { batch.add(item); });
+    batch.addListFile(bytes);
     m_listFiles.AppendStrings(batch);
 }
 

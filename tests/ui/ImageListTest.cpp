@@ -250,6 +250,27 @@ TEST(ImageList, LoadThatCannotReadKeepsTheList) {
     EXPECT_TRUE(boxes.texts().front().contains("no such list.trv")) << boxes.texts().front().toStdString();
 }
 
+TEST(ImageList, PathsThatAreNotUtf8KeepTheirBytes) {
+    struct Case {
+        const char* name;
+        std::string listIni;
+        Items want;
+    };
+    const Case cases[] = {
+        {"UTF-8 throughout", "/p/\xc3\xa9t\xc3\xa9.jpg\r\n/p/a.jpg\r\n", {"/p/\xc3\xa9t\xc3\xa9.jpg", "/p/a.jpg"}},
+        {"one Latin-1 path among UTF-8 ones", "/p/\xc3\xa9.jpg\r\n/p/\xe9t\xe9.jpg\r\n/p/a.jpg\r\n",
+         {"/p/\xc3\xa9.jpg", "/p/\xe9t\xe9.jpg", "/p/a.jpg"}},
+        {"a character cut by the line end", "/p/\xc3\r\n\xa9.jpg\r\n", {"/p/\xc3", "\xa9.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDialog open(c.listIni);
+        EXPECT_EQ(open.items(), c.want);
+        open.dlg.EndDialog(framework::IDOK);
+        EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), c.listIni);
+    }
+}
+
 TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
     {
         // Written by hand: LF endings, and no ending after the last line; none of it is lost.

@@ -27,6 +27,8 @@ TEST(ListFile, ReadsEveryLineEnding) {
         {"a file of one unterminated line", "/p/sea.jpg", {"/p/sea.jpg"}},
         {"mixed endings", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
         {"LF CR is two endings", "a\n\rb", {"a", "", "b"}},
+        {"several LF lines before a CR LF one", "a\nb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"several CR lines before an LF one", "a\rb\rc\nd", {"a", "b", "c", "d"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
