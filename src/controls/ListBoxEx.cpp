@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace controls {
@@ -12,6 +13,20 @@ namespace controls {
 namespace {
 // Measuring waiting items yields to the event loop after this long.
 constexpr qint64 kMeasureSliceNs = 4'000'000;
+
+// On a worker thread: the width of each text by the range's rule, 0 for an empty one.
+// Measuring text is reentrant (each thread keeps its own font cache).
+std::vector<int> measureTexts(const QStringList& texts, const QFont& font, std::shared_ptr<std::atomic<bool>> stop) {
+    const QFontMetrics metrics(font);
+    const int average = metrics.averageCharWidth();
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString& text : texts) {
+        if ((widths.size() & 255) == 0 && stop->load(std::memory_order_relaxed)) break;
+        widths.push_back(text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + average);
+    }
+    return widths;
+}
 }  // namespace
 
 CListBoxEx::CListBoxEx() {
@@ -19,12 +34,15 @@ CListBoxEx::CListBoxEx() {
     QObject::connect(&measureTimer_, &QTimer::timeout, [this] { measureWaiting(false); });
 }
 
+CListBoxEx::~CListBoxEx() { abandonBackground(); }
+
 void CListBoxEx::attach(QListWidget* list) {
     list_ = list;
     SetHorizontalExtent(extent_);
 }
 
 void CListBoxEx::ResetContent() {
+    abandonBackground();
     SetHorizontalExtent(0);
     widths_.clear();
     widthCounts_.clear();
@@ -36,6 +54,7 @@ void CListBoxEx::ResetContent() {
 int CListBoxEx::InsertString(int index, std::string_view text) {
     if (!list_ || index < -1 || index > list_->count()) return -1;
     const int at = index == -1 ? list_->count() : index;
+    if (at < list_->count()) abandonBackground();
     QListWidgetItem* item = framework::makeListItem(text);
     const int width = item->text().isEmpty() ? 0 : widthOf(item->text());
     list_->insertItem(at, item);
@@ -52,11 +71,12 @@ void CListBoxEx::AppendStrings(const framework::ListItemBatch& batch) {
     const int added = list_->count() - before;
     widths_.insert(widths_.end(), static_cast<std::size_t>(added), kUnmeasured);
     unmeasured_ += added;
-    if (unmeasured_ > 0) measureTimer_.start();
+    if (added > 0) measureInBackground(batch.texts());
 }
 
 int CListBoxEx::DeleteString(int index) {
     if (!list_ || index < 0 || index >= list_->count()) return -1;
+    abandonBackground();
     delete list_->takeItem(index);
     const auto at = widths_.begin() + index;
     if (*at == kUnmeasured)
@@ -121,7 +141,7 @@ void CListBoxEx::forget(int width) {
 int CListBoxEx::widestMeasured() const { return widthCounts_.empty() ? 0 : widthCounts_.rbegin()->first; }
 
 void CListBoxEx::measureWaiting(bool all) {
-    if (!list_ || unmeasured_ == 0) {
+    if (!list_ || unmeasured_ == 0 || (background_ && !all)) {
         measureTimer_.stop();
         return;
     }
@@ -145,6 +165,50 @@ void CListBoxEx::measureWaiting(bool all) {
     }
     widenTo(widest);
     if (unmeasured_ == 0) measureTimer_.stop();
+}
+
+void CListBoxEx::measureInBackground(const QStringList& appended) {
+    abandonBackground();
+    const auto firstWaiting = std::find(widths_.begin(), widths_.end(), kUnmeasured);
+    backgroundFirst_ = static_cast<std::size_t>(firstWaiting - widths_.begin());
+    const std::size_t appendedFirst = widths_.size() - static_cast<std::size_t>(appended.size());
+    QStringList texts = appended;
+    if (backgroundFirst_ < appendedFirst) {  // items from an earlier step still wait
+        texts.clear();
+        for (std::size_t row = backgroundFirst_; row < widths_.size(); ++row)
+            texts << list_->item(static_cast<int>(row))->text();
+    }
+    backgroundStop_ = std::make_shared<std::atomic<bool>>(false);
+    background_ = std::make_unique<QFutureWatcher<std::vector<int>>>();
+    QObject::connect(background_.get(), &QFutureWatcherBase::finished, [this] { takeBackgroundWidths(); });
+    background_->setFuture(QtConcurrent::run(measureTexts, texts, list_->font(), backgroundStop_));
+}
+
+void CListBoxEx::takeBackgroundWidths() {
+    const std::vector<int> widths = background_->result();
+    background_.release()->deleteLater();  // it is sending the signal that called us
+    backgroundStop_.reset();
+    if (!list_) return;
+    const int emptyWidth = widthOf(QString());
+    int widest = 0;
+    for (std::size_t i = 0; i < widths.size() && backgroundFirst_ + i < widths_.size(); ++i) {
+        int& w = widths_[backgroundFirst_ + i];
+        if (w != kUnmeasured) continue;  // measured meanwhile
+        w = widths[i];
+        remember(w);
+        widest = std::max(widest, w == 0 ? emptyWidth : w);
+        --unmeasured_;
+    }
+    widenTo(widest);
+    if (unmeasured_ > 0) measureTimer_.start();
+}
+
+void CListBoxEx::abandonBackground() {
+    if (!background_) return;
+    backgroundStop_->store(true, std::memory_order_relaxed);
+    background_.reset();
+    backgroundStop_.reset();
+    if (unmeasured_ > 0) measureTimer_.start();
 }
 
 }  // namespace controls

@@ -6,10 +6,13 @@
 
 #include "framework/ListItems.h"
 
+#include <QFutureWatcher>
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +22,7 @@ namespace controls {
 class CListBoxEx {
 public:
     CListBoxEx();
-    virtual ~CListBoxEx() = default;
+    virtual ~CListBoxEx();
     CListBoxEx(const CListBoxEx&) = delete;
     CListBoxEx& operator=(const CListBoxEx&) = delete;
 
@@ -37,8 +40,9 @@ public:
     virtual int DeleteString(int index);
     virtual int AddString(std::string_view text) { return InsertString(-1, text); }
     /// Inserts all of `batch` at the end in one step, as that many InsertString(-1)
-    /// would. The new items are measured a slice at a time while the program is idle,
-    /// so that a long list shows at once; the range widens as they are.
+    /// would. The new items are measured on a worker thread (or, when the list changed
+    /// meanwhile, a slice at a time while the program is idle), so that a long list shows
+    /// at once and stays responsive; the range widens as they are.
     virtual void AppendStrings(const framework::ListItemBatch& batch);
 
     int GetCount() const;
@@ -68,6 +72,13 @@ private:
     int widestMeasured() const;
     /// Measures waiting items for a few milliseconds; `all`: until none waits.
     void measureWaiting(bool all);
+    /// Hands the waiting items from the first of them on to a worker thread; `appended`
+    /// holds the texts of the last rows, just appended.
+    void measureInBackground(const QStringList& appended);
+    /// Takes the worker's widths; what still waits is measured in slices.
+    void takeBackgroundWidths();
+    /// Ends the worker's part: its widths would land on rows that have moved.
+    void abandonBackground();
 
     QPointer<QListWidget> list_;
     int extent_ = 0;
@@ -78,6 +89,10 @@ private:
     int unmeasured_ = 0;
     std::size_t measureFrom_ = 0;
     QTimer measureTimer_;
+    /// The worker measuring rows [backgroundFirst_, ...), if any, and how to stop it early.
+    std::unique_ptr<QFutureWatcher<std::vector<int>>> background_;
+    std::shared_ptr<std::atomic<bool>> backgroundStop_;
+    std::size_t backgroundFirst_ = 0;
 };
 
 }  // namespace controls

@@ -19,6 +19,8 @@ public:
     /// Adds each item of a list file's `bytes`, as engine::forEachListItem hands them out.
     void addListFile(std::string_view bytes);
     void reserve(qsizetype n) { texts_.reserve(n); }
+    /// The items' texts, in order.
+    const QStringList& texts() const { return texts_; }
 
 private:
     friend void insertListItems(QListWidget& list, int row, const ListItemBatch& batch);

@@ -226,6 +226,17 @@ TEST(ListBoxEx, HorizontalRangeFollowsTheWidestItem) {
              box.AppendStrings(batch);
              while (box.measuring()) QApplication::processEvents();
          }, rule(wide)},
+        // The widths are measured away from the window; a row put in front meanwhile must
+        // not shift them onto the wrong items.
+        {"appended again, and one put first before their widths came", [&] {
+             box.ResetContent();
+             framework::ListItemBatch batch;
+             for (const auto* t : {&narrow, &wide, &middle}) batch.add(*t);
+             box.AppendStrings(batch);
+             box.InsertString(0, narrow);
+             while (box.measuring()) QApplication::processEvents();
+         }, rule(wide)},
+        {"deleting the widest of them leaves the widest left", [&] { box.DeleteString(2); }, rule(middle)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
