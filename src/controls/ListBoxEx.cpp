@@ -13,6 +13,8 @@ namespace controls {
 namespace {
 // Measuring waiting items yields to the event loop after this long.
 constexpr qint64 kMeasureSliceNs = 4'000'000;
+// Fewer items than this take a slice or so: not worth a thread.
+constexpr int kWorkerMeasuresFrom = 2048;
 
 // On a worker thread: the width of each text by the range's rule, 0 for an empty one.
 // Measuring text is reentrant (each thread keeps its own font cache).
@@ -71,7 +73,8 @@ void CListBoxEx::AppendStrings(const framework::ListItemBatch& batch) {
     const int added = list_->count() - before;
     widths_.insert(widths_.end(), static_cast<std::size_t>(added), kUnmeasured);
     unmeasured_ += added;
-    if (added > 0) measureInBackground(batch.texts());
+    if (added >= kWorkerMeasuresFrom) measureInBackground(batch.texts());
+    else if (added > 0) measureTimer_.start();
 }
 
 int CListBoxEx::DeleteString(int index) {

@@ -40,9 +40,9 @@ public:
     virtual int DeleteString(int index);
     virtual int AddString(std::string_view text) { return InsertString(-1, text); }
     /// Inserts all of `batch` at the end in one step, as that many InsertString(-1)
-    /// would. The new items are measured on a worker thread (or, when the list changed
-    /// meanwhile, a slice at a time while the program is idle), so that a long list shows
-    /// at once and stays responsive; the range widens as they are.
+    /// would. Many new items are measured on a worker thread, a few (or those whose rows
+    /// moved meanwhile) a slice at a time while the program is idle, so that a long list
+    /// shows at once and stays responsive; the range widens as they are.
     virtual void AppendStrings(const framework::ListItemBatch& batch);
 
     int GetCount() const;

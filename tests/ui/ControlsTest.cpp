@@ -226,12 +226,13 @@ TEST(ListBoxEx, HorizontalRangeFollowsTheWidestItem) {
              box.AppendStrings(batch);
              while (box.measuring()) QApplication::processEvents();
          }, rule(wide)},
-        // The widths are measured away from the window; a row put in front meanwhile must
-        // not shift them onto the wrong items.
-        {"appended again, and one put first before their widths came", [&] {
+        // A long batch is measured on a worker thread; a row put in front meanwhile must
+        // not shift its widths onto the wrong items.
+        {"a long batch, and one put first before its widths came", [&] {
              box.ResetContent();
              framework::ListItemBatch batch;
              for (const auto* t : {&narrow, &wide, &middle}) batch.add(*t);
+             for (int i = 0; i < 3000; ++i) batch.add(narrow);
              box.AppendStrings(batch);
              box.InsertString(0, narrow);
              while (box.measuring()) QApplication::processEvents();
