@@ -16,16 +16,20 @@ constexpr qint64 kMeasureSliceNs = 4'000'000;
 // Fewer items than this take a slice or so: not worth a thread.
 constexpr int kWorkerMeasuresFrom = 2048;
 
+// The range's rule: the text's width plus one average character.
+int ruleWidth(const QFontMetrics& metrics, const QString& text) {
+    return metrics.horizontalAdvance(text) + metrics.averageCharWidth();
+}
+
 // On a worker thread: the width of each text by the range's rule, 0 for an empty one.
 // Measuring text is reentrant (each thread keeps its own font cache).
 std::vector<int> measureTexts(const QStringList& texts, const QFont& font, std::shared_ptr<std::atomic<bool>> stop) {
     const QFontMetrics metrics(font);
-    const int average = metrics.averageCharWidth();
     std::vector<int> widths;
     widths.reserve(static_cast<std::size_t>(texts.size()));
     for (const QString& text : texts) {
         if ((widths.size() & 255) == 0 && stop->load(std::memory_order_relaxed)) break;
-        widths.push_back(text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + average);
+        widths.push_back(text.isEmpty() ? 0 : ruleWidth(metrics, text));
     }
     return widths;
 }
@@ -111,10 +115,7 @@ int CListBoxEx::GetMaxTextWidth() {
     return widestMeasured();
 }
 
-int CListBoxEx::widthOf(const QString& text) const {
-    const QFontMetrics metrics(list_->font());
-    return metrics.horizontalAdvance(text) + metrics.averageCharWidth();
-}
+int CListBoxEx::widthOf(const QString& text) const { return ruleWidth(QFontMetrics(list_->font()), text); }
 
 void CListBoxEx::SetHorizontalExtent(int extent) {
     extent_ = extent;
@@ -155,19 +156,23 @@ void CListBoxEx::measureWaiting(bool all) {
     // Items inserted or deleted meanwhile shift the start; going round once more finds any passed over.
     for (std::size_t seen = 0; seen < 2 * n && unmeasured_ > 0; ++seen) {
         if (measureFrom_ >= n) measureFrom_ = 0;
-        int& w = widths_[measureFrom_];
-        if (w == kUnmeasured) {
+        if (widths_[measureFrom_] == kUnmeasured) {
             const QString text = list_->item(static_cast<int>(measureFrom_))->text();
-            w = text.isEmpty() ? 0 : widthOf(text);
-            remember(w);
-            widest = std::max(widest, text.isEmpty() ? widthOf(text) : w);
-            --unmeasured_;
+            widest = std::max(widest, takeWidth(measureFrom_, text.isEmpty() ? 0 : widthOf(text)));
             if (!all && (unmeasured_ & 63) == 0 && clock.nsecsElapsed() > kMeasureSliceNs) break;
         }
         ++measureFrom_;
     }
     widenTo(widest);
     if (unmeasured_ == 0) measureTimer_.stop();
+}
+
+int CListBoxEx::takeWidth(std::size_t row, int width) {
+    widths_[row] = width;
+    remember(width);
+    --unmeasured_;
+    // An empty item widens the range as InsertString's does, though it never counts for it.
+    return width == 0 ? widthOf(QString()) : width;
 }
 
 void CListBoxEx::measureInBackground(const QStringList& appended) {
@@ -192,16 +197,10 @@ void CListBoxEx::takeBackgroundWidths() {
     background_.release()->deleteLater();  // it is sending the signal that called us
     backgroundStop_.reset();
     if (!list_) return;
-    const int emptyWidth = widthOf(QString());
     int widest = 0;
-    for (std::size_t i = 0; i < widths.size() && backgroundFirst_ + i < widths_.size(); ++i) {
-        int& w = widths_[backgroundFirst_ + i];
-        if (w != kUnmeasured) continue;  // measured meanwhile
-        w = widths[i];
-        remember(w);
-        widest = std::max(widest, w == 0 ? emptyWidth : w);
-        --unmeasured_;
-    }
+    for (std::size_t i = 0; i < widths.size() && backgroundFirst_ + i < widths_.size(); ++i)
+        if (widths_[backgroundFirst_ + i] == kUnmeasured)  // else measured meanwhile
+            widest = std::max(widest, takeWidth(backgroundFirst_ + i, widths[i]));
     widenTo(widest);
     if (unmeasured_ > 0) measureTimer_.start();
 }

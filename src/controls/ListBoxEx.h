@@ -70,6 +70,8 @@ private:
     void remember(int width);
     void forget(int width);
     int widestMeasured() const;
+    /// Records the measured `width` of waiting row `row`; gives what it widens the range to.
+    int takeWidth(std::size_t row, int width);
     /// Measures waiting items for a few milliseconds; `all`: until none waits.
     void measureWaiting(bool all);
     /// Hands the waiting items from the first of them on to a worker thread; `appended`

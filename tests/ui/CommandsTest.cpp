@@ -299,12 +299,19 @@ TEST(Options, OpensOnTheStoredStyle) {
     }
 }
 
+namespace {
+// A picture of one colour, for changes that must succeed.
+bool writeSeaBluePng(const std::string& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(10, 120, 200));
+    return image.save(QString::fromStdString(path), "PNG");
+}
+}  // namespace
+
 TEST(Options, OkWritesTheStyleAndSetsTheWallpaperAgainCancelWritesNothing) {
     testsupport::TempDir pics;
     const std::string png = pics / "sea.png";
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(qRgb(10, 120, 200));
-    ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+    ASSERT_TRUE(writeSeaBluePng(png, 40, 30));
 
     struct Case {
         const char* name;
@@ -343,9 +350,7 @@ TEST(Options, OkWritesTheStyleAndSetsTheWallpaperAgainCancelWritesNothing) {
 TEST(Options, AStyleThatCannotBeStoredIsSaidAndThePictureSetAgainAsItWas) {
     testsupport::TempDir pics;
     const std::string png = pics / "sea.png";
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(qRgb(10, 120, 200));
-    ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+    ASSERT_TRUE(writeSeaBluePng(png, 8, 8));
     // A folder where the settings file should be: nothing can be written there.
     const std::string hive = std::string(std::getenv("XDG_CONFIG_HOME")) + "/trevanic/user.reg";
     std::filesystem::remove_all(hive);

@@ -31,11 +31,15 @@ protected:
             std::chrono::seconds(20)));
     }
 
-    // Ends the desktop as a log-out does (it saves its settings on the way out) and starts it again.
-    void restartDesktop() {
+    // Ends the desktop as a log-out does: it saves its settings on the way out.
+    void stopDesktop() {
         programs_.back().stop();
         programs_.pop_back();
         ASSERT_TRUE(waitUntil([] { return !pcmanfmOnTheBus(); }, std::chrono::seconds(5)));
+    }
+
+    void restartDesktop() {
+        ASSERT_NO_FATAL_FAILURE(stopDesktop());
         startDesktop();
     }
 
@@ -71,8 +75,7 @@ TEST_F(LxqtTest, TheStyleOutlivesARestartOfTheDesktop) {
                          Case{"stored-tile", "tile", Shown::Stretched}}) {
         SCOPED_TRACE(c.name);
         if (!programs_.empty()) {
-            programs_.back().stop();
-            programs_.pop_back();
+            ASSERT_NO_FATAL_FAILURE(stopDesktop());
         }
         std::filesystem::remove_all(session_->configHome() + "/pcmanfm-qt");
         if (c.storedMode) writeProfileSettings(c.storedMode, "#336699");
