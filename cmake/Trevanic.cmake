@@ -5,7 +5,9 @@ target_compile_options(trevanic_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor
   $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
 
-find_package(GTest REQUIRED)
+if(TREVANIC_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 
 # add_trevanic_test(NAME SOURCES ... LIBS ... [DISPLAY xvfb|offscreen|none] [TIMEOUT s] [LABEL l])
 function(add_trevanic_test name)

@@ -1,4 +1,5 @@
-"""Compares the time to the first window of trevanic and of a bare Qt dialog."""
+"""Compares the time to the first window of trevanic and of a bare Qt dialog, and of the installed
+program where TREVANIC_INSTALLED names it."""
 
 import os
 import statistics
@@ -16,6 +17,10 @@ commands = {
     "trevanic": [os.path.join(build, "src/app/trevanic")],
     "bare Qt dialog": [os.path.join(build, "bench/startup/bench_bare_dialog")],
 }
+# The packaged program (TREVANIC_INSTALLED=/usr/bin/trevanic) beside the build's, in the same pairs.
+installed = os.environ.get("TREVANIC_INSTALLED")
+if installed:
+    commands["installed"] = [installed]
 
 
 def measure(name):
@@ -34,3 +39,5 @@ medians = {name: statistics.median(values) for name, values in times.items()}
 for name, values in times.items():
     print(f"{name:15s} median {medians[name] * 1000:7.1f} ms   runs: " + " ".join(f"{v * 1000:.1f}" for v in values))
 print(f"ratio trevanic / bare Qt dialog: {medians['trevanic'] / medians['bare Qt dialog']:.2f}  (goal: at most 1.3)")
+if installed:
+    print(f"ratio installed / build: {medians['installed'] / medians['trevanic']:.2f}  (goal: at most 1.0 within noise)")

@@ -1,5 +1,7 @@
+#include "app/InfoOptions.h"
 #include "app/Wallpaper.h"
 #include "desktop/DesktopWallpaper.h"
+#include "trevanic/BuildInfo.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -39,6 +41,7 @@ void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = app::answerInfoOption(argc, argv, stdout)) return *status;
     if (graphicalSessionMissing()) return 1;
     const QtMessageHandler previous = qInstallMessageHandler(refuseUnreachableDisplay);
     QApplication qtApp(argc, argv);
@@ -46,7 +49,9 @@ int main(int argc, char** argv) {
     for (const QString& message : std::as_const(g_startupMessages)) qWarning("%s", qPrintable(message));
     // No display name: Qt would append it to every window's title.
     QApplication::setApplicationName(QStringLiteral("Trevanic"));
-    QApplication::setDesktopFileName(QStringLiteral("trevanic"));
+    QApplication::setApplicationVersion(QStringLiteral(TREVANIC_VERSION));
+    // Wayland compositors and task bars find the icon and name through the desktop entry of this id.
+    QApplication::setDesktopFileName(QStringLiteral(TREVANIC_APP_ID));
     // The program may live in the tray with no window shown; only its own end ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

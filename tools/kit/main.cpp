@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Command.h"
+#include "trevanic/BuildInfo.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h") {
         printUsage(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("trevanic-kit %s\n", TREVANIC_VERSION);
         return 0;
     }
     for (const auto& c : kCommands) {

@@ -1,7 +1,12 @@
+#include "app/InfoOptions.h"
 #include "app/WzdCommandLineInfo.h"
+#include "trevanic/BuildInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 TEST(CommandLine, OnlyTheLastFlagDecides) {
@@ -46,4 +51,35 @@ TEST(CommandLine, EveryParameterReachesTheHookInOrder) {
     app::ParseCommandLine(info, 4, argv);
     EXPECT_EQ(info.seen, (std::vector<std::string>{"flag:c", "arg:file name.jpg", "flag:x:last"}));
     EXPECT_FALSE(info.m_bFlagC);
+}
+
+TEST(CommandLine, HelpAndVersionAnswerBeforeAnythingElse) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<int> status;
+        std::string printedStart;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, std::string("trevanic ") + TREVANIC_VERSION + "\n"},
+        {{"--help"}, 0, "Usage: trevanic [-c]\n"},
+        {{"-c", "--help"}, 0, "Usage: trevanic [-c]\n"},  // wherever it stands
+        {{"-c"}, std::nullopt, ""},                          // the quiet start is the program's own
+        {{}, std::nullopt, ""},
+        {{"-help"}, std::nullopt, ""},                        // a flag "help", as before: no effect
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"trevanic"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        char buffer[2048] = {};
+        std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+        ASSERT_NE(out, nullptr);
+        const auto status = app::answerInfoOption(static_cast<int>(argv.size()), argv.data(), out);
+        std::fclose(out);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(std::string(buffer).substr(0, c.printedStart.size()), c.printedStart);
+        if (!c.status) {
+            EXPECT_STREQ(buffer, "");
+        }
+    }
 }

@@ -1,0 +1,43 @@
+#include "app/InfoOptions.h"
+
+#include "trevanic/BuildInfo.h"
+
+#include <string_view>
+
+namespace app {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: trevanic [-c]\n"
+    "       trevanic --help | --version\n"
+    "\n"
+    "Changes the desktop wallpaper from a list of images: on a countdown that turns\n"
+    "through the list, once at every log-on, or when you press \"Set Wallpaper\".\n"
+    "\n"
+    "  -c          start quietly, as the log-on entry does: go on with a countdown\n"
+    "              that was running, or change the wallpaper once in the\n"
+    "              every-log-on mode\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "The list and settings live in $XDG_DATA_HOME/trevanic (~/.local/share/trevanic).\n"
+    "See trevanic(1), and trevanic-kit(1) for the same work from the shell.\n";
+
+}  // namespace
+
+std::optional<int> answerInfoOption(int argc, const char* const* argv, std::FILE* out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kHelp, out);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fprintf(out, "trevanic %s\n", TREVANIC_VERSION);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace app
