@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts Trevanic. Without a display it shows
-# a short demo under Xvfb instead and saves a screenshot of the main window.
+# Sets up what is missing, builds, and starts Trevanic. Without a display it runs a short demo under
+# Xvfb instead (scripts/demo.sh) and prints the path of a screenshot of the changed desktop last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,24 +13,12 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$binary" "$@"
 fi
 
-echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running a short demo under Xvfb."
-demo=build/demo
+echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running a demo under Xvfb." >&2
+demo=$PWD/build/demo
 rm -rf "$demo"
-mkdir -p "$demo/home/run"
-chmod 700 "$demo/home/run"
-shot="$PWD/$demo/main-window.png"
-home="$PWD/$demo/home"
+home=$demo/home
+mkdir -p "$home/run"
+chmod 700 "$home/run"
 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" env HOME="$home" XDG_CONFIG_HOME="$home/config" \
-  XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" \
-  bash -c '
-    "$1" & pid=$!
-    for _ in $(seq 100); do
-      wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [[ -n "$wid" ]] && break
-      sleep 0.1
-    done
-    [[ -n "${wid:-}" ]] || { echo "The main window did not appear." >&2; kill "$pid"; exit 1; }
-    sleep 1
-    import -window "$wid" "$2"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-  ' demo "$PWD/$binary" "$shot"
-echo "Screenshot of the main window: $shot"
+  XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_DIRS="$home/etc" XDG_RUNTIME_DIR="$home/run" \
+  TREVANIC_DESKTOP=x11 dbus-run-session -- scripts/demo.sh "$PWD/$binary" "$demo" | tail -n 1
