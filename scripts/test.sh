@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the decoders fuzzed and replayed under
-# sanitizers, then unit, ui (offscreen) and e2e (Xvfb) tests, ending with ctest's summary.
+# sanitizers, then the Debian package is built, then unit, ui (offscreen), e2e (Xvfb) tests and the
+# package's own checks, ending with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 scripts/fuzz.sh
+
+# The package's checks (lintian, its files, an install and purge) run with the other tests.
+TREVANIC_DEB=$(scripts/package.sh | tail -n 1)
+export TREVANIC_DEB
 
 preset=${TREVANIC_PRESET:-release}
 jobs=$(nproc)

@@ -144,6 +144,28 @@ def close_to(have, want, tolerance=3):
     return all(abs(a - b) <= tolerance for a, b in zip(have, want))
 
 
+def stand_in_handler(home, mime_type):
+    """A stand-in program made the desktop's default for `mime_type` the way a desktop records it
+    (a desktop entry and mimeapps.list); returns the file where it writes its arguments, one a line."""
+    record = os.path.join(home.root, "argv")
+    handler = os.path.join(home.root, "handler.sh")
+    with open(handler, "w") as f:
+        f.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+    os.chmod(handler, 0o755)
+    applications = os.path.join(home.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "stand-in.desktop"), "w") as f:
+        f.write(f"[Desktop Entry]\nType=Application\nName=Stand-in\nExec={handler} %f\nMimeType={mime_type};\n")
+    os.makedirs(home.env["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(home.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+        f.write(f"[Default Applications]\n{mime_type}=stand-in.desktop\n")
+    # No desktop named: xdg-open asks the desktop-neutral database, as on a bare window manager.
+    for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
+        home.env.pop(name, None)
+    assert shutil.which("xdg-open"), "xdg-open is not installed"
+    return record
+
+
 class Dialog:
     """Positions in the main window, from its size: the layout is 476 x 252 dialog units
     below the menu bar, in Tahoma's base units (a cell 13/6 as high as it is wide)."""

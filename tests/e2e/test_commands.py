@@ -3,13 +3,12 @@ Tools > Options by keyboard with the real bare-X11 desktop, the About box, and t
 View Log File opening in the desktop's programs for HTML and plain text."""
 
 import os
-import shutil
-import stat
 import struct
 import subprocess
 import unittest
 
-from harness import BINARY, Dialog, E2ETest, close_to, key, root_pixel, screenshot, status_field, wait_until
+from harness import (BINARY, Dialog, E2ETest, close_to, key, root_pixel, screenshot, stand_in_handler, status_field,
+                     wait_until)
 
 RED, BLUE = (220, 30, 30), (40, 60, 220)
 
@@ -95,25 +94,7 @@ class CommandsTest(E2ETest):
         self.assertEqual(program.wait_exit(), 0)
 
     def stand_in_handler(self, mime_type):
-        """A stand-in program made the desktop's default for `mime_type` the way a desktop records it
-        (a desktop entry and mimeapps.list); returns the file where it writes its arguments, one a line."""
-        record = os.path.join(self.home.root, "argv")
-        handler = os.path.join(self.home.root, "handler.sh")
-        with open(handler, "w") as f:
-            f.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
-        os.chmod(handler, os.stat(handler).st_mode | stat.S_IXUSR)
-        applications = os.path.join(self.home.env["XDG_DATA_HOME"], "applications")
-        os.makedirs(applications, exist_ok=True)
-        with open(os.path.join(applications, "stand-in.desktop"), "w") as f:
-            f.write(f"[Desktop Entry]\nType=Application\nName=Stand-in\nExec={handler} %f\nMimeType={mime_type};\n")
-        os.makedirs(self.home.env["XDG_CONFIG_HOME"], exist_ok=True)
-        with open(os.path.join(self.home.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
-            f.write(f"[Default Applications]\n{mime_type}=stand-in.desktop\n")
-        # No desktop named: xdg-open asks the desktop-neutral database, as on a bare window manager.
-        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
-            self.home.env.pop(name, None)
-        self.assertTrue(shutil.which("xdg-open"))
-        return record
+        return stand_in_handler(self.home, mime_type)
 
     def wait_for_record(self, record):
         wait_until("the handler's record", lambda: os.path.exists(record) and os.path.getsize(record) > 0)
