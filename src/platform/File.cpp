@@ -24,13 +24,13 @@ base::Status File::open(const std::string& path, int mode, FileError* error) {
 }
 
 base::Status File::seekToEnd() {
-    if (!fd_) return base::fail("no file is open", EBADF);
+    if (!fd_) return base::fail(EBADF, "no file is open");
     if (::lseek(fd_.get(), 0, SEEK_END) < 0) return base::failFromErrno("cannot seek in " + path_);
     return {};
 }
 
 base::Status File::write(std::string_view bytes) {
-    if (!fd_) return base::fail("no file is open", EBADF);
+    if (!fd_) return base::fail(EBADF, "no file is open");
     if (!base::writeAll(fd_.get(), bytes)) return base::failFromErrno("cannot write " + path_);
     return {};
 }
