@@ -1,9 +1,9 @@
 // The image list's commands: insert, move, delete, clear, and list files.
 #include "ui/WallpaperDlg.h"
 
-#include "engine/ListFile.h"
 #include "base/AtomicFile.h"
 #include "base/Io.h"
+#include "engine/ListFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
@@ -137,10 +137,15 @@ void CWallpaperDlg::ReadListFile(std::string_view bytes) {
 }
 
 std::string CWallpaperDlg::WriteListFile() {
+    std::string bytes = ListFileBytes();
+    if (const int count = m_listFiles.GetCount(); count > 0) m_listFiles.SetCurSel(count - 1);
+    return bytes;
+}
+
+std::string CWallpaperDlg::ListFileBytes() const {
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(m_listFiles.GetCount()));
     for (int i = 0; i < m_listFiles.GetCount(); ++i) items.push_back(m_listFiles.GetText(i));
-    if (!items.empty()) m_listFiles.SetCurSel(static_cast<int>(items.size()) - 1);
     return engine::writeListFile(items);
 }
 
@@ -164,10 +169,16 @@ void CWallpaperDlg::SaveListAtSessionEnd() {
 }
 
 base::Status CWallpaperDlg::WriteListIni() {
-    if (!programDirReady_ || keepListIni_) return {};
+    if (!ListIniWritable()) return {};
+    return StoreListIni(WriteListFile());
+}
+
+bool CWallpaperDlg::ListIniWritable() const { return programDirReady_ && !keepListIni_; }
+
+base::Status CWallpaperDlg::StoreListIni(std::string_view bytes) {
     RestoreProgramDirectory();
     // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
-    return base::writeFileAtomically(m_szProgramDir + "/list.ini", WriteListFile());
+    return base::writeFileAtomically(m_szProgramDir + "/list.ini", bytes);
 }
 
 }  // namespace ui

@@ -8,26 +8,8 @@
 #include "res/ResourceIds.h"
 
 #include <QCheckBox>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
 
 namespace ui {
-namespace {
-
-// Where a rewrite must go: through a symbolic link to the file it names, so the link stays.
-std::string writeTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* target = ::realpath(path.c_str(), nullptr);
-    if (!target) return path;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
-}
-
-}  // namespace
-
 std::array<int*, engine::kIniValueCount> CWallpaperDlg::IniMembers() {
     return {&m_nSeconds, &m_nMinutes, &m_nHours, &m_bTimerRunning, &m_nSavedIndex, &m_nSavedElapsed, &m_nMode,
             &m_bCloseAfter};
@@ -45,6 +27,15 @@ void CWallpaperDlg::ReadIniFile() {
             if (values[i]) *members[i] = *values[i];
     }
     UpdateData(false);
+    iniOnDisk_ = IniValuesNow();
+}
+
+std::array<int, engine::kIniValueCount> CWallpaperDlg::IniValuesNow() {
+    if (m_chkCloseAfter) m_bCloseAfter = m_chkCloseAfter->isChecked() ? 1 : 0;
+    std::array<int, engine::kIniValueCount> values{};
+    const auto members = IniMembers();
+    for (int i = 0; i < engine::kIniValueCount; ++i) values[i] = *members[i];
+    return values;
 }
 
 base::Status CWallpaperDlg::RewriteIniFile() { return RewriteIniFile(base::Durability::Flushed); }
@@ -52,15 +43,13 @@ base::Status CWallpaperDlg::RewriteIniFile() { return RewriteIniFile(base::Durab
 base::Status CWallpaperDlg::RewriteIniFile(base::Durability durability) {
     if (!programDirReady_) return {};
     RestoreProgramDirectory();
-    // The close-after value is the box as it is now; the rest are the members as they stand.
-    if (m_chkCloseAfter) m_bCloseAfter = m_chkCloseAfter->isChecked() ? 1 : 0;
-    std::array<int, engine::kIniValueCount> values{};
-    const auto members = IniMembers();
-    for (int i = 0; i < engine::kIniValueCount; ++i) values[i] = *members[i];
-    const std::string target = writeTarget(m_szProgramDir + "/ini.ini");
+    const std::array<int, engine::kIniValueCount> values = IniValuesNow();
+    const std::string target = m_szProgramDir + "/ini.ini";
     const base::Result<std::string> old = base::readWholeFile(target);
-    return base::writeFileAtomically(target, engine::rewriteIniValues(old.ok() ? old.value() : std::string(), values),
-                                     durability);
+    base::Status written = base::writeFileAtomically(
+        target, engine::rewriteIniValues(old.ok() ? old.value() : std::string(), values), durability);
+    if (written.ok()) iniOnDisk_ = values;
+    return written;
 }
 
 void CWallpaperDlg::RegisterAtStartup() {

@@ -97,8 +97,15 @@ CWallpaperDlg::CWallpaperDlg(QWidget* parent)
 }
 
 void CWallpaperDlg::BindCommands() {
-    for (const auto& c : kCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
-    for (const auto& c : kFieldsLeft) onKillFocus(c.id, [this, handler = c.handler] { (this->*handler)(); });
+    // Whatever a command changed is written through shortly after it.
+    const auto bind = [this](void (CWallpaperDlg::*handler)()) {
+        return [this, handler] {
+            (this->*handler)();
+            ScheduleWriteThrough();
+        };
+    };
+    for (const auto& c : kCommands) onCommand(c.id, bind(c.handler));
+    for (const auto& c : kFieldsLeft) onKillFocus(c.id, bind(c.handler));
 }
 
 CWallpaperDlg::~CWallpaperDlg() = default;
@@ -168,6 +175,7 @@ bool CWallpaperDlg::OnInitDialog() {
     BringSavedModeIntoEffect();
     ReadListIni();
     UpdateUndoItem();
+    WatchForChanges();
 
     m_strRemaining = "00:00:00";
     UpdateData(false);
@@ -217,6 +225,8 @@ void CWallpaperDlg::BringSavedModeIntoEffect() {
 }
 
 void CWallpaperDlg::OnDestroy() {
+    writeThrough_.stop();
+    writeThroughEnded_ = true;
     m_nCurIndex = m_listFiles.GetCurSel();
     m_nSavedIndex = m_nCurIndex;
     m_nSavedElapsed = 0;

@@ -14,6 +14,7 @@
 #include "ui/TrayDialog.h"
 
 #include <QIcon>
+#include <QTimer>
 #include <array>
 #include <string>
 
@@ -157,6 +158,25 @@ private:
     bool keepListIni_ = false;
     /// The members ini.ini holds, in its order.
     std::array<int*, engine::kIniValueCount> IniMembers();
+    /// The values ini.ini is to hold now: the members, the close-after value as its box is.
+    std::array<int, engine::kIniValueCount> IniValuesNow();
+    /// Whether list.ini may be written: the program folder is usable and the list was not
+    /// left alone for being unreadable.
+    bool ListIniWritable() const;
+    base::Status StoreListIni(std::string_view bytes);
+    /// The list as list-file bytes, the selection left as it is.
+    std::string ListFileBytes() const;
+
+    // Write-through: a change of the list or of a setting reaches its file within a second.
+    void WatchForChanges();
+    void ScheduleWriteThrough();
+    void WriteThrough();
+    QTimer writeThrough_;
+    bool listChanged_ = false;
+    /// Set at the end: the end writes both files itself, and the list is gone after it.
+    bool writeThroughEnded_ = false;
+    /// What ini.ini holds as far as this run knows: read at the start, then each write.
+    std::array<int, engine::kIniValueCount> iniOnDisk_{};
     /// Puts `line` in the status field now.
     void ShowStatus(const std::string& line);
     /// Enables or disables a control; a button whose command is not built stays disabled.
