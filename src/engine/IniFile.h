@@ -29,6 +29,10 @@ std::string rewriteIniValues(std::string_view file, const std::array<int, kIniVa
 /// then spaces; cut to `width` when the number is longer.
 std::string formatIniField(int value, int width);
 
+/// How the wallpaper changes, as the "Mode" value stores it; any other value selects no mode.
+enum class ChangeMode : int { Interval = 0, EveryStart = 1, NoDelay = 2 };
+inline constexpr int kChangeModeCount = 3;
+
 /// The label of one line of a new settings file, and the value it starts with.
 struct IniField {
     std::string_view label;
@@ -45,7 +49,7 @@ inline constexpr std::array<IniField, kIniValueCount> kIniFields{{
     {"TimerRunning", 0},
     {"ListPosition", -1},
     {"Elapsed", 0},
-    {"Mode", 2},
+    {"Mode", static_cast<int>(ChangeMode::NoDelay)},
     {"CloseAfter", 0},
 }};
 

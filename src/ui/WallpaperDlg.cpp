@@ -219,9 +219,10 @@ void CWallpaperDlg::ResetLogFile() {
 
 void CWallpaperDlg::BringSavedModeIntoEffect() {
     // Tested in this order; any other value leaves every radio unchecked.
-    if (m_nMode == 1) OnModeEveryStart();
-    else if (m_nMode == 0) OnModeInterval();
-    else if (m_nMode == 2) OnModeNoDelay();
+    using engine::ChangeMode;
+    if (m_nMode == static_cast<int>(ChangeMode::EveryStart)) OnModeEveryStart();
+    else if (m_nMode == static_cast<int>(ChangeMode::Interval)) OnModeInterval();
+    else if (m_nMode == static_cast<int>(ChangeMode::NoDelay)) OnModeNoDelay();
 }
 
 void CWallpaperDlg::OnDestroy() {

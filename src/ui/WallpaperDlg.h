@@ -33,7 +33,7 @@ public:
 
     // State, in declaration order; construction follows it and destruction the
     // reverse, so the button theme outlives the buttons that use it.
-    int m_nMode = 0;
+    int m_nMode = 0;  ///< an engine::ChangeMode as ini.ini stores it, or any other value read from it
     std::string m_szProgramDir;  ///< kept whole, however long
     int m_posPicked = 0;
     int m_nPeriod = 0;
@@ -182,7 +182,7 @@ private:
     /// Enables or disables a control; a button whose command is not built stays disabled.
     void EnableControl(int controlId, bool enable);
     /// Checks the radio of `mode`, unchecks the others, and offers the controls of that mode.
-    void SelectMode(int mode);
+    void SelectMode(engine::ChangeMode mode);
     void RestoreProgramDirectory() const;
     /// Moves the selected item `step` places, keeping it selected; nothing at either end.
     void MoveSelection(int step);
