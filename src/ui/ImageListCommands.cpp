@@ -1,14 +1,18 @@
 // The image list's commands: insert, move, delete, clear, and list files.
 #include "ui/WallpaperDlg.h"
 
+#include "base/Ascii.h"
 #include "base/AtomicFile.h"
 #include "base/Io.h"
+#include "engine/ImageFormat.h"
 #include "engine/ListFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <unistd.h>
 
 namespace ui {
@@ -17,18 +21,51 @@ namespace {
 // The names of a multiple pick must fit this many characters, as they always had to.
 constexpr std::size_t kPickedNamesBuffer = 100000;
 
-const std::vector<platform::FileFilter> kImageFilters = {
-    {"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
-     "*.JPG;*.JPEG;*.BMP;*.GIF;*.PNG;*.ICO;*.TIF;*.TIFF;*.TGA;*.PCX"},
-    {"BMP Files (*.bmp)", "*.BMP"},
-    {"JPG Files (*.jpg *.jpeg)", "*.JPG;*.JPEG"},
-    {"GIF Files (*.gif)", "*.GIF"},
-    {"PCX Files (*.pcx)", "*.PCX"},
-    {"PNG Files (*.png)", "*.PNG"},
-    {"ICO Files (*.ico)", "*.ICO"},
-    {"TIF Files (*.tif *.tiff)", "*.TIF;*.TIFF"},
-    {"TGA Files (*.tga)", "*.TGA"},
-};
+// The order users have always seen the formats in: first within "Image Files", then as
+// filters of their own. A format the table gains later follows in the table's order.
+constexpr engine::ImageFormat kAllImagesOrder[] = {engine::kJpeg, engine::kBmp, engine::kGif, engine::kPng,
+                                                   engine::kIco,  engine::kTiff, engine::kTga, engine::kPcx};
+constexpr engine::ImageFormat kOwnFilterOrder[] = {engine::kBmp, engine::kJpeg, engine::kGif, engine::kPcx,
+                                                   engine::kPng, engine::kIco,  engine::kTiff, engine::kTga};
+
+template <std::size_t N>
+std::vector<const engine::ImageFormatInfo*> inOrder(const engine::ImageFormat (&order)[N]) {
+    std::vector<const engine::ImageFormatInfo*> formats;
+    for (const engine::ImageFormat code : order) formats.push_back(&engine::kImageFormats[code]);
+    for (const auto& format : engine::kImageFormats)
+        if (std::find(std::begin(order), std::end(order), format.code) == std::end(order)) formats.push_back(&format);
+    return formats;
+}
+
+/// Adds the extensions of `format` to a filter's text ("*.jpg *.jpeg") and patterns ("*.JPG;*.JPEG").
+void addExtensions(const engine::ImageFormatInfo& format, std::string& text, std::string& patterns) {
+    for (const std::string_view ext : format.extensions) {
+        if (ext.empty()) continue;
+        if (!patterns.empty()) {
+            text += ' ';
+            patterns += ';';
+        }
+        text += "*." + std::string(ext);
+        patterns += "*." + base::ascii::toUpper(ext);
+    }
+}
+
+/// "Image Files" with every extension of the format table, then a filter per format named
+/// after its first extension ("JPG Files (*.jpg *.jpeg)").
+std::vector<platform::FileFilter> imageFilters() {
+    std::vector<platform::FileFilter> filters(1);
+    std::string all;
+    for (const engine::ImageFormatInfo* format : inOrder(kAllImagesOrder)) addExtensions(*format, all, filters[0].patterns);
+    filters[0].text = "Image Files (" + all + ")";
+    for (const engine::ImageFormatInfo* format : inOrder(kOwnFilterOrder)) {
+        std::string text, patterns;
+        addExtensions(*format, text, patterns);
+        filters.push_back({base::ascii::toUpper(format->extensions[0]) + " Files (" + text + ")", patterns});
+    }
+    return filters;
+}
+
+const std::vector<platform::FileFilter> kImageFilters = imageFilters();
 
 const std::vector<platform::FileFilter> kListFilters = {{"Image List Files (*.trv)", "*.TRV"}};
 
