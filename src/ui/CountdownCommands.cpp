@@ -99,7 +99,6 @@ void CWallpaperDlg::ShowRemaining() {
 
 void CWallpaperDlg::AdvanceRotation() {
     // From the entry shown now, which the list keeps selected while the countdown runs.
-    m_nLastIndex = m_listFiles.GetCount() - 1;
     m_nCurIndex = engine::nextInRotation(m_listFiles.GetCurSel(), m_listFiles.GetCount());
     m_listFiles.SetCurSel(m_nCurIndex);
     OnSetWallpaper();

@@ -17,7 +17,6 @@ void CWallpaperDlg::OnSetWallpaper() {
     m_szWorkPath = m_strSelected;
 
     const core::WallpaperChange change = ApplyWithBusyCursor();
-    m_bFileFound = change.outcome != core::ChangeOutcome::FileNotFound;
     if (change.shown()) m_szWorkPath = change.bitmapPath;
     m_strStatus = change.statusLine;
     UpdateData(false);

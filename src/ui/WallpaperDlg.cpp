@@ -166,7 +166,6 @@ bool CWallpaperDlg::OnInitDialog() {
     m_nPeriod = 0;
     m_nCurIndex = 0;
     m_nElapsed = 0;
-    m_nLastIndex = 0;
     UpdateData(false);
 
     ReadProgramDirectory();

@@ -27,18 +27,9 @@ namespace ui {
 
 class CWallpaperDlg : public CTrayDialog {
     Q_OBJECT
-public:
-    explicit CWallpaperDlg(QWidget* parent = nullptr);
-    ~CWallpaperDlg() override;
 
-    // State, in declaration order; construction follows it and destruction the
-    // reverse, so the button theme outlives the buttons that use it.
-    int m_nMode = 0;  ///< an engine::ChangeMode as ini.ini stores it, or any other value read from it
-    std::string m_szProgramDir;  ///< kept whole, however long
-    int m_posPicked = 0;
-    int m_nPeriod = 0;
-    int m_nLastIndex = 0;
-    int m_nCurIndex = 0;
+    // State no other class reads, declared first: members are built in declaration order and
+    // destroyed in reverse, so the button theme outlives the buttons that use it.
     int m_nElapsed = 0;
     std::string m_szWorkPath;
     QCheckBox* m_chkNoStartup = nullptr;
@@ -46,29 +37,38 @@ public:
     QCheckBox* m_chkCloseAfter = nullptr;
     QRadioButton* m_radEveryStart = nullptr;
     QRadioButton* m_radInterval = nullptr;
+    ButtonTheme m_themeHelper;
+    int m_nSavedElapsed = 0;
+    platform::File m_fileLog;
+    platform::FileError m_exFile;
+    QIcon m_hIcon;
+
+public:
+    explicit CWallpaperDlg(QWidget* parent = nullptr);
+    ~CWallpaperDlg() override;
+
+    // State the tests look at, in declaration order.
+    int m_nMode = 0;  ///< an engine::ChangeMode as ini.ini stores it, or any other value read from it
+    std::string m_szProgramDir;  ///< kept whole, however long
+    int m_nPeriod = 0;
+    int m_nCurIndex = 0;
     controls::CHotEdit* m_editMinutes = nullptr;
     controls::CHotEdit* m_editHours = nullptr;
     controls::CHotEdit* m_editSeconds = nullptr;
     std::string m_strPicked;
     controls::CListBoxFlat m_listFiles;
-    ButtonTheme m_themeHelper;
     HoverButton m_btnSetWallpaper, m_btnSetBlank, m_btnInsert, m_btnDelete, m_btnClear, m_btnMinimize, m_btnClose,
         m_btnStart, m_btnStop, m_btnUp, m_btnDown, m_btnSecUp, m_btnSecDown, m_btnMinUp, m_btnMinDown, m_btnHourUp,
         m_btnHourDown, m_btnViewLog;
     int m_nSeconds = 0;
     std::string m_strSelected;
-    int m_bFileFound = 0;
     int m_nMinutes = 0;
     int m_nHours = 0;
     int m_nSavedIndex = -1;
     int m_bTimerRunning = 0;
-    int m_nSavedElapsed = 0;
     int m_bCloseAfter = 0;
     std::string m_strRemaining;
     std::string m_strStatus;
-    platform::File m_fileLog;
-    platform::FileError m_exFile;
-    QIcon m_hIcon;
 
     // The image list (list box 1000) and list files.
     void OnInsertImages();
