@@ -117,7 +117,10 @@ def judge(home, killed, shown, counting):
               if i + 1 == len(shown) or shown[i + 1][0] >= killed - 1.0]
     if saved not in recent:
         whole = saved == b"" or all(line in ITEMS for line in saved.decode().split("\r\n")[:-1])
-        faults.append("list.ini " + ("more than a second behind" if whole else "not whole") + f": {saved!r}")
+        held = [f"{killed - at:.2f} s" for at, content in shown if content == saved]
+        faults.append("list.ini " + ("more than a second behind" if whole else "not whole") +
+                      f" (the window showed it until {', '.join(held) or 'never'} before the kill, "
+                      f"its last change {killed - shown[-1][0]:.2f} s before): {saved!r}")
     return faults
 
 

@@ -53,6 +53,26 @@ inline constexpr std::array<IniField, kIniValueCount> kIniFields{{
     {"CloseAfter", 0},
 }};
 
+/// The eight values by name, each starting at its default.
+struct IniFields {
+    int seconds = kIniFields[0].defaultValue;
+    int minutes = kIniFields[1].defaultValue;
+    int hours = kIniFields[2].defaultValue;
+    int timerRunning = kIniFields[3].defaultValue;
+    int listPosition = kIniFields[4].defaultValue;
+    int elapsed = kIniFields[5].defaultValue;
+    int mode = kIniFields[6].defaultValue;
+    int closeAfter = kIniFields[7].defaultValue;
+
+    bool operator==(const IniFields&) const = default;
+};
+
+/// The fields in file order.
+std::array<int, kIniValueCount> toValues(const IniFields& fields);
+
+/// `fields` with every value the file reached put in.
+IniFields withValues(IniFields fields, const IniValues& values);
+
 /// A new settings file: one labelled line per value, each field 7 characters wide (wider
 /// only for a value whose digits need it).
 std::string makeIniFile(const std::array<int, kIniValueCount>& values);

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-base::Status File::open(const std::string& path, int mode, FileError* error) {
+base::Status File::open(const std::string& path, int mode, FileError* error, std::string_view shownAs) {
     close();
-    path_ = path;
+    path_ = shownAs.empty() ? path : std::string(shownAs);
     int flags = O_CLOEXEC;
     if ((mode & Read) && (mode & Write)) flags |= O_RDWR;
     else if (mode & Write) flags |= O_WRONLY;
@@ -18,7 +18,7 @@ base::Status File::open(const std::string& path, int mode, FileError* error) {
     if (mode & Create) flags |= O_CREAT | O_TRUNC;
     fd_.reset(::open(path.c_str(), flags, 0666));
     if (fd_) return {};
-    FileError failure = base::failFromErrno("cannot open " + path);
+    FileError failure = base::failFromErrno("cannot open " + path_);
     if (error) *error = failure;
     return failure;
 }

@@ -77,7 +77,8 @@ std::string applicationName() {
 }  // namespace
 
 void CWallpaperDlg::RestoreProgramDirectory() const {
-    // File dialogs may move the current folder; the program's files are named relative to it.
+    // The program folder stays the current folder, as it always was, though file dialogs may
+    // move it; the program's own files are named by absolute path and do not depend on it.
     if (!m_szProgramDir.empty()) (void)::chdir(m_szProgramDir.c_str());
 }
 
@@ -188,8 +189,7 @@ std::string CWallpaperDlg::ListFileBytes() const {
 
 void CWallpaperDlg::ReadListIni() {
     if (!programDirReady_) return;
-    RestoreProgramDirectory();
-    const base::Result<std::string> bytes = base::readWholeFile("list.ini");
+    const base::Result<std::string> bytes = base::readWholeFile(programFolder_.file("list.ini"));
     if (bytes.ok()) {
         ReadListFile(bytes.value());
     } else if (bytes.code() != ENOENT) {
@@ -213,9 +213,8 @@ base::Status CWallpaperDlg::WriteListIni() {
 bool CWallpaperDlg::ListIniWritable() const { return programDirReady_ && !keepListIni_; }
 
 base::Status CWallpaperDlg::StoreListIni(std::string_view bytes) {
-    RestoreProgramDirectory();
     // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
-    return base::writeFileAtomically(m_szProgramDir + "/list.ini", bytes);
+    return base::writeFileAtomically(programFolder_.file("list.ini"), bytes);
 }
 
 }  // namespace ui

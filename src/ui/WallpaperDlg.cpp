@@ -190,10 +190,10 @@ void CWallpaperDlg::SetUpButtons() {
 }
 
 void CWallpaperDlg::ReadProgramDirectory() {
-    const core::ProgramFolder folder = core::findProgramFolder();
-    m_szProgramDir = folder.path;
-    if (!folder.usable.ok()) {
-        m_strStatus = folder.usable.message();
+    programFolder_ = core::findProgramFolder();
+    m_szProgramDir = programFolder_.path;
+    if (!programFolder_.usable.ok()) {
+        m_strStatus = programFolder_.usable.message();
         return;
     }
     if (::chdir(m_szProgramDir.c_str()) != 0) {
@@ -210,7 +210,8 @@ void CWallpaperDlg::ResetLogFile() {
     // The change log covers one run: it starts empty every time. Outside the program
     // folder a "log.txt" may be anybody's, so nothing is touched then.
     if (!programDirReady_) return;
-    if (const base::Status made = m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
+    if (const base::Status made = m_fileLog.open(programFolder_.file("log.txt"),
+                                                 platform::File::Write | platform::File::Create, &m_exFile, "log.txt");
         !made.ok())
         m_strStatus = "The change log cannot be kept: " + made.message();
     m_fileLog.close();

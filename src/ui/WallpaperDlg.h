@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "controls/HotEdit.h"
 #include "controls/ListBoxFlat.h"
+#include "core/ProgramFolder.h"
 #include "core/WallpaperChange.h"
 #include "engine/IniFile.h"
 #include "platform/File.h"
@@ -141,8 +142,9 @@ protected:
     void OnSysCommand(int id) override;
 
 private:
-    /// The program folder exists and is the current folder: the files named
-    /// relative to it may be touched.
+    /// Where the program's files are, by absolute name.
+    core::ProgramFolder programFolder_;
+    /// The program folder exists: its files may be touched.
     bool programDirReady_ = false;
 
     void BindCommands();
@@ -156,10 +158,10 @@ private:
     /// list.ini could not be read at start: it is left alone at the end unless a list was
     /// loaded or built since.
     bool keepListIni_ = false;
-    /// The members ini.ini holds, in its order.
-    std::array<int*, engine::kIniValueCount> IniMembers();
-    /// The values ini.ini is to hold now: the members, the close-after value as its box is.
-    std::array<int, engine::kIniValueCount> IniValuesNow();
+    /// Puts the settings of ini.ini into the members that hold them.
+    void TakeIniFields(const engine::IniFields& fields);
+    /// The settings ini.ini is to hold now: the members, the close-after value as its box is.
+    engine::IniFields IniFieldsNow();
     /// Whether list.ini may be written: the program folder is usable and the list was not
     /// left alone for being unreadable.
     bool ListIniWritable() const;
@@ -176,7 +178,7 @@ private:
     /// Set at the end: the end writes both files itself, and the list is gone after it.
     bool writeThroughEnded_ = false;
     /// What ini.ini holds as far as this run knows: read at the start, then each write.
-    std::array<int, engine::kIniValueCount> iniOnDisk_{};
+    engine::IniFields iniOnDisk_;
     /// Puts `line` in the status field now.
     void ShowStatus(const std::string& line);
     /// Enables or disables a control; a button whose command is not built stays disabled.

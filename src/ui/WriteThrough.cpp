@@ -50,7 +50,7 @@ void CWallpaperDlg::WriteThrough() {
         else ShowStatus("The image list was not saved: " + saved.message());
     }
     // The countdown's own saves keep its place; this writes what the user changed.
-    if (programDirReady_ && IniValuesNow() != iniOnDisk_)
+    if (programDirReady_ && IniFieldsNow() != iniOnDisk_)
         if (const base::Status saved = RewriteIniFile(); !saved.ok())
             ShowStatus("The settings were not saved: " + saved.message());
 }
