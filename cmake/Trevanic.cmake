@@ -7,11 +7,20 @@ target_compile_options(trevanic_warnings INTERFACE
 
 find_package(GTest REQUIRED)
 
-# add_trevanic_test(NAME SOURCES ... LIBS ... [DISPLAY xvfb|offscreen|none] [TIMEOUT s] [LABEL l])
+# add_trevanic_test(NAME SOURCES ... LIBS ... [QT_MAIN] [DISPLAY xvfb|offscreen|none] [OFFSCREEN] [TIMEOUT s]
+#                   [LABEL l]): the one way a test binary is declared.
+# QT_MAIN: main runs a Qt application around the tests (tests/support/QtTestMain.cpp) instead of gtest's own.
+# OFFSCREEN: the test's windows are drawn off screen, also when DISPLAY xvfb gives it an X server for the desktop.
 function(add_trevanic_test name)
-  cmake_parse_arguments(T "" "DISPLAY;TIMEOUT;LABEL" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main trevanic_warnings)
+  cmake_parse_arguments(T "QT_MAIN;OFFSCREEN" "DISPLAY;TIMEOUT;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(T_QT_MAIN)
+    add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test GTest::gtest trevanic_warnings)
+  else()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main trevanic_warnings)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(NOT T_DISPLAY)
     set(T_DISPLAY none)
   endif()
@@ -21,7 +30,7 @@ function(add_trevanic_test name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set(env "")
-  if(T_DISPLAY STREQUAL "offscreen")
+  if(T_DISPLAY STREQUAL "offscreen" OR T_OFFSCREEN)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
   if(NOT T_TIMEOUT)
