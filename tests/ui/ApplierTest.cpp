@@ -21,7 +21,7 @@ namespace {
 
 namespace id = res::ids;
 
-const auto *const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
+const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
 std::string programFile(const char* name) { return PrivateHome::programDir() + "/" + name; }
 
@@ -86,9 +86,7 @@ protected:
         dlg.m_listFiles.InsertString(-1, path);
         dlg.m_listFiles.SetCurSel(dlg.m_listFiles.GetCount() - 1);
     }
-    std::string statusField() {
-      return dlg.item<QLineEdit>(id::Status)->text().toStdString();
-    }
+    std::string statusField() { return dlg.item<QLineEdit>(id::Status)->text().toStdString(); }
 };
 
 }  // namespace
@@ -150,7 +148,7 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
         select(c.path);
         dlg.dispatchCommand(id::SetWallpaper);
         EXPECT_EQ(statusField().rfind(c.wantStart, 0), 0u) << "have " << statusField();
-        const QLineEdit *status = dlg.item<QLineEdit>(id::Status);
+        const QLineEdit* status = dlg.item<QLineEdit>(id::Status);
         EXPECT_EQ(status->cursorPosition(), 0) << "the verdict at the start of the line shows";
         EXPECT_EQ(status->toolTip().toStdString(), statusField()) << "the whole line on hover";
         wantLog += statusField() + "\n";
@@ -206,9 +204,8 @@ TEST_F(Applier, ALogThatCannotBeWrittenIsSaid) {
 
     CWallpaperDlg restarted;
     restarted.Create();
-    EXPECT_EQ(
-        restarted.item<QLineEdit>(id::Status)->text().toStdString(),
-        "The change log cannot be kept: cannot open log.txt: Is a directory");
+    EXPECT_EQ(restarted.item<QLineEdit>(id::Status)->text().toStdString(),
+              "The change log cannot be kept: cannot open log.txt: Is a directory");
     restarted.EndDialog(framework::IDCANCEL);
     std::filesystem::remove(programFile("log.txt"));
 }

@@ -1,14 +1,14 @@
 // The commands of the window that end it, show the About and Options boxes, open
 // help and the log, take back list changes, and reach the menus from the keyboard:
 // through the real dialog, a private home and the bare X11 desktop of a private Xvfb.
-#include "engine/IniFile.h"
-#include "platform/Registry.h"
 #include "res/ResourceIds.h"
 #include "support/FileDialogDriver.h"
 #include "support/ListContents.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
+#include "engine/IniFile.h"
+#include "platform/Registry.h"
 #include "ui/AboutDlg.h"
 #include "ui/OptionsDlg.h"
 #include "ui/WallpaperDlg.h"
@@ -45,7 +45,6 @@ namespace id = res::ids;
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
 constexpr int kMenuExit = 32787, kMenuAbout = 32782, kMenuOptions = 32784, kMenuHelp = 32795;
-
 constexpr int kNewList = 57600, kLoadList = 32786, kMenuUndo = 32796;
 
 std::string programFile(const char* name) { return PrivateHome::programDir() + "/" + name; }
@@ -72,9 +71,7 @@ struct OpenDialog {
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     }
-    QString statusLine() const {
-      return dlg.item<QLineEdit>(id::Status)->text();
-    }
+    QString statusLine() const { return dlg.item<QLineEdit>(id::Status)->text(); }
 };
 
 /// Answers the next modal dialog of type T: `answer` gets it while it runs.
@@ -179,7 +176,7 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     EXPECT_FALSE(undoItem()->isEnabled()) << "nothing to take back yet";
     EXPECT_EQ(undoItem()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    open.dlg.dispatchCommand(id::DeleteFile); // c
+    open.dlg.dispatchCommand(id::DeleteFile);  // c
     FileDialogDriver load([&](QFileDialog& d) {
         d.setDirectory(QString::fromStdString(lists.path()));
         FileDialogDriver::typeFileName(d, "other.trv");
@@ -188,8 +185,7 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     open.dlg.dispatchCommand(kLoadList);
     ASSERT_EQ(open.items(), Items{"/x.jpg"});
     open.dlg.dispatchCommand(kNewList);
-    open.dlg.dispatchCommand(
-        id::ClearList); // already empty: nothing to remember
+    open.dlg.dispatchCommand(id::ClearList);  // already empty: nothing to remember
     EXPECT_TRUE(undoItem()->isEnabled());
 
     const struct {
@@ -208,38 +204,35 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     Items many;
     for (int i = 0; i < 25; ++i) many.push_back("p" + std::to_string(i));
     open.fill(many, 0);
-    for (int i = 0; i < 25; ++i)
-      open.dlg.dispatchCommand(id::DeleteFile);
+    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(id::DeleteFile);
     ASSERT_EQ(open.items(), Items{});
     for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(kMenuUndo);
     EXPECT_EQ(open.items(), Items(many.begin() + 5, many.end())) << "the last 20 deletions come back";
 }
 
 TEST(Ending, ExitAndCloseWaitForAGoodFieldThenSaveAndEnd) {
-  for (const int command : {kMenuExit, id::CloseProgram}) {
-    SCOPED_TRACE(command);
-    OpenDialog open;
-    open.fill({"/pics/a.jpg", "/pics/b.jpg"}, 0);
-    open.dlg.dispatchCommand(
-        id::ModeInterval); // the interval mode, where the fields can be edited
-    auto *minutes = open.dlg.item<QLineEdit>(id::Minutes);
-    minutes->setText("ab");
-    {
-      ModalWatcher watcher;
-      open.dlg.dispatchCommand(command);
-      ASSERT_EQ(watcher.texts().size(), 1);
-      EXPECT_EQ(watcher.texts().front(), "Enter a whole number.");
-    }
-    EXPECT_TRUE(open.dlg.isVisible()) << "the program goes on";
-    EXPECT_EQ(open.dlg.result(), 0);
+    for (const int command : {kMenuExit, id::CloseProgram}) {
+        SCOPED_TRACE(command);
+        OpenDialog open;
+        open.fill({"/pics/a.jpg", "/pics/b.jpg"}, 0);
+        open.dlg.dispatchCommand(id::ModeInterval);  // the interval mode, where the fields can be edited
+        auto* minutes = open.dlg.item<QLineEdit>(id::Minutes);
+        minutes->setText("ab");
+        {
+            ModalWatcher watcher;
+            open.dlg.dispatchCommand(command);
+            ASSERT_EQ(watcher.texts().size(), 1);
+            EXPECT_EQ(watcher.texts().front(), "Enter a whole number.");
+        }
+        EXPECT_TRUE(open.dlg.isVisible()) << "the program goes on";
+        EXPECT_EQ(open.dlg.result(), 0);
 
-    minutes->setText("5");
-    open.dlg.dispatchCommand(command);
-    EXPECT_FALSE(open.dlg.isVisible());
-    EXPECT_EQ(open.dlg.result(), framework::IDOK);
-    EXPECT_EQ(readFile(programFile("list.ini")),
-              "/pics/a.jpg\r\n/pics/b.jpg\r\n");
-  }
+        minutes->setText("5");
+        open.dlg.dispatchCommand(command);
+        EXPECT_FALSE(open.dlg.isVisible());
+        EXPECT_EQ(open.dlg.result(), framework::IDOK);
+        EXPECT_EQ(readFile(programFile("list.ini")), "/pics/a.jpg\r\n/pics/b.jpg\r\n");
+    }
 }
 
 TEST(Ending, OkWithTheIconAlreadyInTheTrayAddsNoSecondIcon) {

@@ -102,8 +102,7 @@ TEST_F(Countdown, TenSecondsTurnTwoEntriesAndWrap) {
     EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
     EXPECT_FALSE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
     EXPECT_TRUE(dlg->GetDlgItem(id::Stop)->isVisibleTo(dlg.get()));
-    for (int control : {id::FileList, id::DeleteFile, id::ClearList})
-      EXPECT_FALSE(enabled(control)) << control;
+    for (int control : {id::FileList, id::DeleteFile, id::ClearList}) EXPECT_FALSE(enabled(control)) << control;
 
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:00:09");
@@ -151,7 +150,7 @@ TEST_F(Countdown, StartRefusesAnEmptyListAndIntervalsThatAreNotPositive) {
 
 TEST_F(Countdown, TheLongestIntervalShowsItsHundredHoursAsTwoZeros) {
     open({.seconds = 99, .minutes = 99, .hours = 99}, {"/pics/a.jpg"});
-    edit(id::Hours)->setText("99"); // typed: the up button stops at 98
+    edit(id::Hours)->setText("99");  // typed: the up button stops at 98
     dlg->dispatchCommand(id::Start);
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:40:38");
@@ -167,8 +166,7 @@ TEST_F(Countdown, StopShowsZeroAndGivesTheListBack) {
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown));
     EXPECT_TRUE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
     EXPECT_FALSE(dlg->GetDlgItem(id::Stop)->isVisibleTo(dlg.get()));
-    for (int control : {id::FileList, id::DeleteFile, id::ClearList})
-      EXPECT_TRUE(enabled(control)) << control;
+    for (int control : {id::FileList, id::DeleteFile, id::ClearList}) EXPECT_TRUE(enabled(control)) << control;
     EXPECT_EQ(saved()[3], 0) << "not running";
     EXPECT_EQ(saved()[5], 0) << "no elapsed time to resume";
 
@@ -203,8 +201,7 @@ TEST_F(Countdown, TheSamePathTwiceIsReachedEachTime) {
 TEST_F(Countdown, FieldsSetToZeroMeanwhileStopTheCountdownAtTheChange) {
     open({.seconds = 3}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
     dlg->dispatchCommand(id::Start);
-    for (int i = 0; i < 3; ++i)
-      dlg->dispatchCommand(id::SecondsDown);
+    for (int i = 0; i < 3; ++i) dlg->dispatchCommand(id::SecondsDown);
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:00:02") << "the running interval keeps its length";
     tick(2);
@@ -222,8 +219,7 @@ TEST_F(Countdown, TypingDuringTheCountdownIsKeptAndTakesEffectAtTheChange) {
     dlg->dispatchCommand(32776);  // the tray menu's "Show"
     edit(id::Minutes)->setText("1");
     tick();
-    EXPECT_EQ(edit(id::Minutes)->text(), "1")
-        << "the tick leaves the field being typed into";
+    EXPECT_EQ(edit(id::Minutes)->text(), "1") << "the tick leaves the field being typed into";
     EXPECT_EQ(dlg->m_strRemaining, "00:00:01");
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:01:02") << "the change reads the fields";
@@ -322,7 +318,7 @@ TEST_F(Countdown, FieldButtonsStopAtTheirBoundsAndUseTheValuesAsLastRead) {
         EXPECT_EQ((*dlg).*row.member, row.expected) << row.button << " from " << row.start;
     }
     dlg->m_nMinutes = 10;
-    edit(id::Minutes)->setText("42"); // typed, not read yet
+    edit(id::Minutes)->setText("42");  // typed, not read yet
     dlg->dispatchCommand(id::MinutesUp);
     EXPECT_EQ(edit(id::Minutes)->text(), "11");
 }
@@ -351,8 +347,7 @@ TEST_F(Countdown, LeavingAFieldReadsItAndAnEmptyOneBecomesZero) {
     moveTo(id::Seconds);
     QTest::qWait(200);
     EXPECT_EQ(boxes.texts().size(), 1);
-    EXPECT_EQ(dlg->focusWidget(), edit(id::Hours))
-        << "the window gives the focus back to the bad field";
+    EXPECT_EQ(dlg->focusWidget(), edit(id::Hours)) << "the window gives the focus back to the bad field";
 }
 
 TEST_F(Countdown, AnIntervalLastsAtLeastItsLengthOnTheRealTimer) {

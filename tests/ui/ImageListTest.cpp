@@ -1,9 +1,9 @@
-#include "engine/IniFile.h"
 #include "res/ResourceIds.h"
 #include "support/FileDialogDriver.h"
 #include "support/ListContents.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
+#include "engine/IniFile.h"
 #include "ui/WallpaperDlg.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,6 @@ namespace id = res::ids;
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
 constexpr int kMenuInsert = 32789, kMenuDelete = 32794, kMenuClear = 32793, kNewList = 57600;
-
 constexpr int kLoadList = 32786, kSaveList = 57603;
 
 struct OpenDialog {
@@ -70,11 +69,7 @@ TEST(ImageList, MovesKeepTheMovedItemSelected) {
         {"down at the bottom does nothing", id::MoveDown, 4, kFive, 4},
         {"up with no selection does nothing", id::MoveUp, -1, kFive, -1},
         {"down with no selection does nothing", id::MoveDown, -1, kFive, -1},
-        {"the menu's move shares the handler",
-         32791,
-         1,
-         {"b", "a", "c", "d", "e"},
-         0},
+        {"the menu's move shares the handler", 32791, 1, {"b", "a", "c", "d", "e"}, 0},
     };
     OpenDialog open;
     for (const auto& c : cases) {
@@ -115,12 +110,12 @@ TEST(ImageList, DeleteSelectsTheItemThatTakesThePlace) {
 TEST(ImageList, ClearAndNewListEmptyItWithoutAsking) {
     OpenDialog open;
     for (const int command : {id::ClearList, kMenuClear, kNewList}) {
-      open.fill(kFive, 2);
-      ModalWatcher watcher;
-      open.dlg.dispatchCommand(command);
-      EXPECT_EQ(open.items(), Items{});
-      EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
-      EXPECT_TRUE(watcher.texts().isEmpty()) << "no question";
+        open.fill(kFive, 2);
+        ModalWatcher watcher;
+        open.dlg.dispatchCommand(command);
+        EXPECT_EQ(open.items(), Items{});
+        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
+        EXPECT_TRUE(watcher.texts().isEmpty()) << "no question";
     }
 }
 

@@ -135,12 +135,10 @@ TEST_F(Settings, EachModeOffersItsControls) {
         dlg->dispatchCommand(row.radio);
         EXPECT_EQ(dlg->m_nMode, row.mode);
         for (const Row& other : rows) EXPECT_EQ(checked(other.radio), other.radio == row.radio);
-        for (int control :
-             {id::Seconds, id::Minutes, id::Hours, id::SecondsUp,
-              id::SecondsDown, id::MinutesUp, id::MinutesDown, id::HoursUp,
-              id::HoursDown, id::SecondsLabel, id::MinutesLabel, id::HoursLabel,
-              id::Remaining, id::RemainingLabel})
-          EXPECT_EQ(enabled(control), row.fields) << control;
+        for (int control : {id::Seconds, id::Minutes, id::Hours, id::SecondsUp, id::SecondsDown, id::MinutesUp,
+                            id::MinutesDown, id::HoursUp, id::HoursDown, id::SecondsLabel, id::MinutesLabel,
+                            id::HoursLabel, id::Remaining, id::RemainingLabel})
+            EXPECT_EQ(enabled(control), row.fields) << control;
         EXPECT_EQ(enabled(id::Start), row.mode == 0) << "Start";
         EXPECT_EQ(enabled(id::CloseAfter), row.closeAfter);
         EXPECT_EQ(enabled(id::CloseAfterLabel), row.closeAfter);
@@ -150,8 +148,7 @@ TEST_F(Settings, EachModeOffersItsControls) {
 
 TEST_F(Settings, TheLogOnEntryFollowsTheModeAndTheBox) {
     start({0, 10, 0, 0, -1, 0, 2, 0});
-    EXPECT_TRUE(checked(id::NoStartup))
-        << "no entry yet: it differs from the command";
+    EXPECT_TRUE(checked(id::NoStartup)) << "no entry yet: it differs from the command";
     EXPECT_TRUE(sessionArgv().empty()) << "no delay with the box checked registers nothing";
 
     dlg->item<QCheckBox>(id::NoStartup)->setChecked(false);
@@ -162,12 +159,12 @@ TEST_F(Settings, TheLogOnEntryFollowsTheModeAndTheBox) {
     EXPECT_TRUE(sessionArgv().empty());
 
     for (int radio : {id::ModeInterval, id::ModeEveryStart}) {
-      std::filesystem::remove(autostartEntry);
-      dlg->dispatchCommand(radio);
-      EXPECT_EQ(sessionArgv(), programArgv()) << radio;
+        std::filesystem::remove(autostartEntry);
+        dlg->dispatchCommand(radio);
+        EXPECT_EQ(sessionArgv(), programArgv()) << radio;
     }
     writeFile(home.configHome() + "/autostart/other.desktop", "[Desktop Entry]\nExec=other\n");
-    dlg->dispatchCommand(id::ModeNoDelay); // the box is still checked
+    dlg->dispatchCommand(id::ModeNoDelay);  // the box is still checked
     EXPECT_TRUE(sessionArgv().empty());
     EXPECT_TRUE(std::filesystem::exists(home.configHome() + "/autostart/other.desktop")) << "not ours: untouched";
 }
@@ -195,9 +192,7 @@ TEST_F(Settings, AStartUpCommandThatCannotBeReadRegistersNothingAndSaysWhy) {
     platform::Registry::resetInstanceForTesting();
     start({0, 10, 0, 0, -1, 0, 0, 0});  // the interval mode registers at every start
     EXPECT_FALSE(std::filesystem::exists(autostartEntry)) << "an entry that runs nothing is worse than none";
-    EXPECT_EQ(text(id::Status).rfind("Not registered to start at log-on: ", 0),
-              0u)
-        << text(id::Status);
+    EXPECT_EQ(text(id::Status).rfind("Not registered to start at log-on: ", 0), 0u) << text(id::Status);
 }
 
 TEST_F(Settings, ADamagedSettingsFileIsSaidWithWhereItWasKept) {
@@ -205,8 +200,7 @@ TEST_F(Settings, ADamagedSettingsFileIsSaidWithWhereItWasKept) {
     writeFile(home.configHome() + "/trevanic/user.reg", "not a settings file at all\r\n");
     platform::Registry::resetInstanceForTesting();
     start({0, 10, 0, 0, -1, 0, 2, 0});
-    EXPECT_NE(text(id::Status).find("user.reg.damaged-"), std::string::npos)
-        << text(id::Status);
+    EXPECT_NE(text(id::Status).find("user.reg.damaged-"), std::string::npos) << text(id::Status);
 }
 
 TEST_F(Settings, TheBoxStartsCheckedExactlyWhenTheEntryDiffers) {
@@ -280,9 +274,7 @@ TEST_F(Settings, AListThatCannotBeReadIsSaidAndLeftAlone) {
     std::filesystem::create_directories(programDir + "/list.ini");  // unreadable as a file, even by root
     dlg = std::make_unique<CWallpaperDlg>();
     dlg->Create();
-    EXPECT_NE(text(id::Status).find("The image list cannot be read"),
-              std::string::npos)
-        << text(id::Status);
+    EXPECT_NE(text(id::Status).find("The image list cannot be read"), std::string::npos) << text(id::Status);
     close(framework::IDCANCEL);
     EXPECT_TRUE(std::filesystem::is_directory(programDir + "/list.ini")) << "not replaced by an empty list";
 }

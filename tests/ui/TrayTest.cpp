@@ -73,9 +73,9 @@ struct TrayWindow {
             if (item->data().toInt() == framework::SC_MINIMIZE) item->trigger();
     }
     void putIntoTray() {
-      dlg.dispatchCommand(id::Minimize);
-      ASSERT_TRUE(dlg.IsTrayIconShown());
-      shell->calls.clear();
+        dlg.dispatchCommand(id::Minimize);
+        ASSERT_TRUE(dlg.IsTrayIconShown());
+        shell->calls.clear();
     }
 };
 
@@ -168,14 +168,11 @@ TEST(TrayWindow, EveryWayInEndsInTheTrayOrOnTheTaskBarNeverNowhere) {
         void (*minimise)(TrayWindow&);
     };
     const Case cases[] = {
-        {"button 1039",
-         [](TrayWindow &w) { w.dlg.item<QPushButton>(id::Minimize)->click(); }},
-        {"window menu Minimize",
-         [](TrayWindow &w) { w.minimiseFromWindowMenu(); }},
-        {"the window manager minimises",
-         [](TrayWindow &w) {
-           w.dlg.showMinimized();
-           QTest::qWait(50);
+        {"button 1039", [](TrayWindow& w) { w.dlg.item<QPushButton>(id::Minimize)->click(); }},
+        {"window menu Minimize", [](TrayWindow& w) { w.minimiseFromWindowMenu(); }},
+        {"the window manager minimises", [](TrayWindow& w) {
+             w.dlg.showMinimized();
+             QTest::qWait(50);
          }},
     };
     for (const auto& c : cases) {
@@ -286,7 +283,7 @@ TEST(TrayWindow, ShowBringsTheWindowBackAndTakesTheIconDown) {
 
 TEST(TrayWindow, CloseWithABadFieldStaysInTheTrayAndSaysWhy) {
     TrayWindow window;
-    auto *minutes = window.dlg.item<QLineEdit>(id::Minutes);
+    auto* minutes = window.dlg.item<QLineEdit>(id::Minutes);
     minutes->setMaxLength(32767);  // as a paste of more text would arrive
     minutes->setText("100");
     window.putIntoTray();
