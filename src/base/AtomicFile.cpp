@@ -29,9 +29,22 @@ Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes, Du
     return {};
 }
 
+// Where a write must go: through a symbolic link to the file it names, so that a user's
+// link (into a dotfiles folder, say) stays a link.
+std::string writeTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (!target) return path;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 }  // namespace
 
-Status writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+Status writeFileAtomically(const std::string& linkOrFile, std::string_view bytes, Durability durability) {
+    const std::string path = writeTarget(linkOrFile);
     Result<TemporaryFile> temp = createTemporaryBeside(path);
     if (!temp.ok()) return temp.failure();
 

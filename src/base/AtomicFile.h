@@ -20,8 +20,8 @@ enum class Durability {
 };
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
-/// flushed to disk as `durability` says. On failure `path` is left as it was and the
-/// reason is in words.
+/// flushed to disk as `durability` says; a symbolic link is followed, and the file it
+/// names is replaced. On failure `path` is left as it was and the reason is in words.
 Status writeFileAtomically(const std::string& path, std::string_view bytes,
                            Durability durability = Durability::Flushed);
 

@@ -77,7 +77,7 @@ Result<Fd> openRegularFile(const std::string& path) {
     if (!fd) return failFromErrno("cannot open " + path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return failFromErrno("cannot read " + path);
-    if (!S_ISREG(st.st_mode)) return fail("cannot read " + path + ": not a regular file", EINVAL);
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL, "cannot read " + path + ": not a regular file");
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return failFromErrno("cannot read " + path);
     return fd;

@@ -87,7 +87,7 @@ Status makeDirectories(const std::string& dir) {
     }
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0) return failFromErrno("cannot use " + dir);
-    if (!S_ISDIR(st.st_mode)) return fail(dir + " is not a folder", ENOTDIR);
+    if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR, dir + " is not a folder");
     return {};
 }
 

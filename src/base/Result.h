@@ -16,11 +16,15 @@ struct Failure {
     std::string message;
 };
 
-/// A failure with `message` and `code`.
-template <typename Code = int>
-Failure<Code> fail(std::string message, Code code = Code{}) {
+/// A failure with `code` and `message`, in the order of every layer's own maker
+/// (imaging::fail included).
+template <typename Code>
+Failure<Code> fail(Code code, std::string message) {
     return {code, std::move(message)};
 }
+
+/// A failure with `message` alone: its code is 0.
+inline Failure<int> fail(std::string message) { return {0, std::move(message)}; }
 
 /// A failure of the system call just made: "what: reason", coded with errno.
 Failure<int> failFromErrno(const std::string& what);

@@ -16,7 +16,7 @@ ProgramFolder findProgramFolder() {
     }
     // Without the folder nothing can be kept, so say so.
     if (base::Status made = platform::ensureProgramDirectory(folder.path); !made.ok())
-        folder.usable = base::fail("Cannot use the program folder: " + made.message(), made.code());
+        folder.usable = base::fail(made.code(), "Cannot use the program folder: " + made.message());
     return folder;
 }
 

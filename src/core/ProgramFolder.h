@@ -4,12 +4,16 @@
 #include "base/Result.h"
 
 #include <string>
+#include <string_view>
 
 namespace core {
 
 struct ProgramFolder {
     std::string path;     // as the settings name it, even when it cannot be used
     base::Status usable;  // why not, in the words of the status line
+
+    /// The absolute name of the file `name` in the folder: nothing depends on the current folder.
+    std::string file(std::string_view name) const { return path + "/" + std::string(name); }
 };
 
 /// The folder the machine settings name, made with default files where missing.

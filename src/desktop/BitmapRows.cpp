@@ -25,7 +25,7 @@ std::uint32_t le32(const std::uint8_t* p) {
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 base::Failure<int> unreadable(const std::string& path, int err) {
-    return base::fail("The picture " + path + " cannot be read: " + std::strerror(err), err);
+    return base::fail(err, "The picture " + path + " cannot be read: " + std::strerror(err));
 }
 
 }  // namespace

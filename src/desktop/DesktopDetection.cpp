@@ -76,11 +76,9 @@ std::optional<DesktopKind> fromSession(const std::string& value) {
 
 std::string listOfKnownNames() {
     std::string names;
-    for (const auto kind : {DesktopKind::BareX11, DesktopKind::Gnome, DesktopKind::Cinnamon, DesktopKind::Mate,
-                            DesktopKind::Xfce, DesktopKind::Kde, DesktopKind::Wlroots, DesktopKind::Lxde,
-                            DesktopKind::Lxqt}) {
+    for (const std::string_view name : desktopKindNames()) {
         if (!names.empty()) names += ", ";
-        names += desktopKindName(kind);
+        names += name;
     }
     return names;
 }

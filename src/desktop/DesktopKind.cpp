@@ -26,6 +26,13 @@ std::string_view desktopKindName(DesktopKind kind) {
     return "unknown";
 }
 
+std::vector<std::string_view> desktopKindNames() {
+    std::vector<std::string_view> names;
+    for (const auto& row : kKindNames)
+        if (desktopKindName(row.kind) == row.name) names.push_back(row.name);
+    return names;
+}
+
 std::optional<DesktopKind> desktopKindFromName(std::string_view name) {
     for (const auto& row : kKindNames)
         if (base::ascii::equalsIgnoringCase(row.name, name)) return row.kind;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace desktop {
 
@@ -10,6 +11,9 @@ enum class DesktopKind { BareX11, Gnome, Cinnamon, Mate, Xfce, Kde, Wlroots, Lxd
 
 /// The name `which` prints and TREVANIC_DESKTOP accepts ("x11", "gnome", ...).
 std::string_view desktopKindName(DesktopKind kind);
+
+/// The name of every kind, in the order of the enumeration.
+std::vector<std::string_view> desktopKindNames();
 
 /// The kind a TREVANIC_DESKTOP value names, ignoring case; "sway" is an alias of "wlroots".
 std::optional<DesktopKind> desktopKindFromName(std::string_view name);

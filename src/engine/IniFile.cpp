@@ -114,6 +114,18 @@ std::string formatIniField(int value, int width) {
     return field;
 }
 
+std::array<int, kIniValueCount> toValues(const IniFields& f) {
+    return {f.seconds, f.minutes, f.hours, f.timerRunning, f.listPosition, f.elapsed, f.mode, f.closeAfter};
+}
+
+IniFields withValues(IniFields f, const IniValues& values) {
+    int* const fields[kIniValueCount] = {&f.seconds,      &f.minutes, &f.hours, &f.timerRunning,
+                                         &f.listPosition, &f.elapsed, &f.mode,  &f.closeAfter};
+    for (int i = 0; i < kIniValueCount; ++i)
+        if (values[i]) *fields[i] = *values[i];
+    return f;
+}
+
 std::string makeIniFile(const std::array<int, kIniValueCount>& values) { return missingLines(0, values); }
 
 std::string defaultIniFile() {

@@ -29,6 +29,10 @@ std::string rewriteIniValues(std::string_view file, const std::array<int, kIniVa
 /// then spaces; cut to `width` when the number is longer.
 std::string formatIniField(int value, int width);
 
+/// How the wallpaper changes, as the "Mode" value stores it; any other value selects no mode.
+enum class ChangeMode : int { Interval = 0, EveryStart = 1, NoDelay = 2 };
+inline constexpr int kChangeModeCount = 3;
+
 /// The label of one line of a new settings file, and the value it starts with.
 struct IniField {
     std::string_view label;
@@ -45,9 +49,29 @@ inline constexpr std::array<IniField, kIniValueCount> kIniFields{{
     {"TimerRunning", 0},
     {"ListPosition", -1},
     {"Elapsed", 0},
-    {"Mode", 2},
+    {"Mode", static_cast<int>(ChangeMode::NoDelay)},
     {"CloseAfter", 0},
 }};
+
+/// The eight values by name, each starting at its default.
+struct IniFields {
+    int seconds = kIniFields[0].defaultValue;
+    int minutes = kIniFields[1].defaultValue;
+    int hours = kIniFields[2].defaultValue;
+    int timerRunning = kIniFields[3].defaultValue;
+    int listPosition = kIniFields[4].defaultValue;
+    int elapsed = kIniFields[5].defaultValue;
+    int mode = kIniFields[6].defaultValue;
+    int closeAfter = kIniFields[7].defaultValue;
+
+    bool operator==(const IniFields&) const = default;
+};
+
+/// The fields in file order.
+std::array<int, kIniValueCount> toValues(const IniFields& fields);
+
+/// `fields` with every value the file reached put in.
+IniFields withValues(IniFields fields, const IniValues& values);
 
 /// A new settings file: one labelled line per value, each field 7 characters wide (wider
 /// only for a value whose digits need it).

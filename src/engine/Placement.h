@@ -8,6 +8,13 @@ namespace engine {
 
 enum class Placement { Centered, Tiled, Stretched };
 
+/// The names of the two desktop style values.
+inline constexpr std::string_view kWallpaperStyleName = "WallpaperStyle";
+inline constexpr std::string_view kTileWallpaperName = "TileWallpaper";
+
+/// What a new user's desktop style selects.
+inline constexpr Placement kDefaultPlacement = Placement::Stretched;
+
 /// "TileWallpaper" beginning with "1" tiles, whatever the style says; otherwise a
 /// "WallpaperStyle" beginning with "0" centres; anything else, missing values
 /// included, stretches.

@@ -22,7 +22,8 @@ public:
     };
 
     /// Opens `path` with the `Mode` bits; on failure says why, and fills `error` when given.
-    base::Status open(const std::string& path, int mode, FileError* error = nullptr);
+    /// Messages name the file `shownAs` when given: the name the user knows it by.
+    base::Status open(const std::string& path, int mode, FileError* error = nullptr, std::string_view shownAs = {});
     bool isOpen() const { return fd_.valid(); }
     /// Moves to the end.
     base::Status seekToEnd();

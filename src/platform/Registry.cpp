@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/Io.h"
 #include "base/Paths.h"
+#include "engine/Placement.h"
 #include "platform/Autostart.h"
 #include "platform/HiveFile.h"
 
@@ -81,8 +82,9 @@ bool isRunKeyParent(std::string_view sub) {
 Hive defaultUserHive() {
     Hive hive;
     HiveKey& desktop = hive.addKey(fullPath(kUserRoot, kDesktopKey));
-    putValue(desktop, "WallpaperStyle", "2");
-    putValue(desktop, "TileWallpaper", "0");
+    const engine::StyleValues style = engine::styleValuesFor(engine::kDefaultPlacement);
+    putValue(desktop, engine::kWallpaperStyleName, style.wallpaperStyle);
+    putValue(desktop, engine::kTileWallpaperName, style.tileWallpaper);
     return hive;
 }
 

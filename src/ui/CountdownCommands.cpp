@@ -99,7 +99,6 @@ void CWallpaperDlg::ShowRemaining() {
 
 void CWallpaperDlg::AdvanceRotation() {
     // From the entry shown now, which the list keeps selected while the countdown runs.
-    m_nLastIndex = m_listFiles.GetCount() - 1;
     m_nCurIndex = engine::nextInRotation(m_listFiles.GetCurSel(), m_listFiles.GetCount());
     m_listFiles.SetCurSel(m_nCurIndex);
     OnSetWallpaper();
@@ -123,7 +122,7 @@ void CWallpaperDlg::StartupTick() {
         OnStart();
         if (!m_bTimerRunning) m_nElapsed = 0;  // nothing to resume after all
     }
-    if (m_nMode == 1) {
+    if (m_nMode == static_cast<int>(engine::ChangeMode::EveryStart)) {
         m_listFiles.SetCurSel(m_nSavedIndex);
         m_nCurIndex = m_listFiles.GetCurSel();
         m_listFiles.SetCurSel(m_nCurIndex == -1 ? 0 : m_nCurIndex);

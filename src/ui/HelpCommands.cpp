@@ -93,7 +93,7 @@ void CWallpaperDlg::OnShowHelp() {
 void CWallpaperDlg::OnViewLog() {
     // The desktop's program for plain text, unless the machine settings name another.
     // Without either nothing starts and nothing is said.
-    const std::string log = m_szProgramDir + "/log.txt";
+    const std::string log = programFolder_.file("log.txt");
     const std::string viewer = registeredLogViewer();
     (void)startProgram(viewer.empty() ? std::vector<std::string>{"xdg-open", log}
                                       : std::vector<std::string>{viewer, "-open", log});

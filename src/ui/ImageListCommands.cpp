@@ -1,14 +1,18 @@
 // The image list's commands: insert, move, delete, clear, and list files.
 #include "ui/WallpaperDlg.h"
 
-#include "engine/ListFile.h"
+#include "base/Ascii.h"
 #include "base/AtomicFile.h"
 #include "base/Io.h"
+#include "engine/ImageFormat.h"
+#include "engine/ListFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <unistd.h>
 
 namespace ui {
@@ -17,18 +21,51 @@ namespace {
 // The names of a multiple pick must fit this many characters, as they always had to.
 constexpr std::size_t kPickedNamesBuffer = 100000;
 
-const std::vector<platform::FileFilter> kImageFilters = {
-    {"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
-     "*.JPG;*.JPEG;*.BMP;*.GIF;*.PNG;*.ICO;*.TIF;*.TIFF;*.TGA;*.PCX"},
-    {"BMP Files (*.bmp)", "*.BMP"},
-    {"JPG Files (*.jpg *.jpeg)", "*.JPG;*.JPEG"},
-    {"GIF Files (*.gif)", "*.GIF"},
-    {"PCX Files (*.pcx)", "*.PCX"},
-    {"PNG Files (*.png)", "*.PNG"},
-    {"ICO Files (*.ico)", "*.ICO"},
-    {"TIF Files (*.tif *.tiff)", "*.TIF;*.TIFF"},
-    {"TGA Files (*.tga)", "*.TGA"},
-};
+// The order users have always seen the formats in: first within "Image Files", then as
+// filters of their own. A format the table gains later follows in the table's order.
+constexpr engine::ImageFormat kAllImagesOrder[] = {engine::kJpeg, engine::kBmp, engine::kGif, engine::kPng,
+                                                   engine::kIco,  engine::kTiff, engine::kTga, engine::kPcx};
+constexpr engine::ImageFormat kOwnFilterOrder[] = {engine::kBmp, engine::kJpeg, engine::kGif, engine::kPcx,
+                                                   engine::kPng, engine::kIco,  engine::kTiff, engine::kTga};
+
+template <std::size_t N>
+std::vector<const engine::ImageFormatInfo*> inOrder(const engine::ImageFormat (&order)[N]) {
+    std::vector<const engine::ImageFormatInfo*> formats;
+    for (const engine::ImageFormat code : order) formats.push_back(&engine::kImageFormats[code]);
+    for (const auto& format : engine::kImageFormats)
+        if (std::find(std::begin(order), std::end(order), format.code) == std::end(order)) formats.push_back(&format);
+    return formats;
+}
+
+/// Adds the extensions of `format` to a filter's text ("*.jpg *.jpeg") and patterns ("*.JPG;*.JPEG").
+void addExtensions(const engine::ImageFormatInfo& format, std::string& text, std::string& patterns) {
+    for (const std::string_view ext : format.extensions) {
+        if (ext.empty()) continue;
+        if (!patterns.empty()) {
+            text += ' ';
+            patterns += ';';
+        }
+        text += "*." + std::string(ext);
+        patterns += "*." + base::ascii::toUpper(ext);
+    }
+}
+
+/// "Image Files" with every extension of the format table, then a filter per format named
+/// after its first extension ("JPG Files (*.jpg *.jpeg)").
+std::vector<platform::FileFilter> imageFilters() {
+    std::vector<platform::FileFilter> filters(1);
+    std::string all;
+    for (const engine::ImageFormatInfo* format : inOrder(kAllImagesOrder)) addExtensions(*format, all, filters[0].patterns);
+    filters[0].text = "Image Files (" + all + ")";
+    for (const engine::ImageFormatInfo* format : inOrder(kOwnFilterOrder)) {
+        std::string text, patterns;
+        addExtensions(*format, text, patterns);
+        filters.push_back({base::ascii::toUpper(format->extensions[0]) + " Files (" + text + ")", patterns});
+    }
+    return filters;
+}
+
+const std::vector<platform::FileFilter> kImageFilters = imageFilters();
 
 const std::vector<platform::FileFilter> kListFilters = {{"Image List Files (*.trv)", "*.TRV"}};
 
@@ -40,7 +77,8 @@ std::string applicationName() {
 }  // namespace
 
 void CWallpaperDlg::RestoreProgramDirectory() const {
-    // File dialogs may move the current folder; the program's files are named relative to it.
+    // The program folder stays the current folder, as it always was, though file dialogs may
+    // move it; the program's own files are named by absolute path and do not depend on it.
     if (!m_szProgramDir.empty()) (void)::chdir(m_szProgramDir.c_str());
 }
 
@@ -137,17 +175,21 @@ void CWallpaperDlg::ReadListFile(std::string_view bytes) {
 }
 
 std::string CWallpaperDlg::WriteListFile() {
+    std::string bytes = ListFileBytes();
+    if (const int count = m_listFiles.GetCount(); count > 0) m_listFiles.SetCurSel(count - 1);
+    return bytes;
+}
+
+std::string CWallpaperDlg::ListFileBytes() const {
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(m_listFiles.GetCount()));
     for (int i = 0; i < m_listFiles.GetCount(); ++i) items.push_back(m_listFiles.GetText(i));
-    if (!items.empty()) m_listFiles.SetCurSel(static_cast<int>(items.size()) - 1);
     return engine::writeListFile(items);
 }
 
 void CWallpaperDlg::ReadListIni() {
     if (!programDirReady_) return;
-    RestoreProgramDirectory();
-    const base::Result<std::string> bytes = base::readWholeFile("list.ini");
+    const base::Result<std::string> bytes = base::readWholeFile(programFolder_.file("list.ini"));
     if (bytes.ok()) {
         ReadListFile(bytes.value());
     } else if (bytes.code() != ENOENT) {
@@ -164,10 +206,15 @@ void CWallpaperDlg::SaveListAtSessionEnd() {
 }
 
 base::Status CWallpaperDlg::WriteListIni() {
-    if (!programDirReady_ || keepListIni_) return {};
-    RestoreProgramDirectory();
+    if (!ListIniWritable()) return {};
+    return StoreListIni(WriteListFile());
+}
+
+bool CWallpaperDlg::ListIniWritable() const { return programDirReady_ && !keepListIni_; }
+
+base::Status CWallpaperDlg::StoreListIni(std::string_view bytes) {
     // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
-    return base::writeFileAtomically(m_szProgramDir + "/list.ini", WriteListFile());
+    return base::writeFileAtomically(programFolder_.file("list.ini"), bytes);
 }
 
 }  // namespace ui

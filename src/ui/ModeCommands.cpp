@@ -1,6 +1,7 @@
 // The three change modes and the controls each one offers.
 #include "ui/WallpaperDlg.h"
 
+#include "engine/IniFile.h"
 #include "res/ResourceIds.h"
 
 #include <QCheckBox>
@@ -11,11 +12,12 @@ namespace ui {
 namespace {
 
 namespace id = res::ids;
+using engine::ChangeMode;
 
-// Which controls each mode offers: interval (0), every log-in (1), no delay (2).
+// Which controls each mode offers, by the mode's value: interval, every log-in, no delay.
 struct ModeControls {
     int controlId;
-    bool enabledIn[3];
+    bool enabledIn[engine::kChangeModeCount];
 };
 
 constexpr ModeControls kModeControls[] = {
@@ -40,33 +42,35 @@ void CWallpaperDlg::EnableControl(int controlId, bool enable) {
     control->setEnabled(enable);
 }
 
-void CWallpaperDlg::SelectMode(int mode) {
-    for (const auto& [radioId, radioMode] : {std::pair{id::ModeInterval, 0}, {id::ModeEveryStart, 1}, {id::ModeNoDelay, 2}})
+void CWallpaperDlg::SelectMode(ChangeMode mode) {
+    for (const auto& [radioId, radioMode] : {std::pair{id::ModeInterval, ChangeMode::Interval},
+                                             {id::ModeEveryStart, ChangeMode::EveryStart},
+                                             {id::ModeNoDelay, ChangeMode::NoDelay}})
         if (auto* radio = item<QRadioButton>(radioId)) radio->setChecked(radioMode == mode);
-    for (const ModeControls& row : kModeControls) EnableControl(row.controlId, row.enabledIn[mode]);
+    for (const ModeControls& row : kModeControls) EnableControl(row.controlId, row.enabledIn[static_cast<int>(mode)]);
 }
 
 void CWallpaperDlg::OnModeInterval() {
-    SelectMode(0);
+    SelectMode(ChangeMode::Interval);
     EnableControl(id::Start, true);
-    m_nMode = 0;
+    m_nMode = static_cast<int>(ChangeMode::Interval);
     RegisterAtStartup();
 }
 
 void CWallpaperDlg::OnModeEveryStart() {
     m_nCurIndex = m_listFiles.GetCurSel();
-    SelectMode(1);
+    SelectMode(ChangeMode::EveryStart);
     OnStop();
     EnableControl(id::Start, false);
-    m_nMode = 1;
+    m_nMode = static_cast<int>(ChangeMode::EveryStart);
     RegisterAtStartup();
 }
 
 void CWallpaperDlg::OnModeNoDelay() {
-    SelectMode(2);
+    SelectMode(ChangeMode::NoDelay);
     OnStop();
     EnableControl(id::Start, false);
-    m_nMode = 2;
+    m_nMode = static_cast<int>(ChangeMode::NoDelay);
     if (m_chkNoStartup->isChecked()) UnregisterAtStartup();
     else RegisterAtStartup();
 }

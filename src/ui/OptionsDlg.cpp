@@ -20,9 +20,6 @@ namespace {
 constexpr engine::Placement kComboPlacements[] = {engine::Placement::Centered, engine::Placement::Tiled,
                                                   engine::Placement::Stretched};
 
-// One digit and its terminating NUL, as the desktop's own settings store them.
-std::string_view withTerminator(const char* digit) { return {digit, 2}; }
-
 }  // namespace
 
 COptionsDlg::COptionsDlg(QWidget* parent) : Dialog(res::dialog(res::ids::OptionsDialog), parent) {}
@@ -59,15 +56,7 @@ void COptionsDlg::OnOK() {
 }
 
 void COptionsDlg::WriteStyle(int style) {
-    const engine::StyleValues values = engine::styleValuesFor(kComboPlacements[style]);
-    platform::RegKey key;
-    platform::RegStatus status = platform::Registry::instance().openKey(
-        platform::RegRoot::CurrentUser, platform::kDesktopKey, platform::regaccess::Write, key);
-    if (status == platform::RegStatus::Success)
-        status = key.setValue("WallpaperStyle", withTerminator(values.wallpaperStyle));
-    if (status == platform::RegStatus::Success)
-        status = key.setValue("TileWallpaper", withTerminator(values.tileWallpaper));
-    key.close();
+    const platform::RegStatus status = platform::writeDesktopPlacement(kComboPlacements[style]);
     // The wallpaper is set again all the same; it then keeps the style that was stored before.
     if (status != platform::RegStatus::Success)
         platform::messageBox(this,

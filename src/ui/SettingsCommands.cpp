@@ -1,66 +1,49 @@
 // The settings kept between runs (ini.ini) and the program's start at log-on.
 #include "ui/WallpaperDlg.h"
 
-#include "base/AtomicFile.h"
-#include "base/Io.h"
+#include "core/Settings.h"
 #include "core/StartupRegistration.h"
-#include "engine/IniFile.h"
 #include "res/ResourceIds.h"
 
 #include <QCheckBox>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
 
 namespace ui {
-namespace {
-
-// Where a rewrite must go: through a symbolic link to the file it names, so the link stays.
-std::string writeTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* target = ::realpath(path.c_str(), nullptr);
-    if (!target) return path;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
-}
-
-}  // namespace
-
-std::array<int*, engine::kIniValueCount> CWallpaperDlg::IniMembers() {
-    return {&m_nSeconds, &m_nMinutes, &m_nHours, &m_bTimerRunning, &m_nSavedIndex, &m_nSavedElapsed, &m_nMode,
-            &m_bCloseAfter};
-}
 
 void CWallpaperDlg::ReadIniFile() {
-    // A missing or short file starts from the defaults, silently; the next save completes it.
-    const auto members = IniMembers();
-    for (int i = 0; i < engine::kIniValueCount; ++i) *members[i] = engine::kIniFields[i].defaultValue;
-    if (!programDirReady_) return;
-    RestoreProgramDirectory();
-    if (const base::Result<std::string> file = base::readWholeFile("ini.ini"); file.ok()) {
-        const engine::IniValues values = engine::readIniValues(file.value());
-        for (int i = 0; i < engine::kIniValueCount; ++i)
-            if (values[i]) *members[i] = *values[i];
+    if (!programDirReady_) {
+        TakeIniFields({});
+        return;
     }
+    TakeIniFields(core::loadSettings(programFolder_.file("ini.ini")));
     UpdateData(false);
+    iniOnDisk_ = IniFieldsNow();
+}
+
+void CWallpaperDlg::TakeIniFields(const engine::IniFields& f) {
+    m_nSeconds = f.seconds;
+    m_nMinutes = f.minutes;
+    m_nHours = f.hours;
+    m_bTimerRunning = f.timerRunning;
+    m_nSavedIndex = f.listPosition;
+    m_nSavedElapsed = f.elapsed;
+    m_nMode = f.mode;
+    m_bCloseAfter = f.closeAfter;
+}
+
+engine::IniFields CWallpaperDlg::IniFieldsNow() {
+    // The close-after value is the box as it is now; the rest are the members as they stand.
+    if (m_chkCloseAfter) m_bCloseAfter = m_chkCloseAfter->isChecked() ? 1 : 0;
+    return {m_nSeconds, m_nMinutes, m_nHours, m_bTimerRunning, m_nSavedIndex, m_nSavedElapsed, m_nMode, m_bCloseAfter};
 }
 
 base::Status CWallpaperDlg::RewriteIniFile() { return RewriteIniFile(base::Durability::Flushed); }
 
 base::Status CWallpaperDlg::RewriteIniFile(base::Durability durability) {
     if (!programDirReady_) return {};
-    RestoreProgramDirectory();
-    // The close-after value is the box as it is now; the rest are the members as they stand.
-    if (m_chkCloseAfter) m_bCloseAfter = m_chkCloseAfter->isChecked() ? 1 : 0;
-    std::array<int, engine::kIniValueCount> values{};
-    const auto members = IniMembers();
-    for (int i = 0; i < engine::kIniValueCount; ++i) values[i] = *members[i];
-    const std::string target = writeTarget(m_szProgramDir + "/ini.ini");
-    const base::Result<std::string> old = base::readWholeFile(target);
-    return base::writeFileAtomically(target, engine::rewriteIniValues(old.ok() ? old.value() : std::string(), values),
-                                     durability);
+    const engine::IniFields fields = IniFieldsNow();
+    base::Status written = core::saveSettings(programFolder_.file("ini.ini"), fields, durability);
+    if (written.ok()) iniOnDisk_ = fields;
+    return written;
 }
 
 void CWallpaperDlg::RegisterAtStartup() {

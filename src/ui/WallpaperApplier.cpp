@@ -17,7 +17,6 @@ void CWallpaperDlg::OnSetWallpaper() {
     m_szWorkPath = m_strSelected;
 
     const core::WallpaperChange change = ApplyWithBusyCursor();
-    m_bFileFound = change.outcome != core::ChangeOutcome::FileNotFound;
     if (change.shown()) m_szWorkPath = change.bitmapPath;
     m_strStatus = change.statusLine;
     UpdateData(false);
@@ -38,7 +37,8 @@ void CWallpaperDlg::AppendToLog() {
     // since then is passed over without harm. One that is there but cannot be
     // written is said beside the status line, so no change goes unrecorded unseen.
     if (!programDirReady_) return;
-    base::Status logged = m_fileLog.open("log.txt", platform::File::Write | platform::File::NoCreate, &m_exFile);
+    base::Status logged = m_fileLog.open(programFolder_.file("log.txt"), platform::File::Write | platform::File::NoCreate,
+                                         &m_exFile, "log.txt");
     if (logged.ok()) logged = m_fileLog.seekToEnd();
     if (logged.ok()) logged = m_fileLog.write(m_strStatus + "\n");
     m_fileLog.close();

@@ -97,8 +97,15 @@ CWallpaperDlg::CWallpaperDlg(QWidget* parent)
 }
 
 void CWallpaperDlg::BindCommands() {
-    for (const auto& c : kCommands) onCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
-    for (const auto& c : kFieldsLeft) onKillFocus(c.id, [this, handler = c.handler] { (this->*handler)(); });
+    // Whatever a command changed is written through shortly after it.
+    const auto bind = [this](void (CWallpaperDlg::*handler)()) {
+        return [this, handler] {
+            (this->*handler)();
+            ScheduleWriteThrough();
+        };
+    };
+    for (const auto& c : kCommands) onCommand(c.id, bind(c.handler));
+    for (const auto& c : kFieldsLeft) onKillFocus(c.id, bind(c.handler));
 }
 
 CWallpaperDlg::~CWallpaperDlg() = default;
@@ -159,7 +166,6 @@ bool CWallpaperDlg::OnInitDialog() {
     m_nPeriod = 0;
     m_nCurIndex = 0;
     m_nElapsed = 0;
-    m_nLastIndex = 0;
     UpdateData(false);
 
     ReadProgramDirectory();
@@ -168,6 +174,7 @@ bool CWallpaperDlg::OnInitDialog() {
     BringSavedModeIntoEffect();
     ReadListIni();
     UpdateUndoItem();
+    WatchForChanges();
 
     m_strRemaining = "00:00:00";
     UpdateData(false);
@@ -183,10 +190,10 @@ void CWallpaperDlg::SetUpButtons() {
 }
 
 void CWallpaperDlg::ReadProgramDirectory() {
-    const core::ProgramFolder folder = core::findProgramFolder();
-    m_szProgramDir = folder.path;
-    if (!folder.usable.ok()) {
-        m_strStatus = folder.usable.message();
+    programFolder_ = core::findProgramFolder();
+    m_szProgramDir = programFolder_.path;
+    if (!programFolder_.usable.ok()) {
+        m_strStatus = programFolder_.usable.message();
         return;
     }
     if (::chdir(m_szProgramDir.c_str()) != 0) {
@@ -203,7 +210,8 @@ void CWallpaperDlg::ResetLogFile() {
     // The change log covers one run: it starts empty every time. Outside the program
     // folder a "log.txt" may be anybody's, so nothing is touched then.
     if (!programDirReady_) return;
-    if (const base::Status made = m_fileLog.open("log.txt", platform::File::Write | platform::File::Create, &m_exFile);
+    if (const base::Status made = m_fileLog.open(programFolder_.file("log.txt"),
+                                                 platform::File::Write | platform::File::Create, &m_exFile, "log.txt");
         !made.ok())
         m_strStatus = "The change log cannot be kept: " + made.message();
     m_fileLog.close();
@@ -211,12 +219,15 @@ void CWallpaperDlg::ResetLogFile() {
 
 void CWallpaperDlg::BringSavedModeIntoEffect() {
     // Tested in this order; any other value leaves every radio unchecked.
-    if (m_nMode == 1) OnModeEveryStart();
-    else if (m_nMode == 0) OnModeInterval();
-    else if (m_nMode == 2) OnModeNoDelay();
+    using engine::ChangeMode;
+    if (m_nMode == static_cast<int>(ChangeMode::EveryStart)) OnModeEveryStart();
+    else if (m_nMode == static_cast<int>(ChangeMode::Interval)) OnModeInterval();
+    else if (m_nMode == static_cast<int>(ChangeMode::NoDelay)) OnModeNoDelay();
 }
 
 void CWallpaperDlg::OnDestroy() {
+    writeThrough_.stop();
+    writeThroughEnded_ = true;
     m_nCurIndex = m_listFiles.GetCurSel();
     m_nSavedIndex = m_nCurIndex;
     m_nSavedElapsed = 0;

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "controls/HotEdit.h"
 #include "controls/ListBoxFlat.h"
+#include "core/ProgramFolder.h"
 #include "core/WallpaperChange.h"
 #include "engine/IniFile.h"
 #include "platform/File.h"
@@ -14,6 +15,7 @@
 #include "ui/TrayDialog.h"
 
 #include <QIcon>
+#include <QTimer>
 #include <array>
 #include <string>
 
@@ -26,18 +28,9 @@ namespace ui {
 
 class CWallpaperDlg : public CTrayDialog {
     Q_OBJECT
-public:
-    explicit CWallpaperDlg(QWidget* parent = nullptr);
-    ~CWallpaperDlg() override;
 
-    // State, in declaration order; construction follows it and destruction the
-    // reverse, so the button theme outlives the buttons that use it.
-    int m_nMode = 0;
-    std::string m_szProgramDir;  ///< kept whole, however long
-    int m_posPicked = 0;
-    int m_nPeriod = 0;
-    int m_nLastIndex = 0;
-    int m_nCurIndex = 0;
+    // State no other class reads, declared first: members are built in declaration order and
+    // destroyed in reverse, so the button theme outlives the buttons that use it.
     int m_nElapsed = 0;
     std::string m_szWorkPath;
     QCheckBox* m_chkNoStartup = nullptr;
@@ -45,29 +38,38 @@ public:
     QCheckBox* m_chkCloseAfter = nullptr;
     QRadioButton* m_radEveryStart = nullptr;
     QRadioButton* m_radInterval = nullptr;
+    ButtonTheme m_themeHelper;
+    int m_nSavedElapsed = 0;
+    platform::File m_fileLog;
+    platform::FileError m_exFile;
+    QIcon m_hIcon;
+
+public:
+    explicit CWallpaperDlg(QWidget* parent = nullptr);
+    ~CWallpaperDlg() override;
+
+    // State the tests look at, in declaration order.
+    int m_nMode = 0;  ///< an engine::ChangeMode as ini.ini stores it, or any other value read from it
+    std::string m_szProgramDir;  ///< kept whole, however long
+    int m_nPeriod = 0;
+    int m_nCurIndex = 0;
     controls::CHotEdit* m_editMinutes = nullptr;
     controls::CHotEdit* m_editHours = nullptr;
     controls::CHotEdit* m_editSeconds = nullptr;
     std::string m_strPicked;
     controls::CListBoxFlat m_listFiles;
-    ButtonTheme m_themeHelper;
     HoverButton m_btnSetWallpaper, m_btnSetBlank, m_btnInsert, m_btnDelete, m_btnClear, m_btnMinimize, m_btnClose,
         m_btnStart, m_btnStop, m_btnUp, m_btnDown, m_btnSecUp, m_btnSecDown, m_btnMinUp, m_btnMinDown, m_btnHourUp,
         m_btnHourDown, m_btnViewLog;
     int m_nSeconds = 0;
     std::string m_strSelected;
-    int m_bFileFound = 0;
     int m_nMinutes = 0;
     int m_nHours = 0;
     int m_nSavedIndex = -1;
     int m_bTimerRunning = 0;
-    int m_nSavedElapsed = 0;
     int m_bCloseAfter = 0;
     std::string m_strRemaining;
     std::string m_strStatus;
-    platform::File m_fileLog;
-    platform::FileError m_exFile;
-    QIcon m_hIcon;
 
     // The image list (list box 1000) and list files.
     void OnInsertImages();
@@ -140,8 +142,9 @@ protected:
     void OnSysCommand(int id) override;
 
 private:
-    /// The program folder exists and is the current folder: the files named
-    /// relative to it may be touched.
+    /// Where the program's files are, by absolute name.
+    core::ProgramFolder programFolder_;
+    /// The program folder exists: its files may be touched.
     bool programDirReady_ = false;
 
     void BindCommands();
@@ -155,14 +158,33 @@ private:
     /// list.ini could not be read at start: it is left alone at the end unless a list was
     /// loaded or built since.
     bool keepListIni_ = false;
-    /// The members ini.ini holds, in its order.
-    std::array<int*, engine::kIniValueCount> IniMembers();
+    /// Puts the settings of ini.ini into the members that hold them.
+    void TakeIniFields(const engine::IniFields& fields);
+    /// The settings ini.ini is to hold now: the members, the close-after value as its box is.
+    engine::IniFields IniFieldsNow();
+    /// Whether list.ini may be written: the program folder is usable and the list was not
+    /// left alone for being unreadable.
+    bool ListIniWritable() const;
+    base::Status StoreListIni(std::string_view bytes);
+    /// The list as list-file bytes, the selection left as it is.
+    std::string ListFileBytes() const;
+
+    // Write-through: a change of the list or of a setting reaches its file within a second.
+    void WatchForChanges();
+    void ScheduleWriteThrough();
+    void WriteThrough();
+    QTimer writeThrough_;
+    bool listChanged_ = false;
+    /// Set at the end: the end writes both files itself, and the list is gone after it.
+    bool writeThroughEnded_ = false;
+    /// What ini.ini holds as far as this run knows: read at the start, then each write.
+    engine::IniFields iniOnDisk_;
     /// Puts `line` in the status field now.
     void ShowStatus(const std::string& line);
     /// Enables or disables a control; a button whose command is not built stays disabled.
     void EnableControl(int controlId, bool enable);
     /// Checks the radio of `mode`, unchecks the others, and offers the controls of that mode.
-    void SelectMode(int mode);
+    void SelectMode(engine::ChangeMode mode);
     void RestoreProgramDirectory() const;
     /// Moves the selected item `step` places, keeping it selected; nothing at either end.
     void MoveSelection(int step);

@@ -1,4 +1,5 @@
 // The applier against the real bare-X11 desktop of a private Xvfb.
+#include "res/ResourceIds.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "ui/WallpaperDlg.h"
@@ -18,8 +19,9 @@ using ui::CWallpaperDlg;
 
 namespace {
 
+namespace id = res::ids;
+
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
-constexpr int kSetWallpaper = 1007, kSetBlank = 1008;
 
 std::string programFile(const char* name) { return PrivateHome::programDir() + "/" + name; }
 
@@ -84,14 +86,14 @@ protected:
         dlg.m_listFiles.InsertString(-1, path);
         dlg.m_listFiles.SetCurSel(dlg.m_listFiles.GetCount() - 1);
     }
-    std::string statusField() { return dlg.item<QLineEdit>(1051)->text().toStdString(); }
+    std::string statusField() { return dlg.item<QLineEdit>(id::Status)->text().toStdString(); }
 };
 
 }  // namespace
 
 TEST_F(Applier, ConvertsShowsAndLogsTheSelectedImage) {
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png);
     EXPECT_EQ(readFile(programFile("log.txt")), "Wallpaper succesfuly : " + png + "\n");
     const QImage written(QString::fromStdString(programFile("wallpaper.bmp")), "BMP");
@@ -100,14 +102,14 @@ TEST_F(Applier, ConvertsShowsAndLogsTheSelectedImage) {
     EXPECT_FALSE(rootPixmap().empty()) << "the desktop shows a picture";
     EXPECT_EQ(leftovers(), "") << "no temporary is left in the program folder";
 
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     EXPECT_EQ(readFile(programFile("log.txt")),
               "Wallpaper succesfuly : " + png + "\nWallpaper succesfuly : " + png + "\n") << "one line per attempt";
 }
 
 TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     const std::string shownBefore = rootPixmap();
     const std::string bitmapBefore = readFile(programFile("wallpaper.bmp"));
     ASSERT_FALSE(bitmapBefore.empty());
@@ -144,9 +146,9 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
         ::setenv("TREVANIC_DESKTOP", c.desktop, 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
         select(c.path);
-        dlg.dispatchCommand(kSetWallpaper);
+        dlg.dispatchCommand(id::SetWallpaper);
         EXPECT_EQ(statusField().rfind(c.wantStart, 0), 0u) << "have " << statusField();
-        const QLineEdit* status = dlg.item<QLineEdit>(1051);
+        const QLineEdit* status = dlg.item<QLineEdit>(id::Status);
         EXPECT_EQ(status->cursorPosition(), 0) << "the verdict at the start of the line shows";
         EXPECT_EQ(status->toolTip().toStdString(), statusField()) << "the whole line on hover";
         wantLog += statusField() + "\n";
@@ -166,7 +168,7 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
 TEST_F(Applier, AWallpaperThatCannotBeWrittenIsSaidSo) {
     std::filesystem::create_directories(programFile("wallpaper.bmp") + "/in the way");
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     EXPECT_EQ(statusField().rfind("Wallpaper not changed, image not converted : " + png + " (cannot replace", 0), 0u)
         << statusField();
     std::filesystem::remove_all(programFile("wallpaper.bmp"));
@@ -182,7 +184,7 @@ TEST_F(Applier, TheKitMakesTheWindowsChangeFromTheShell) {
     EXPECT_EQ(rootPixel(5, 5), qRgb(220, 20, 30)) << "stretched over the screen";
 
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     const std::string fromWindow = readFile(programFile("wallpaper.bmp"));
     const KitRun second = kitApply(png);
     EXPECT_EQ(second.exitCode, 0);
@@ -197,12 +199,12 @@ TEST_F(Applier, ALogThatCannotBeWrittenIsSaid) {
     std::filesystem::remove(programFile("log.txt"));
     std::filesystem::create_directories(programFile("log.txt"));
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png + " (not written to log.txt: cannot open log.txt: Is a directory)");
 
     CWallpaperDlg restarted;
     restarted.Create();
-    EXPECT_EQ(restarted.item<QLineEdit>(1051)->text().toStdString(),
+    EXPECT_EQ(restarted.item<QLineEdit>(id::Status)->text().toStdString(),
               "The change log cannot be kept: cannot open log.txt: Is a directory");
     restarted.EndDialog(framework::IDCANCEL);
     std::filesystem::remove(programFile("log.txt"));
@@ -212,7 +214,7 @@ TEST_F(Applier, NoSelectionDoesNothingAtAll) {
     dlg.m_listFiles.InsertString(-1, png);
     dlg.m_strStatus = "earlier line";
     dlg.UpdateData(false);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     EXPECT_EQ(statusField(), "earlier line");
     EXPECT_EQ(readFile(programFile("log.txt")), "");
     EXPECT_FALSE(std::filesystem::exists(programFile("wallpaper.bmp")));
@@ -221,20 +223,20 @@ TEST_F(Applier, NoSelectionDoesNothingAtAll) {
 TEST_F(Applier, ARemovedLogNeverStopsTheApplier) {
     std::filesystem::remove(programFile("log.txt"));
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png);
     EXPECT_FALSE(std::filesystem::exists(programFile("log.txt"))) << "the log is not made again mid-run";
 }
 
 TEST_F(Applier, BlankRemovesThePictureAndTouchesNothingElse) {
     select(png);
-    dlg.dispatchCommand(kSetWallpaper);
+    dlg.dispatchCommand(id::SetWallpaper);
     const std::string bitmap = readFile(programFile("wallpaper.bmp"));
     const std::string log = readFile(programFile("log.txt"));
     ASSERT_FALSE(rootPixmap().empty());
 
     ModalWatcher boxes;
-    dlg.dispatchCommand(kSetBlank);
+    dlg.dispatchCommand(id::SetBlankWallpaper);
     EXPECT_TRUE(rootPixmap().empty()) << "no picture on the desktop";
     EXPECT_EQ(statusField(), "Wallpaper succesfuly : " + png);
     EXPECT_EQ(readFile(programFile("log.txt")), log);
@@ -243,7 +245,7 @@ TEST_F(Applier, BlankRemovesThePictureAndTouchesNothingElse) {
 
     ::setenv("TREVANIC_DESKTOP", "kde", 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-    dlg.dispatchCommand(kSetBlank);
+    dlg.dispatchCommand(id::SetBlankWallpaper);
     ASSERT_EQ(boxes.texts().size(), 1) << "a refusal is said";
     EXPECT_TRUE(boxes.texts().front().startsWith("The wallpaper was not removed: "));
 }

@@ -1,6 +1,7 @@
 // The commands of the window that end it, show the About and Options boxes, open
 // help and the log, take back list changes, and reach the menus from the keyboard:
 // through the real dialog, a private home and the bare X11 desktop of a private Xvfb.
+#include "res/ResourceIds.h"
 #include "support/FileDialogDriver.h"
 #include "support/ListContents.h"
 #include "support/ModalWatcher.h"
@@ -39,9 +40,10 @@ using Items = std::vector<std::string>;
 
 namespace {
 
+namespace id = res::ids;
+
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
-constexpr int kMinimize = 1039, kCloseProgram = 1046, kViewLog = 1056, kClear = 1010, kDelete = 1002;
 constexpr int kMenuExit = 32787, kMenuAbout = 32782, kMenuOptions = 32784, kMenuHelp = 32795;
 constexpr int kNewList = 57600, kLoadList = 32786, kMenuUndo = 32796;
 
@@ -69,7 +71,7 @@ struct OpenDialog {
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     }
-    QString statusLine() const { return dlg.item<QLineEdit>(1051)->text(); }
+    QString statusLine() const { return dlg.item<QLineEdit>(id::Status)->text(); }
 };
 
 /// Answers the next modal dialog of type T: `answer` gets it while it runs.
@@ -174,7 +176,7 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     EXPECT_FALSE(undoItem()->isEnabled()) << "nothing to take back yet";
     EXPECT_EQ(undoItem()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    open.dlg.dispatchCommand(kDelete);  // c
+    open.dlg.dispatchCommand(id::DeleteFile);  // c
     FileDialogDriver load([&](QFileDialog& d) {
         d.setDirectory(QString::fromStdString(lists.path()));
         FileDialogDriver::typeFileName(d, "other.trv");
@@ -183,7 +185,7 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     open.dlg.dispatchCommand(kLoadList);
     ASSERT_EQ(open.items(), Items{"/x.jpg"});
     open.dlg.dispatchCommand(kNewList);
-    open.dlg.dispatchCommand(kClear);  // already empty: nothing to remember
+    open.dlg.dispatchCommand(id::ClearList);  // already empty: nothing to remember
     EXPECT_TRUE(undoItem()->isEnabled());
 
     const struct {
@@ -202,19 +204,19 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     Items many;
     for (int i = 0; i < 25; ++i) many.push_back("p" + std::to_string(i));
     open.fill(many, 0);
-    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(kDelete);
+    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(id::DeleteFile);
     ASSERT_EQ(open.items(), Items{});
     for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(kMenuUndo);
     EXPECT_EQ(open.items(), Items(many.begin() + 5, many.end())) << "the last 20 deletions come back";
 }
 
 TEST(Ending, ExitAndCloseWaitForAGoodFieldThenSaveAndEnd) {
-    for (const int command : {kMenuExit, kCloseProgram}) {
+    for (const int command : {kMenuExit, id::CloseProgram}) {
         SCOPED_TRACE(command);
         OpenDialog open;
         open.fill({"/pics/a.jpg", "/pics/b.jpg"}, 0);
-        open.dlg.dispatchCommand(1040);  // the interval mode, where the fields can be edited
-        auto* minutes = open.dlg.item<QLineEdit>(1011);
+        open.dlg.dispatchCommand(id::ModeInterval);  // the interval mode, where the fields can be edited
+        auto* minutes = open.dlg.item<QLineEdit>(id::Minutes);
         minutes->setText("ab");
         {
             ModalWatcher watcher;
@@ -235,10 +237,10 @@ TEST(Ending, ExitAndCloseWaitForAGoodFieldThenSaveAndEnd) {
 
 TEST(Ending, OkWithTheIconAlreadyInTheTrayAddsNoSecondIcon) {
     OpenDialog open;
-    open.dlg.dispatchCommand(kMinimize);
+    open.dlg.dispatchCommand(id::Minimize);
     ASSERT_TRUE(open.dlg.IsTrayIconShown());
     open.dlg.show();  // shown again with the icon still up
-    open.dlg.dispatchCommand(kMinimize);
+    open.dlg.dispatchCommand(id::Minimize);
     EXPECT_FALSE(open.dlg.isVisible());
     EXPECT_EQ(open.shell->calls, std::vector<std::string>{"add"});
 }
@@ -394,7 +396,7 @@ TEST(ViewLog, AViewerOfTheMachineSettingsGetsTheLogsPath) {
     platform::Registry::resetInstanceForTesting();
 
     OpenDialog open;
-    open.dlg.dispatchCommand(kViewLog);
+    open.dlg.dispatchCommand(id::ViewLog);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record) && !readFile(record).empty(); }, 5000));
     EXPECT_EQ(readFile(record), viewer + "\n-open\n" + programFile("log.txt") + "\n");
     EXPECT_EQ(open.statusLine(), "");

@@ -5,6 +5,7 @@
 #include "engine/IniFile.h"
 #include "framework/Application.h"
 #include "framework/ListItems.h"
+#include "res/ResourceIds.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
@@ -26,11 +27,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+namespace id = res::ids;
+
 constexpr int kCountdown = 1, kStartUp = 2;
-constexpr int kStart = 1005, kStop = 1006, kDelete = 1002, kClear = 1010, kList = 1000;
-constexpr int kSeconds = 1009, kMinutes = 1011, kHours = 1012;
-constexpr int kSecondsUp = 1020, kSecondsDown = 1021, kMinutesUp = 1022, kMinutesDown = 1023, kHoursUp = 1024,
-              kHoursDown = 1025;
 
 struct QuietStart : framework::Application {
     bool startedWithFlagC() const override { return true; }
@@ -96,14 +95,14 @@ protected:
 
 TEST_F(Countdown, TenSecondsTurnTwoEntriesAndWrap) {
     open({.seconds = 10}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     EXPECT_EQ(changes(), (Lines{"/pics/a.jpg"})) << "Start applies the selected entry at once";
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(dlg->IsTrayIconShown());
     EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
-    EXPECT_FALSE(dlg->GetDlgItem(kStart)->isVisibleTo(dlg.get()));
-    EXPECT_TRUE(dlg->GetDlgItem(kStop)->isVisibleTo(dlg.get()));
-    for (int id : {kList, kDelete, kClear}) EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
+    EXPECT_TRUE(dlg->GetDlgItem(id::Stop)->isVisibleTo(dlg.get()));
+    for (int control : {id::FileList, id::DeleteFile, id::ClearList}) EXPECT_FALSE(enabled(control)) << control;
 
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:00:09");
@@ -121,7 +120,7 @@ TEST_F(Countdown, TenSecondsTurnTwoEntriesAndWrap) {
 
 TEST_F(Countdown, OneEntryIsAppliedAgainEachInterval) {
     open({.seconds = 2}, {"/pics/only.png"});
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     tick(4);
     EXPECT_EQ(changes(), (Lines{"/pics/only.png", "/pics/only.png", "/pics/only.png"}));
 }
@@ -139,10 +138,10 @@ TEST_F(Countdown, StartRefusesAnEmptyListAndIntervalsThatAreNotPositive) {
     };
     for (const auto& row : rows) {
         open(row.settings, row.list, 0);
-        dlg->dispatchCommand(kStart);
+        dlg->dispatchCommand(id::Start);
         EXPECT_TRUE(dlg->isVisible()) << row.why;
         EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << row.why;
-        EXPECT_TRUE(visible(kStart)) << row.why;
+        EXPECT_TRUE(visible(id::Start)) << row.why;
         EXPECT_EQ(dlg->m_bTimerRunning, 0) << row.why;
         EXPECT_TRUE(changes().empty()) << row.why;
         TearDown();
@@ -151,8 +150,8 @@ TEST_F(Countdown, StartRefusesAnEmptyListAndIntervalsThatAreNotPositive) {
 
 TEST_F(Countdown, TheLongestIntervalShowsItsHundredHoursAsTwoZeros) {
     open({.seconds = 99, .minutes = 99, .hours = 99}, {"/pics/a.jpg"});
-    edit(kHours)->setText("99");  // typed: the up button stops at 98
-    dlg->dispatchCommand(kStart);
+    edit(id::Hours)->setText("99");  // typed: the up button stops at 98
+    dlg->dispatchCommand(id::Start);
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:40:38");
     EXPECT_EQ(dlg->m_nPeriod, 99 * 3600 + 99 * 60 + 99);
@@ -160,18 +159,18 @@ TEST_F(Countdown, TheLongestIntervalShowsItsHundredHoursAsTwoZeros) {
 
 TEST_F(Countdown, StopShowsZeroAndGivesTheListBack) {
     open({.seconds = 10}, {"/pics/a.jpg", "/pics/b.jpg"}, 1);
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     tick(3);
-    dlg->dispatchCommand(kStop);
+    dlg->dispatchCommand(id::Stop);
     EXPECT_EQ(dlg->m_strRemaining, "00:00:00");
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown));
-    EXPECT_TRUE(dlg->GetDlgItem(kStart)->isVisibleTo(dlg.get()));
-    EXPECT_FALSE(dlg->GetDlgItem(kStop)->isVisibleTo(dlg.get()));
-    for (int id : {kList, kDelete, kClear}) EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_TRUE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
+    EXPECT_FALSE(dlg->GetDlgItem(id::Stop)->isVisibleTo(dlg.get()));
+    for (int control : {id::FileList, id::DeleteFile, id::ClearList}) EXPECT_TRUE(enabled(control)) << control;
     EXPECT_EQ(saved()[3], 0) << "not running";
     EXPECT_EQ(saved()[5], 0) << "no elapsed time to resume";
 
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:00:09") << "a new start counts a whole interval";
 }
@@ -181,7 +180,7 @@ TEST_F(Countdown, AChangeThatFailsIsLoggedAndTheRotationGoesOn) {
     testsupport::writeFile(home.home() + "/pics/damaged.jpg", "not a picture at all");
     const std::string damaged = home.home() + "/pics/damaged.jpg";
     open({.seconds = 1}, {"/pics/missing.jpg", damaged, "/pics/also-missing.gif"}, 0);
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     tick(3);
     EXPECT_EQ(changes(), (Lines{"/pics/missing.jpg", damaged, "/pics/also-missing.gif", "/pics/missing.jpg"}));
     EXPECT_NE(testsupport::readFile(programDir + "/log.txt").find("not converted : " + damaged), std::string::npos);
@@ -190,7 +189,7 @@ TEST_F(Countdown, AChangeThatFailsIsLoggedAndTheRotationGoesOn) {
 
 TEST_F(Countdown, TheSamePathTwiceIsReachedEachTime) {
     open({.seconds = 1}, {"/pics/a.jpg", "/pics/b.jpg", "/pics/a.jpg", "/pics/c.jpg"}, 0);
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     std::vector<int> places{dlg->m_listFiles.GetCurSel()};
     for (int i = 0; i < 4; ++i) {
         tick();
@@ -201,14 +200,14 @@ TEST_F(Countdown, TheSamePathTwiceIsReachedEachTime) {
 
 TEST_F(Countdown, FieldsSetToZeroMeanwhileStopTheCountdownAtTheChange) {
     open({.seconds = 3}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
-    dlg->dispatchCommand(kStart);
-    for (int i = 0; i < 3; ++i) dlg->dispatchCommand(kSecondsDown);
+    dlg->dispatchCommand(id::Start);
+    for (int i = 0; i < 3; ++i) dlg->dispatchCommand(id::SecondsDown);
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:00:02") << "the running interval keeps its length";
     tick(2);
     EXPECT_EQ(changes(), (Lines{"/pics/a.jpg", "/pics/b.jpg"}));
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown));
-    EXPECT_TRUE(dlg->GetDlgItem(kStart)->isVisibleTo(dlg.get()));
+    EXPECT_TRUE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
     EXPECT_EQ(dlg->m_strRemaining, "00:00:00");
     EXPECT_NE(dlg->m_strStatus.find("countdown stopped"), std::string::npos) << dlg->m_strStatus;
     EXPECT_EQ(saved()[3], 0);
@@ -216,11 +215,11 @@ TEST_F(Countdown, FieldsSetToZeroMeanwhileStopTheCountdownAtTheChange) {
 
 TEST_F(Countdown, TypingDuringTheCountdownIsKeptAndTakesEffectAtTheChange) {
     open({.seconds = 2}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     dlg->dispatchCommand(32776);  // the tray menu's "Show"
-    edit(kMinutes)->setText("1");
+    edit(id::Minutes)->setText("1");
     tick();
-    EXPECT_EQ(edit(kMinutes)->text(), "1") << "the tick leaves the field being typed into";
+    EXPECT_EQ(edit(id::Minutes)->text(), "1") << "the tick leaves the field being typed into";
     EXPECT_EQ(dlg->m_strRemaining, "00:00:01");
     tick();
     EXPECT_EQ(dlg->m_strRemaining, "00:01:02") << "the change reads the fields";
@@ -301,11 +300,16 @@ TEST_F(Countdown, FieldButtonsStopAtTheirBoundsAndUseTheValuesAsLastRead) {
         int button, start, expected;
         int ui::CWallpaperDlg::*member;
     } rows[] = {
-        {kSecondsUp, 98, 99, &ui::CWallpaperDlg::m_nSeconds}, {kSecondsUp, 99, 99, &ui::CWallpaperDlg::m_nSeconds},
-        {kSecondsDown, 1, 0, &ui::CWallpaperDlg::m_nSeconds}, {kSecondsDown, 0, 0, &ui::CWallpaperDlg::m_nSeconds},
-        {kMinutesUp, 99, 99, &ui::CWallpaperDlg::m_nMinutes}, {kMinutesDown, 0, 0, &ui::CWallpaperDlg::m_nMinutes},
-        {kHoursUp, 97, 98, &ui::CWallpaperDlg::m_nHours},     {kHoursUp, 98, 98, &ui::CWallpaperDlg::m_nHours},
-        {kHoursUp, 99, 99, &ui::CWallpaperDlg::m_nHours},     {kHoursDown, 0, 0, &ui::CWallpaperDlg::m_nHours},
+        {id::SecondsUp, 98, 99, &ui::CWallpaperDlg::m_nSeconds},
+        {id::SecondsUp, 99, 99, &ui::CWallpaperDlg::m_nSeconds},
+        {id::SecondsDown, 1, 0, &ui::CWallpaperDlg::m_nSeconds},
+        {id::SecondsDown, 0, 0, &ui::CWallpaperDlg::m_nSeconds},
+        {id::MinutesUp, 99, 99, &ui::CWallpaperDlg::m_nMinutes},
+        {id::MinutesDown, 0, 0, &ui::CWallpaperDlg::m_nMinutes},
+        {id::HoursUp, 97, 98, &ui::CWallpaperDlg::m_nHours},
+        {id::HoursUp, 98, 98, &ui::CWallpaperDlg::m_nHours},
+        {id::HoursUp, 99, 99, &ui::CWallpaperDlg::m_nHours},
+        {id::HoursDown, 0, 0, &ui::CWallpaperDlg::m_nHours},
     };
     open({}, {});
     for (const auto& row : rows) {
@@ -314,9 +318,9 @@ TEST_F(Countdown, FieldButtonsStopAtTheirBoundsAndUseTheValuesAsLastRead) {
         EXPECT_EQ((*dlg).*row.member, row.expected) << row.button << " from " << row.start;
     }
     dlg->m_nMinutes = 10;
-    edit(kMinutes)->setText("42");  // typed, not read yet
-    dlg->dispatchCommand(kMinutesUp);
-    EXPECT_EQ(edit(kMinutes)->text(), "11");
+    edit(id::Minutes)->setText("42");  // typed, not read yet
+    dlg->dispatchCommand(id::MinutesUp);
+    EXPECT_EQ(edit(id::Minutes)->text(), "11");
 }
 
 TEST_F(Countdown, LeavingAFieldReadsItAndAnEmptyOneBecomesZero) {
@@ -328,29 +332,29 @@ TEST_F(Countdown, LeavingAFieldReadsItAndAnEmptyOneBecomesZero) {
         edit(id)->setFocus();
         QTest::qWait(20);
     };
-    moveTo(kMinutes);
-    edit(kMinutes)->setText("33");
-    moveTo(kSeconds);
-    edit(kSeconds)->clear();
-    moveTo(kHours);
-    EXPECT_EQ(edit(kSeconds)->text(), "0");
+    moveTo(id::Minutes);
+    edit(id::Minutes)->setText("33");
+    moveTo(id::Seconds);
+    edit(id::Seconds)->clear();
+    moveTo(id::Hours);
+    EXPECT_EQ(edit(id::Seconds)->text(), "0");
     EXPECT_EQ(dlg->m_nSeconds, 0);
     EXPECT_EQ(dlg->m_nMinutes, 33) << "every field is read";
 
     // A pasted word is refused once, and the focus goes back to it.
     testsupport::ModalWatcher boxes;
-    edit(kHours)->setText("ab");
-    moveTo(kSeconds);
+    edit(id::Hours)->setText("ab");
+    moveTo(id::Seconds);
     QTest::qWait(200);
     EXPECT_EQ(boxes.texts().size(), 1);
-    EXPECT_EQ(dlg->focusWidget(), edit(kHours)) << "the window gives the focus back to the bad field";
+    EXPECT_EQ(dlg->focusWidget(), edit(id::Hours)) << "the window gives the focus back to the bad field";
 }
 
 TEST_F(Countdown, AnIntervalLastsAtLeastItsLengthOnTheRealTimer) {
     open({.seconds = 2}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
     QElapsedTimer clock;
     clock.start();
-    dlg->dispatchCommand(kStart);
+    dlg->dispatchCommand(id::Start);
     while (changes().size() < 2 && clock.elapsed() < 10000) QTest::qWait(5);
     EXPECT_EQ(changes().size(), 2u);
     EXPECT_GE(clock.elapsed(), 2000);

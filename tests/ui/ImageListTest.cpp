@@ -1,3 +1,4 @@
+#include "res/ResourceIds.h"
 #include "support/FileDialogDriver.h"
 #include "support/ListContents.h"
 #include "support/ModalWatcher.h"
@@ -22,9 +23,10 @@ using Items = std::vector<std::string>;
 
 namespace {
 
+namespace id = res::ids;
+
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
-constexpr int kInsert = 1001, kDelete = 1002, kUp = 1003, kDown = 1004, kClear = 1010;
 constexpr int kMenuInsert = 32789, kMenuDelete = 32794, kMenuClear = 32793, kNewList = 57600;
 constexpr int kLoadList = 32786, kSaveList = 57603;
 
@@ -61,12 +63,12 @@ TEST(ImageList, MovesKeepTheMovedItemSelected) {
         int wantSelected;
     };
     const Case cases[] = {
-        {"up from the middle", kUp, 2, {"a", "c", "b", "d", "e"}, 1},
-        {"down from the middle", kDown, 2, {"a", "b", "d", "c", "e"}, 3},
-        {"up at the top does nothing", kUp, 0, kFive, 0},
-        {"down at the bottom does nothing", kDown, 4, kFive, 4},
-        {"up with no selection does nothing", kUp, -1, kFive, -1},
-        {"down with no selection does nothing", kDown, -1, kFive, -1},
+        {"up from the middle", id::MoveUp, 2, {"a", "c", "b", "d", "e"}, 1},
+        {"down from the middle", id::MoveDown, 2, {"a", "b", "d", "c", "e"}, 3},
+        {"up at the top does nothing", id::MoveUp, 0, kFive, 0},
+        {"down at the bottom does nothing", id::MoveDown, 4, kFive, 4},
+        {"up with no selection does nothing", id::MoveUp, -1, kFive, -1},
+        {"down with no selection does nothing", id::MoveDown, -1, kFive, -1},
         {"the menu's move shares the handler", 32791, 1, {"b", "a", "c", "d", "e"}, 0},
     };
     OpenDialog open;
@@ -107,7 +109,7 @@ TEST(ImageList, DeleteSelectsTheItemThatTakesThePlace) {
 
 TEST(ImageList, ClearAndNewListEmptyItWithoutAsking) {
     OpenDialog open;
-    for (const int command : {kClear, kMenuClear, kNewList}) {
+    for (const int command : {id::ClearList, kMenuClear, kNewList}) {
         open.fill(kFive, 2);
         ModalWatcher watcher;
         open.dlg.dispatchCommand(command);
@@ -136,7 +138,7 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
         FileDialogDriver::typeFileName(d, "\"b.jpg\" \"a.PNG\" \"c.gif\"");
         return true;
     });
-    open.dlg.dispatchCommand(kInsert);
+    open.dlg.dispatchCommand(id::InsertImages);
     ASSERT_TRUE(driver.answered());
     EXPECT_EQ(title, "Select Images");
     EXPECT_EQ(filters, (QStringList{"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
@@ -181,7 +183,7 @@ TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
         return true;
     });
     ModalWatcher boxes;
-    open.dlg.dispatchCommand(kInsert);
+    open.dlg.dispatchCommand(id::InsertImages);
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
     EXPECT_EQ(boxes.titles().front(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include "engine/IniFile.h"
+#include "res/ResourceIds.h"
 #include "support/PrivateHome.h"
 #include "ui/WallpaperDlg.h"
 
@@ -23,7 +24,7 @@ using ui::CWallpaperDlg;
 
 namespace {
 
-constexpr int kNoStartup = 1054, kInterval = 1040, kEveryStart = 1041, kNoDelay = 1053;
+namespace id = res::ids;
 
 class Settings : public testing::Test {
 protected:
@@ -95,16 +96,16 @@ protected:
 
 TEST_F(Settings, EverySettingComesBackAndTheFileKeepsItsShape) {
     start({5, 7, 1, 1, 1, 40, 0, 1});
-    EXPECT_EQ(text(1009), "5");
-    EXPECT_EQ(text(1011), "7");
-    EXPECT_EQ(text(1012), "1");
-    EXPECT_TRUE(checked(1045));
-    EXPECT_TRUE(checked(kInterval));
+    EXPECT_EQ(text(id::Seconds), "5");
+    EXPECT_EQ(text(id::Minutes), "7");
+    EXPECT_EQ(text(id::Hours), "1");
+    EXPECT_TRUE(checked(id::CloseAfter));
+    EXPECT_TRUE(checked(id::ModeInterval));
     EXPECT_EQ(dlg->m_listFiles.GetCurSel(), 1) << "the saved position";
 
-    dlg->item<QLineEdit>(1009)->setText("42");
+    dlg->item<QLineEdit>(id::Seconds)->setText("42");
     dlg->m_listFiles.SetCurSel(2);
-    dlg->item<QCheckBox>(1045)->setChecked(false);
+    dlg->item<QCheckBox>(id::CloseAfter)->setChecked(false);
     dlg->UpdateData(true);
     const std::size_t length = readFile(programDir + "/ini.ini").size();
     close(framework::IDOK);
@@ -124,9 +125,9 @@ TEST_F(Settings, EachModeOffersItsControls) {
         bool fields, closeAfter, noStartup;
     };
     const Row rows[] = {
-        {kInterval, 0, true, false, false},
-        {kEveryStart, 1, false, true, false},
-        {kNoDelay, 2, false, false, true},
+        {id::ModeInterval, 0, true, false, false},
+        {id::ModeEveryStart, 1, false, true, false},
+        {id::ModeNoDelay, 2, false, false, true},
     };
     start({0, 10, 0, 0, -1, 0, 2, 0});
     for (const Row& row : rows) {
@@ -134,34 +135,36 @@ TEST_F(Settings, EachModeOffersItsControls) {
         dlg->dispatchCommand(row.radio);
         EXPECT_EQ(dlg->m_nMode, row.mode);
         for (const Row& other : rows) EXPECT_EQ(checked(other.radio), other.radio == row.radio);
-        for (int id : {1009, 1011, 1012, 1020, 1021, 1022, 1023, 1024, 1025, 1042, 1043, 1044, 1048, 1050})
-            EXPECT_EQ(enabled(id), row.fields) << id;
-        EXPECT_EQ(enabled(1005), row.mode == 0) << "Start";
-        EXPECT_EQ(enabled(1045), row.closeAfter);
-        EXPECT_EQ(enabled(1047), row.closeAfter);
-        EXPECT_EQ(enabled(kNoStartup), row.noStartup);
+        for (int control : {id::Seconds, id::Minutes, id::Hours, id::SecondsUp, id::SecondsDown, id::MinutesUp,
+                            id::MinutesDown, id::HoursUp, id::HoursDown, id::SecondsLabel, id::MinutesLabel,
+                            id::HoursLabel, id::Remaining, id::RemainingLabel})
+            EXPECT_EQ(enabled(control), row.fields) << control;
+        EXPECT_EQ(enabled(id::Start), row.mode == 0) << "Start";
+        EXPECT_EQ(enabled(id::CloseAfter), row.closeAfter);
+        EXPECT_EQ(enabled(id::CloseAfterLabel), row.closeAfter);
+        EXPECT_EQ(enabled(id::NoStartup), row.noStartup);
     }
 }
 
 TEST_F(Settings, TheLogOnEntryFollowsTheModeAndTheBox) {
     start({0, 10, 0, 0, -1, 0, 2, 0});
-    EXPECT_TRUE(checked(kNoStartup)) << "no entry yet: it differs from the command";
+    EXPECT_TRUE(checked(id::NoStartup)) << "no entry yet: it differs from the command";
     EXPECT_TRUE(sessionArgv().empty()) << "no delay with the box checked registers nothing";
 
-    dlg->item<QCheckBox>(kNoStartup)->setChecked(false);
-    dlg->dispatchCommand(kNoStartup);
+    dlg->item<QCheckBox>(id::NoStartup)->setChecked(false);
+    dlg->dispatchCommand(id::NoStartup);
     EXPECT_EQ(sessionArgv(), programArgv()) << "the session runs exactly the start-up command";
-    dlg->item<QCheckBox>(kNoStartup)->setChecked(true);
-    dlg->dispatchCommand(kNoStartup);
+    dlg->item<QCheckBox>(id::NoStartup)->setChecked(true);
+    dlg->dispatchCommand(id::NoStartup);
     EXPECT_TRUE(sessionArgv().empty());
 
-    for (int radio : {kInterval, kEveryStart}) {
+    for (int radio : {id::ModeInterval, id::ModeEveryStart}) {
         std::filesystem::remove(autostartEntry);
         dlg->dispatchCommand(radio);
         EXPECT_EQ(sessionArgv(), programArgv()) << radio;
     }
     writeFile(home.configHome() + "/autostart/other.desktop", "[Desktop Entry]\nExec=other\n");
-    dlg->dispatchCommand(kNoDelay);  // the box is still checked
+    dlg->dispatchCommand(id::ModeNoDelay);  // the box is still checked
     EXPECT_TRUE(sessionArgv().empty());
     EXPECT_TRUE(std::filesystem::exists(home.configHome() + "/autostart/other.desktop")) << "not ours: untouched";
 }
@@ -177,8 +180,8 @@ TEST_F(Settings, AnEntryOfThePackagersIsHiddenNotLeftRunning) {
     EXPECT_TRUE(sessionArgv().empty()) << "and runs nothing (Hidden=true)";
     EXPECT_EQ(readFile(systemEntry), packaged) << "the packager's file is not ours to change";
 
-    dlg->item<QCheckBox>(kNoStartup)->setChecked(false);
-    dlg->dispatchCommand(kNoStartup);
+    dlg->item<QCheckBox>(id::NoStartup)->setChecked(false);
+    dlg->dispatchCommand(id::NoStartup);
     EXPECT_EQ(sessionArgv(), programArgv());
 }
 
@@ -189,7 +192,7 @@ TEST_F(Settings, AStartUpCommandThatCannotBeReadRegistersNothingAndSaysWhy) {
     platform::Registry::resetInstanceForTesting();
     start({0, 10, 0, 0, -1, 0, 0, 0});  // the interval mode registers at every start
     EXPECT_FALSE(std::filesystem::exists(autostartEntry)) << "an entry that runs nothing is worse than none";
-    EXPECT_EQ(text(1051).rfind("Not registered to start at log-on: ", 0), 0u) << text(1051);
+    EXPECT_EQ(text(id::Status).rfind("Not registered to start at log-on: ", 0), 0u) << text(id::Status);
 }
 
 TEST_F(Settings, ADamagedSettingsFileIsSaidWithWhereItWasKept) {
@@ -197,7 +200,7 @@ TEST_F(Settings, ADamagedSettingsFileIsSaidWithWhereItWasKept) {
     writeFile(home.configHome() + "/trevanic/user.reg", "not a settings file at all\r\n");
     platform::Registry::resetInstanceForTesting();
     start({0, 10, 0, 0, -1, 0, 2, 0});
-    EXPECT_NE(text(1051).find("user.reg.damaged-"), std::string::npos) << text(1051);
+    EXPECT_NE(text(id::Status).find("user.reg.damaged-"), std::string::npos) << text(id::Status);
 }
 
 TEST_F(Settings, TheBoxStartsCheckedExactlyWhenTheEntryDiffers) {
@@ -222,7 +225,7 @@ TEST_F(Settings, TheBoxStartsCheckedExactlyWhenTheEntryDiffers) {
             ASSERT_EQ(run.setValue("Wallpaper", row.entryCommand), platform::RegStatus::Success);
         }
         start({0, 10, 0, 0, -1, 0, 0, 0});  // interval mode, so the start itself registers
-        EXPECT_EQ(checked(kNoStartup), row.wantChecked);
+        EXPECT_EQ(checked(id::NoStartup), row.wantChecked);
         close(framework::IDCANCEL);
     }
 }
@@ -232,10 +235,10 @@ TEST_F(Settings, AFileMissingOrShortStartsFromDefaultsAndIsCompletedAtTheEnd) {
     writeFile(programDir + "/ini.ini", std::string("Seconds=9\0     \r\nMinutes=3\0     \r\n", 34));
     dlg = std::make_unique<CWallpaperDlg>();
     dlg->Create();
-    EXPECT_EQ(text(1009), "9");
-    EXPECT_EQ(text(1011), "3");
-    EXPECT_TRUE(checked(kNoDelay)) << "the default mode";
-    EXPECT_EQ(text(1051), "") << "said nothing";
+    EXPECT_EQ(text(id::Seconds), "9");
+    EXPECT_EQ(text(id::Minutes), "3");
+    EXPECT_TRUE(checked(id::ModeNoDelay)) << "the default mode";
+    EXPECT_EQ(text(id::Status), "") << "said nothing";
     close(framework::IDCANCEL);
     const std::string ini = readFile(programDir + "/ini.ini");
     EXPECT_EQ(ini.rfind("Seconds=9", 0), 0u) << "the lines that were there are kept";
@@ -254,8 +257,8 @@ TEST_F(Settings, ALinkedFileIsWrittenThroughAndKeepsItsMode) {
     std::filesystem::create_symlink(real, programDir + "/ini.ini");
     dlg = std::make_unique<CWallpaperDlg>();
     dlg->Create();
-    EXPECT_EQ(text(1012), "3");
-    dlg->item<QLineEdit>(1012)->setText("4");
+    EXPECT_EQ(text(id::Hours), "3");
+    dlg->item<QLineEdit>(id::Hours)->setText("4");
     dlg->UpdateData(true);
     close(framework::IDOK);
     EXPECT_TRUE(std::filesystem::is_symlink(programDir + "/ini.ini")) << "the link stays";
@@ -271,7 +274,7 @@ TEST_F(Settings, AListThatCannotBeReadIsSaidAndLeftAlone) {
     std::filesystem::create_directories(programDir + "/list.ini");  // unreadable as a file, even by root
     dlg = std::make_unique<CWallpaperDlg>();
     dlg->Create();
-    EXPECT_NE(text(1051).find("The image list cannot be read"), std::string::npos) << text(1051);
+    EXPECT_NE(text(id::Status).find("The image list cannot be read"), std::string::npos) << text(id::Status);
     close(framework::IDCANCEL);
     EXPECT_TRUE(std::filesystem::is_directory(programDir + "/list.ini")) << "not replaced by an empty list";
 }

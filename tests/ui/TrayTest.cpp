@@ -1,6 +1,7 @@
 // The tray as the window sees it, against a recording tray: what each operation
 // returns and asks of the tray, where the mouse on the icon leads, and where the
 // window goes when the tray takes the icon and when it does not.
+#include "res/ResourceIds.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
@@ -24,6 +25,8 @@ using testsupport::RecordingTrayShell;
 using Calls = std::vector<std::string>;
 
 namespace {
+
+namespace id = res::ids;
 
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
@@ -70,7 +73,7 @@ struct TrayWindow {
             if (item->data().toInt() == framework::SC_MINIMIZE) item->trigger();
     }
     void putIntoTray() {
-        dlg.dispatchCommand(1039);
+        dlg.dispatchCommand(id::Minimize);
         ASSERT_TRUE(dlg.IsTrayIconShown());
         shell->calls.clear();
     }
@@ -152,7 +155,7 @@ TEST(TrayWindow, StartsWithTheIconDescribedButNotShown) {
     for (QAction* item : window.dlg.trayMenu()->actions()) items << item->text();
     EXPECT_EQ(items, QStringList({"Show", "Close"}));
     EXPECT_TRUE(window.shell->calls.empty()) << "the icon is never shown at start";
-    EXPECT_TRUE(window.dlg.GetDlgItem(1039)->isEnabled());
+    EXPECT_TRUE(window.dlg.GetDlgItem(id::Minimize)->isEnabled());
     for (QAction* item : window.dlg.GetSystemMenu()->actions())
         if (item->data().toInt() == 0x10) {
             EXPECT_TRUE(item->isEnabled()) << "the window menu offers the About box";
@@ -165,7 +168,7 @@ TEST(TrayWindow, EveryWayInEndsInTheTrayOrOnTheTaskBarNeverNowhere) {
         void (*minimise)(TrayWindow&);
     };
     const Case cases[] = {
-        {"button 1039", [](TrayWindow& w) { w.dlg.item<QPushButton>(1039)->click(); }},
+        {"button 1039", [](TrayWindow& w) { w.dlg.item<QPushButton>(id::Minimize)->click(); }},
         {"window menu Minimize", [](TrayWindow& w) { w.minimiseFromWindowMenu(); }},
         {"the window manager minimises", [](TrayWindow& w) {
              w.dlg.showMinimized();
@@ -197,7 +200,7 @@ TEST(TrayWindow, EveryWayInEndsInTheTrayOrOnTheTaskBarNeverNowhere) {
 TEST(TrayWindow, ATrayThatComesLaterTakesTheMinimisedWindow) {
     TrayWindow window;
     window.shell->present = false;
-    window.dlg.dispatchCommand(1039);
+    window.dlg.dispatchCommand(id::Minimize);
     ASSERT_TRUE(window.dlg.isMinimized());
     window.shell->present = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.dlg.IsTrayIconShown(); }, 3000));
@@ -208,7 +211,7 @@ TEST(TrayWindow, ATrayThatComesLaterTakesTheMinimisedWindow) {
 TEST(TrayWindow, RestoredBeforeTheTrayCameItStaysOut) {
     TrayWindow window;
     window.shell->present = false;
-    window.dlg.dispatchCommand(1039);
+    window.dlg.dispatchCommand(id::Minimize);
     window.dlg.showNormal();
     window.shell->present = true;
     QTest::qWait(1200);
@@ -280,7 +283,7 @@ TEST(TrayWindow, ShowBringsTheWindowBackAndTakesTheIconDown) {
 
 TEST(TrayWindow, CloseWithABadFieldStaysInTheTrayAndSaysWhy) {
     TrayWindow window;
-    auto* minutes = window.dlg.item<QLineEdit>(1011);
+    auto* minutes = window.dlg.item<QLineEdit>(id::Minutes);
     minutes->setMaxLength(32767);  // as a paste of more text would arrive
     minutes->setText("100");
     window.putIntoTray();

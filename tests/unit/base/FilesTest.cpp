@@ -39,6 +39,27 @@ TEST(AtomicFile, ReplacesTheWholeFileAndKeepsItsMode) {
     }
 }
 
+TEST(AtomicFile, WritesThroughASymbolicLinkToTheFileItNames) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "dotfiles");
+    const std::string real = dir / "dotfiles/list.ini";
+    writeFile(real, "old\r\n");
+    struct Case { const char* name; std::string link; std::string target; };
+    const Case cases[] = {
+        {"absolute target", dir / "list.ini", real},
+        {"relative target", dir / "relative.ini", "dotfiles/list.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_symlink(c.target, c.link);
+        const base::Status written = base::writeFileAtomically(c.link, std::string("new by ") + c.name);
+        ASSERT_TRUE(written.ok()) << written.message();
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link)) << "the link stays";
+        EXPECT_EQ(readFile(real), std::string("new by ") + c.name);
+        EXPECT_EQ(entriesIn(dir / "dotfiles"), 1u) << "no temporary file is left beside the target";
+    }
+}
+
 TEST(AtomicFile, AFailureLeavesTheOldFileAndSaysWhere) {
     TempDir dir;
     const std::string file = dir / "ini.ini";

@@ -152,3 +152,17 @@ TEST(IniFields, NewFileRoundTripsEveryValue) {
     const auto reread = readIniValues(rewritten);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(reread[i], other[i]) << "value " << i + 1;
 }
+
+TEST(IniFields, NamedFieldsFollowTheFileOrderAndKeepWhatAShortFileLacks) {
+    const engine::IniFields defaults;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(engine::toValues(defaults)[i], engine::kIniFields[i].defaultValue) << i;
+
+    const engine::IniFields named{59, 99, 98, 1, -1, 362439, 2, 1};
+    EXPECT_EQ(engine::toValues(named), (std::array<int, 8>{59, 99, 98, 1, -1, 362439, 2, 1}));
+    EXPECT_EQ(engine::withValues({}, readIniValues(makeIniFile(engine::toValues(named)))), named);
+
+    engine::IniFields firstTwo = defaults;
+    firstTwo.seconds = 9;
+    firstTwo.minutes = 3;
+    EXPECT_EQ(engine::withValues({}, readIniValues("Seconds=9\r\nMinutes=3\r\n")), firstTwo);
+}
