@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -25,31 +24,6 @@ bool graphicalSessionMissing() {
 // Qt's words while the application object is made; shown only if it was made.
 QStringList g_startupMessages;
 
-// Qt 6.4 takes X11 on GNOME even in a Wayland session, and fails outright where Xwayland is off.
-// Where a Wayland display is named the window goes there, through X11 only if Qt cannot reach
-// it; a platform the user chose (QT_QPA_PLATFORM or -platform, which comes later and wins) stays.
-std::vector<char*> withPlatformChosen(int argc, char** argv) {
-    static char option[] = "-platform";
-    static char wayland[] = "wayland;xcb";
-    static char x11[] = "xcb";
-    std::vector<char*> args(argv, argv + argc);
-    if (environment("QT_QPA_PLATFORM").empty()) {
-        char* platform = !environment("WAYLAND_DISPLAY").empty() ? wayland : !environment("DISPLAY").empty() ? x11
-                                                                                                          : nullptr;
-        if (platform) args.insert(args.begin() + 1, {option, platform});
-    }
-    args.push_back(nullptr);
-    return args;
-}
-
-// Without Qt's Wayland plug-in a Wayland-only session cannot be reached at all: say what to install.
-std::string missingPlugInAdvice(const QString& fatal) {
-    const qsizetype listed = fatal.indexOf(QLatin1String("Available platform plugins are:"));
-    if (environment("WAYLAND_DISPLAY").empty() || listed < 0 || fatal.indexOf(QLatin1String("wayland"), listed) >= 0)
-        return "";
-    return " (Qt's Wayland plug-in is not installed; on Debian it is the package qt6-wayland)";
-}
-
 // Only while the application object is made: a display named but not reachable.
 void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) {
@@ -58,7 +32,7 @@ void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const Q
     }
     const std::string wayland = environment("WAYLAND_DISPLAY");
     const std::string display = wayland.empty() ? environment("DISPLAY") : wayland;
-    std::fprintf(stderr, "Trevanic cannot open the display %s%s\n", display.c_str(), missingPlugInAdvice(message).c_str());
+    std::fprintf(stderr, "Trevanic cannot open the display %s\n", display.c_str());
     std::exit(1);
 }
 
@@ -66,10 +40,8 @@ void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const Q
 
 int main(int argc, char** argv) {
     if (graphicalSessionMissing()) return 1;
-    std::vector<char*> args = withPlatformChosen(argc, argv);
-    int qtArgc = static_cast<int>(args.size()) - 1;
     const QtMessageHandler previous = qInstallMessageHandler(refuseUnreachableDisplay);
-    QApplication qtApp(qtArgc, args.data());  // takes out the options meant for Qt
+    QApplication qtApp(argc, argv);
     qInstallMessageHandler(previous);
     for (const QString& message : std::as_const(g_startupMessages)) qWarning("%s", qPrintable(message));
     // No display name: Qt would append it to every window's title.
@@ -83,6 +55,6 @@ int main(int argc, char** argv) {
         desktop::setLongLivedXConnection(x11->connection());
 
     app::CWallpaperApp theApp;
-    theApp.InitInstance(qtArgc, args.data());
+    theApp.InitInstance(argc, argv);
     return 0;
 }

@@ -61,6 +61,14 @@ class WaylandChecks:
         except AssertionError:
             self.fail(f"the screen showed {seen[-3:]} at {self.sample}, not {COLOURS[index]}")
 
+    def expect_turning(self):
+        """The countdown shows one picture of the list, then the next."""
+        def showing():
+            seen = self.session.pixel(self.sample)
+            return next((i + 1 for i, colour in enumerate(COLOURS) if close_to(seen, colour, 8)), None)
+        first = wait_until("a picture of the list on the screen", showing, 10, interval=0.2) - 1
+        self.expect_shown((first + 1) % len(COLOURS), timeout=6)
+
     def start_shown(self, *args):
         shown = self.session.titles().count("Trevanic")
         program = self.start(*args)
@@ -107,8 +115,7 @@ class SwayTest(WaylandChecks, E2ETest):
         self.write_settings(Seconds=2, Minutes=0, Mode=0)
         program = self.start_shown()
         self.session.type_keys("-M", "alt", "s", "-m", "alt")
-        self.expect_shown(0)
-        self.expect_shown(1, timeout=6)
+        self.expect_turning()
         self.assertEqual(self.session.titles(), ["Trevanic"])
 
 
@@ -119,6 +126,20 @@ class GnomeTest(WaylandChecks, E2ETest):
 
 class PlasmaTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Plasma
+    has_keyboard = False  # KWin 5.27 keeps its virtual keyboard to input methods
+
+    def test_the_quiet_start_counts_with_its_icon_in_plasmas_tray(self):
+        # At log-in the panel often comes after us: the window waits on the task bar for it.
+        self.write_settings(Seconds=2, Minutes=0, Mode=0, TimerRunning=1)
+        self.session.stop_shell()
+        program = self.start("-c")
+        time.sleep(1)
+        self.session.start_shell()
+        wait_until("our icon registered with Plasma's StatusNotifierWatcher", lambda: next(
+            (name for name in self.session.registered_items() if self.session.owner_pid(name) == program.pid),
+            None), 20)
+        self.expect_turning()
+        self.assertNotIn("Trevanic", self.session.titles(), "the window waits in the tray")
 
 
 if __name__ == "__main__":

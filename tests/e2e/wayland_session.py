@@ -6,10 +6,11 @@ type keys through its virtual keyboard, as a user's keyboard would reach the win
 import json
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import tempfile
-import time
+import threading
 
 from PIL import Image
 
@@ -63,6 +64,9 @@ class WaylandSession(Session):
 class Sway(WaylandSession):
     def __init__(self, home):
         super().__init__(home, "sway")
+        # sway is mostly started from a text console, whose log-in says so: only WAYLAND_DISPLAY
+        # tells the program where its display is.
+        home.env["XDG_SESSION_TYPE"] = "tty"
         self.user = None
         if os.geteuid() == 0:
             if subprocess.run(["id", SWAY_USER], capture_output=True).returncode != 0:
@@ -251,9 +255,17 @@ class Plasma(WaylandSession):
         wait_until("kded's StatusNotifierWatcher", lambda: "true" in self.gdbus(
             "-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus", "-m", "org.freedesktop.DBus.NameHasOwner",
             "org.kde.StatusNotifierWatcher"), 30)
-        self.spawn_plasma("plasmashell", "--no-respawn")
-        wait_until("plasmashell's desktop", self.desktop_ready, 40, interval=0.2)
         self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"])
+        self.start_shell()
+
+    def start_shell(self):
+        self.shell = self.spawn_plasma("plasmashell", "--no-respawn")
+        wait_until("plasmashell's desktop", self.desktop_ready, 40, interval=0.2)
+
+    def stop_shell(self):
+        self.shell.terminate()
+        self.shell.wait(10)
+        self.processes.remove(self.shell)
 
     def desktop_ready(self):
         out = self.gdbus("-d", "org.kde.plasmashell", "-o", "/PlasmaShell", "-m", "org.kde.PlasmaShell.evaluateScript",
@@ -266,13 +278,18 @@ class Plasma(WaylandSession):
         super().end()
 
     def titles(self):
-        # KWin's window search (what KRunner lists) gives each window's caption.
+        # KWin's window search (what KRunner lists) gives each window's caption, which KWin
+        # numbers where several are alike: "Trevanic <2>".
         found = self.shell_bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)",
                                     ("Trevanic",))[0]
-        return [match[1] for match in found]
+        return [re.sub(r" <\d+>$", "", match[1]) for match in found]
 
     def screen(self):
+        # KWin writes the pixels into a pipe of ours while it answers: read it meanwhile.
         read_end, write_end = os.pipe()
+        data = []
+        reader = threading.Thread(target=lambda: data.append(_read_all(read_end)))
+        reader.start()
         fds = self.shell_bus.Gio.UnixFDList.new()
         index = fds.append(write_end)
         try:
@@ -280,7 +297,15 @@ class Plasma(WaylandSession):
                                        "CaptureActiveScreen", "(a{sv}h)", ({}, index), fds)[0]
         finally:
             os.close(write_end)
-        with os.fdopen(read_end, "rb") as pipe:
-            data = pipe.read()
+            fds = None
+        reader.join(10)
         size = (info["width"], info["height"])
-        return Image.frombuffer("RGBA", size, data, "raw", "BGRA", info["stride"], 1)
+        return Image.frombuffer("RGBA", size, data[0], "raw", "BGRA", info["stride"], 1)
+
+
+def _read_all(fd):
+    chunks = []
+    with os.fdopen(fd, "rb") as pipe:
+        while chunk := pipe.read(1 << 16):
+            chunks.append(chunk)
+    return b"".join(chunks)
