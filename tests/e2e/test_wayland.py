@@ -8,8 +8,8 @@ import subprocess
 import time
 import unittest
 
-from harness import E2ETest, close_to, wait_until
-from test_countdown import LABELS, ini_file
+from harness import ARTIFACTS, E2ETest, close_to, wait_until
+from test_countdown import write_program_files
 import wayland_session
 
 COLOURS = [(220, 30, 30), (30, 200, 60), (40, 60, 220)]
@@ -34,22 +34,9 @@ class WaylandChecks:
             subprocess.run(["convert-im6.q16", "-size", "{}x{}".format(*wayland_session.SCREEN), f"xc:rgb{rgb}",
                             path], check=True)
             self.paths.append(path)
-        os.makedirs(self.home.program_dir)
-        with open(os.path.join(self.home.program_dir, "list.ini"), "wb") as f:
-            f.write("".join(p + "\r\n" for p in self.paths).encode())
-
-    def tearDown(self):
-        for program in self.programs:
-            program.kill()
-        self.session.end()
-        super().tearDown()
 
     def write_settings(self, **values):
-        settings = dict(Seconds=0, Minutes=10, Hours=0, TimerRunning=0, ListPosition=-1, Elapsed=0, Mode=2,
-                        CloseAfter=0)
-        settings.update(values)
-        with open(os.path.join(self.home.program_dir, "ini.ini"), "wb") as f:
-            f.write(ini_file([settings[label] for label in LABELS]))
+        write_program_files(self.home, self.paths, **values)
 
     def expect_shown(self, index, timeout=10):
         seen = []
@@ -95,6 +82,9 @@ class WaylandChecks:
         first = self.start_shown()
         second = self.start_shown()  # its box, titled as the program
         self.assertTrue(second.running(), "the second copy waits for its box to be answered")
+        time.sleep(0.5)  # drawn
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.session.screen().save(os.path.join(ARTIFACTS, f"wayland-{type(self).__name__}.png"))
         if self.has_keyboard:
             self.session.type_keys("-k", "Return")
             self.assertEqual(second.wait_exit(), 0)
