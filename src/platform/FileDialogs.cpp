@@ -2,8 +2,13 @@
 
 #include "platform/Text.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
+#include <array>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -47,7 +52,29 @@ std::string pickOne(QWidget* parent, const std::string& title, const std::vector
     return fromQString(dialog->selectedFiles().front());
 }
 
+// One per DialogFolder kind; empty until a file of that kind is picked.
+std::array<std::string, 2> g_lastFolders;
+
 }  // namespace
+
+std::string dialogFolder(DialogFolder kind, const std::string& first) {
+    const std::string& last = g_lastFolders[static_cast<std::size_t>(kind)];
+    return last.empty() ? first : last;
+}
+
+void rememberDialogFolder(DialogFolder kind, const std::string& pickedPath) {
+    const std::string::size_type slash = pickedPath.rfind('/');
+    if (slash == std::string::npos) return;
+    g_lastFolders[static_cast<std::size_t>(kind)] = slash == 0 ? "/" : pickedPath.substr(0, slash);
+}
+
+std::string picturesFolder() {
+    const char* named = std::getenv("XDG_PICTURES_DIR");
+    for (const QString& folder : {named ? QString::fromLocal8Bit(named) : QString(),
+                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return fromQString(folder);
+    return fromQString(QDir::homePath());
+}
 
 std::size_t nameBufferSize(const std::vector<std::string>& paths) {
     if (paths.empty()) return 1;

@@ -34,6 +34,18 @@ std::string openFile(QWidget* parent, const std::string& title, const std::vecto
 std::string saveFile(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                      const std::string& directory);
 
+/// The kinds of file whose dialogs each keep their own folder.
+enum class DialogFolder { Pictures, Lists };
+
+/// Where the dialogs for `kind` open: the folder of the last file of that kind picked
+/// in this run, else `first`.
+std::string dialogFolder(DialogFolder kind, const std::string& first);
+/// The dialogs for `kind` open next in the folder of `pickedPath`.
+void rememberDialogFolder(DialogFolder kind, const std::string& pickedPath);
+/// The user's Pictures folder (XDG_PICTURES_DIR, else the one the user's folder names
+/// give) where it exists, else the home folder.
+std::string picturesFolder();
+
 /// The room a pick of `paths` takes in a name buffer, terminators included.
 std::size_t nameBufferSize(const std::vector<std::string>& paths);
 

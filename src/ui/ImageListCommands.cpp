@@ -83,9 +83,13 @@ void CWallpaperDlg::RestoreProgramDirectory() const {
 }
 
 void CWallpaperDlg::OnInsertImages() {
-    const auto picked = platform::openFiles(this, "Select Images", kImageFilters, m_szProgramDir, kPickedNamesBuffer);
+    // Pictures live in the user's folders, not in the program's.
+    const std::string folder = platform::dialogFolder(platform::DialogFolder::Pictures, platform::picturesFolder());
+    const auto picked = platform::openFiles(this, "Select Images", kImageFilters, folder, kPickedNamesBuffer);
     switch (picked.outcome) {
         case platform::OpenFilesResult::Outcome::Picked:
+            if (!picked.paths.empty())
+                platform::rememberDialogFolder(platform::DialogFolder::Pictures, picked.paths.front());
             for (const std::string& path : picked.paths) {
                 m_strPicked = path;
                 m_listFiles.InsertString(-1, m_strPicked);
@@ -141,9 +145,11 @@ void CWallpaperDlg::OnNewList() {
 
 void CWallpaperDlg::OnLoadList() {
     RestoreProgramDirectory();
-    const std::string path = platform::openFile(this, "Open Image List", kListFilters, m_szProgramDir);
+    const std::string path = platform::openFile(this, "Open Image List", kListFilters,
+                                                platform::dialogFolder(platform::DialogFolder::Lists, m_szProgramDir));
     RestoreProgramDirectory();
     if (path.empty()) return;
+    platform::rememberDialogFolder(platform::DialogFolder::Lists, path);
     // The file is read before the list is cleared: a name that cannot be opened
     // keeps the current list instead of losing it.
     const base::Result<std::string> bytes = base::readWholeFile(path);
@@ -159,9 +165,11 @@ void CWallpaperDlg::OnLoadList() {
 }
 
 void CWallpaperDlg::OnSaveList() {
-    const std::string chosen = platform::saveFile(this, "Save Image List", kListFilters, m_szProgramDir);
+    const std::string chosen = platform::saveFile(this, "Save Image List", kListFilters,
+                                                  platform::dialogFolder(platform::DialogFolder::Lists, m_szProgramDir));
     RestoreProgramDirectory();
     if (chosen.empty()) return;
+    platform::rememberDialogFolder(platform::DialogFolder::Lists, chosen);
     const std::string path = engine::withListExtension(chosen);
     if (const base::Status saved = base::writeFileAtomically(path, WriteListFile()); !saved.ok())
         platform::messageBox(this, "The image list could not be saved: " + saved.message(), applicationName(),

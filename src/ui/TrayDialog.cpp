@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWindowStateChangeEvent>
 
 namespace ui {
@@ -25,6 +26,11 @@ void trace(const char* text) {
     (void)text;
 #endif
 }
+
+// Wayland has no minimised state a client can read: the compositor minimises and restores
+// without telling Qt, and the next configure clears the flag Qt set. There the user's
+// taking the window back shows as its being activated.
+bool minimizedStateReported() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
@@ -179,12 +185,13 @@ void CTrayDialog::MinimizeToTaskBar() {
     minimizingToTaskBar_ = true;
     showMinimized();
     minimizingToTaskBar_ = false;
+    activatedWhileWaiting_ = false;
     retriesLeft_ = kTrayRetries;
     trayRetry_.start(kTrayRetryPeriodMs);
 }
 
 void CTrayDialog::RetryTray() {
-    if (!isMinimized()) {  // the user took the window back meanwhile
+    if (minimizedStateReported() ? !isMinimized() : activatedWhileWaiting_) {  // the user took it back meanwhile
         trayRetry_.stop();
         return;
     }
@@ -207,6 +214,8 @@ void CTrayDialog::ShowFromTray() {
 
 void CTrayDialog::changeEvent(QEvent* event) {
     framework::Dialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && trayRetry_.isActive())
+        activatedWhileWaiting_ = true;
     if (event->type() != QEvent::WindowStateChange || minimizingToTaskBar_) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if (!isMinimized() || (change->oldState() & Qt::WindowMinimized)) return;

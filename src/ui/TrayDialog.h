@@ -90,6 +90,7 @@ private:
     QTimer trayRetry_;
     int retriesLeft_ = 0;
     bool minimizingToTaskBar_ = false;
+    bool activatedWhileWaiting_ = false;
 };
 
 }  // namespace ui

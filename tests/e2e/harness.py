@@ -198,6 +198,9 @@ class E2ETest(unittest.TestCase):
     def tearDown(self):
         for program in self.programs:
             program.kill()
+        session = getattr(self, "session", None)  # the desktop a test started for the program
+        if session:
+            session.end()
         self.home.remove()
 
     def start(self, *args, cwd=None, uid=None):

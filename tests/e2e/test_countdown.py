@@ -21,6 +21,17 @@ def ini_file(values):
     return "".join(f"{label}={(str(v) + chr(0)).ljust(7)}\r\n" for label, v in zip(LABELS, values)).encode()
 
 
+def write_program_files(home, paths, **values):
+    """The list of `paths` and the settings (the defaults but for `values`) in the program folder."""
+    os.makedirs(home.program_dir, exist_ok=True)
+    with open(os.path.join(home.program_dir, "list.ini"), "wb") as f:
+        f.write("".join(p + "\r\n" for p in paths).encode())
+    settings = dict(Seconds=0, Minutes=10, Hours=0, TimerRunning=0, ListPosition=-1, Elapsed=0, Mode=2, CloseAfter=0)
+    settings.update(values)
+    with open(os.path.join(home.program_dir, "ini.ini"), "wb") as f:
+        f.write(ini_file([settings[label] for label in LABELS]))
+
+
 class CountdownTest(E2ETest):
     def setUp(self):
         super().setUp()
@@ -36,25 +47,12 @@ class CountdownTest(E2ETest):
             path = os.path.join(pics, name)
             subprocess.run(["convert-im6.q16", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
             self.paths.append(path)
-        os.makedirs(self.home.program_dir)
-        with open(self.file("list.ini"), "wb") as f:
-            f.write("".join(p + "\r\n" for p in self.paths).encode())
-
-    def tearDown(self):
-        for program in self.programs:
-            program.kill()
-        self.session.end()
-        super().tearDown()
 
     def file(self, name):
         return os.path.join(self.home.program_dir, name)
 
     def write_settings(self, **values):
-        defaults = dict(Seconds=0, Minutes=10, Hours=0, TimerRunning=0, ListPosition=-1, Elapsed=0, Mode=2,
-                        CloseAfter=0)
-        defaults.update(values)
-        with open(self.file("ini.ini"), "wb") as f:
-            f.write(ini_file([defaults[label] for label in LABELS]))
+        write_program_files(self.home, self.paths, **values)
 
     def saved(self):
         with open(self.file("ini.ini"), "rb") as f:

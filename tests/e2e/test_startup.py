@@ -71,6 +71,13 @@ class StartupTest(E2ETest):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertEqual(result.stderr.strip(), message)
 
+    def test_a_wayland_display_nobody_serves_gives_way_to_the_x_display(self):
+        self.home.env.pop("QT_QPA_PLATFORM", None)
+        # A Wayland log-in's variables left behind, as in a terminal multiplexer that outlived it.
+        self.home.env.update(XDG_SESSION_TYPE="wayland", WAYLAND_DISPLAY="wayland-nobody")
+        program = self.start()
+        program.wait_for_window("Trevanic")
+
     def test_one_copy_even_when_the_runtime_folder_is_someone_elses(self):
         # A runtime folder of another user (nobody) is not ours to lock in; the lock moves
         # to our own cache folder, and a second copy is still refused.

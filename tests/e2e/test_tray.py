@@ -18,12 +18,6 @@ class TrayTest(E2ETest):
         self.session.start_bus()
         self.session.start_window_manager()
 
-    def tearDown(self):
-        for program in self.programs:
-            program.kill()
-        self.session.end()
-        super().tearDown()
-
     def start_program(self, *args):
         program = self.start(*args)
         wid = program.wait_for_window("Trevanic")

@@ -45,6 +45,7 @@ class Session:
                 os.kill(self.bus_pid, 15)
             except ProcessLookupError:
                 pass
+            self.bus_pid = None
 
     def start_bus(self):
         """A session bus of our own; services it starts inherit the test's HOME."""

@@ -7,6 +7,7 @@
 #include "ui/WallpaperDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -145,13 +146,46 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
                                     "BMP Files (*.bmp)", "JPG Files (*.jpg *.jpeg)", "GIF Files (*.gif)",
                                     "PCX Files (*.pcx)", "PNG Files (*.png)", "ICO Files (*.ico)",
                                     "TIF Files (*.tif *.tiff)", "TGA Files (*.tga)"}));
-    EXPECT_EQ(folder.toStdString(), PrivateHome::programDir()) << "the dialog opens in the program folder";
+    EXPECT_EQ(folder.toStdString(), QDir::homePath().toStdString())
+        << "with no Pictures folder, the first dialog opens in the home folder";
     // A file already in the list goes in again: duplicates are allowed.
     EXPECT_EQ(open.items(), (Items{"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg", pics / "b.jpg",
                                    pics / "a.PNG", pics / "c.gif"}));
     EXPECT_EQ(open.dlg.m_strPicked, pics / "c.gif");
     EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the selected entry keeps its place, though an earlier one fits too";
     EXPECT_EQ(cwd(), PrivateHome::programDir());
+}
+
+TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolder) {
+    testsupport::TempDir pics;
+    writeFile(pics / "a.png", "x");
+    OpenDialog open;
+    open.fill({}, -1);
+    auto pickFrom = [&](const std::string& folder, const char* name) {
+        return [&, folder, name](QFileDialog& d) {
+            d.setDirectory(QString::fromStdString(folder));
+            FileDialogDriver::typeFileName(d, name);
+            return true;
+        };
+    };
+    FileDialogDriver first(pickFrom(pics.path(), "a.png"));
+    open.dlg.dispatchCommand(kInsert);
+    ASSERT_TRUE(first.answered());
+    QString insertFolder, loadFolder;
+    FileDialogDriver again([&](QFileDialog& d) {
+        insertFolder = d.directory().absolutePath();
+        return false;
+    });
+    open.dlg.dispatchCommand(kInsert);
+    ASSERT_TRUE(again.answered());
+    EXPECT_EQ(insertFolder.toStdString(), pics.path());
+    FileDialogDriver load([&](QFileDialog& d) {
+        loadFolder = d.directory().absolutePath();
+        return false;
+    });
+    open.dlg.dispatchCommand(kLoadList);
+    ASSERT_TRUE(load.answered());
+    EXPECT_NE(loadFolder.toStdString(), pics.path()) << "a picture's folder is not where lists are looked for";
 }
 
 TEST(ImageList, CancelledInsertAddsNothingAndShowsNothing) {
@@ -211,6 +245,7 @@ TEST(ImageList, SavedListLoadsBackTheSame) {
     open.fill({"other"}, 0);
     FileDialogDriver load([&](QFileDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Open Image List");
+        EXPECT_EQ(d.directory().absolutePath().toStdString(), lists.path()) << "where the last list was saved";
         d.setDirectory(QString::fromStdString(lists.path()));
         FileDialogDriver::typeFileName(d, "holiday.trv");
         return true;

@@ -1,0 +1,311 @@
+"""Wayland sessions with no X server anywhere, for the real binary: headless sway with
+Xwayland off, GNOME's headless shell without X11, and KDE Plasma on kwin_wayland's virtual
+output. Each runs on a private session bus; the tests read its windows and its screen and
+type keys through its virtual keyboard, as a user's keyboard would reach the window."""
+
+import json
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+
+from PIL import Image
+
+from harness import wait_until
+from tray_session import Session, run
+
+SCREEN = (1280, 800)
+SWAY_USER = "trevanic-sway"  # sway refuses root
+
+
+class WaylandSession(Session):
+    """The session's variables, then its bus (whose services inherit them), then its compositor."""
+
+    socket = None
+
+    def __init__(self, home, desktop):
+        super().__init__(home)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SWAYSOCK"):
+            home.env.pop(name, None)
+        home.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP=desktop)
+        self.runtime = home.env["XDG_RUNTIME_DIR"]
+
+    def wait_for_socket(self, process, timeout=30):
+        def ready():
+            if process.poll() is not None:
+                raise AssertionError(f"{process.args[0]} ended with {process.returncode}; see {self.home.root}")
+            return os.path.exists(os.path.join(self.runtime, self.socket))
+        wait_until(f"the Wayland socket {self.socket}", ready, timeout)
+        self.home.env["WAYLAND_DISPLAY"] = self.socket
+
+    def type_keys(self, *args):
+        """wtype's arguments: `-k Name` presses a key, `-M alt x -m alt` holds a modifier. Each run
+        brings a new keyboard; a key sent before the window has taken its keymap is lost."""
+        subprocess.run(["wtype", "-s", "300", *args], env=self.home.env, check=True, capture_output=True)
+
+    def titles(self):
+        """The title of each window shown (not every compositor tells whose window it is)."""
+        raise NotImplementedError
+
+    def screen(self):
+        """What the compositor shows, as an RGB picture."""
+        raise NotImplementedError
+
+    def wait_for_windows(self, count, title="Trevanic", timeout=20):
+        wait_until(f"{count} windows titled {title!r}", lambda: self.titles().count(title) == count, timeout)
+
+    def pixel(self, at):
+        return self.screen().convert("RGB").getpixel(at)
+
+
+class Sway(WaylandSession):
+    def __init__(self, home):
+        super().__init__(home, "sway")
+        # sway is mostly started from a text console, whose log-in says so: only WAYLAND_DISPLAY
+        # tells the program where its display is.
+        home.env["XDG_SESSION_TYPE"] = "tty"
+        self.user = None
+        if os.geteuid() == 0:
+            if subprocess.run(["id", SWAY_USER], capture_output=True).returncode != 0:
+                subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", SWAY_USER],
+                               check=True)
+            self.user = pwd.getpwnam(SWAY_USER)
+            # Its own runtime folder, as at a real log-in; ours (root's HOME) is closed to it.
+            self.runtime = tempfile.mkdtemp(prefix="trevanic-sway-")
+            os.chown(self.runtime, self.user.pw_uid, self.user.pw_gid)
+            home.env["XDG_RUNTIME_DIR"] = self.runtime
+
+    def start(self):
+        self.start_bus()
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w") as f:
+            f.write(f"xwayland disable\noutput HEADLESS-1 resolution {SCREEN[0]}x{SCREEN[1]}\n")
+        os.chmod(config, 0o644)
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime, "HOME": self.runtime,
+               "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+        user = self.user
+        as_user = None if user is None else (lambda: (os.setgroups([]), os.setgid(user.pw_gid), os.setuid(user.pw_uid)))
+        with open(os.path.join(self.home.root, "sway.log"), "wb") as log:
+            sway = subprocess.Popen(["sway", "-c", config], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                    preexec_fn=as_user)
+        self.processes.append(sway)
+        self.socket = "wayland-1"
+        self.wait_for_socket(sway)
+        ipc = wait_until("sway's IPC socket", lambda: next(
+            (os.path.join(self.runtime, n) for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")), None))
+        self.home.env["SWAYSOCK"] = ipc
+        wait_until("sway answering", lambda: self.swaymsg("get_outputs"))
+
+    def end(self):
+        super().end()
+        if self.user is not None:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def swaymsg(self, kind):
+        out = subprocess.run(["swaymsg", "-r", "-t", kind], env=self.home.env, capture_output=True, text=True)
+        return json.loads(out.stdout) if out.returncode == 0 else None
+
+    def nodes(self):
+        """Every window in sway's tree, tiled or floating."""
+        found, todo = [], [self.swaymsg("get_tree") or {}]
+        while todo:
+            node = todo.pop()
+            if node.get("pid"):
+                found.append(node)
+            todo += node.get("nodes", []) + node.get("floating_nodes", [])
+        return found
+
+    def titles(self):
+        return [n.get("name") for n in self.nodes() if n.get("visible")]
+
+    def screen(self):
+        path = os.path.join(self.home.root, "screen.png")
+        subprocess.run(["grim", path], env=self.home.env, check=True)
+        return Image.open(path)
+
+
+class ShellBus:
+    """A connection of the test's own to the session bus, for calls that gdbus cannot make:
+    holding a name the shell trusts, or receiving pixels through a pipe."""
+
+    def __init__(self, address, names=()):
+        from gi.repository import Gio, GLib
+        self.Gio, self.GLib = Gio, GLib
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.connection = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+        for name in names:
+            self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                      "(su)", (name, 4))
+
+    def call(self, service, path, interface, method, signature, args, fds=None):
+        GLib = self.GLib
+        return self.connection.call_with_unix_fd_list_sync(
+            service, path, interface, method, GLib.Variant(signature, args), None, self.Gio.DBusCallFlags.NONE,
+            10000, fds, None)[0].unpack()
+
+    def close(self):
+        self.connection.close_sync(None)
+
+
+class Gnome(WaylandSession):
+    socket = "wayland-0"
+    sample = (40, 700)
+
+    def __init__(self, home):
+        super().__init__(home, "GNOME")
+        home.env["GSETTINGS_BACKEND"] = "dconf"
+        self.shell_bus = None
+
+    def start(self):
+        # The shell asks the system bus for logins, power and accounts: a private one answers.
+        out = run("dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--fork", "--print-pid=1",
+                  f"--address=unix:path={self.runtime}/system-bus", "--print-address=1", env=self.home.env)
+        address, pid = out.split()
+        self.system_bus_pid = int(pid)
+        self.home.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+        self.start_bus()
+        # Without animations the shell leaves its start-up overview at once.
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"],
+                       env=self.home.env, check=True)
+        shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                           "{}x{}".format(*SCREEN))
+        self.wait_for_socket(shell)
+        wait_until("the shell's screenshot service", lambda: self.gdbus(
+            "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
+            "org.freedesktop.DBus.Peer.Ping") != "", 30)
+        self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"], 
+                                  # the names the shell shows its screen and its windows to
+                                  ["org.gnome.Screenshot", "org.freedesktop.impl.portal.desktop.gnome"])
+        self.leave_overview()
+
+    def leave_overview(self):
+        # It starts in the overview and goes back once its start-up animation ends: leave it
+        # until it stays left for a second.
+        shell = ("-d", "org.gnome.Shell", "-o", "/org/gnome/Shell", "-m")
+        left_for = [0]
+        def left():
+            if "false" in self.gdbus(*shell, "org.freedesktop.DBus.Properties.Get", "org.gnome.Shell",
+                                     "OverviewActive"):
+                left_for[0] += 1
+                return left_for[0] >= 5
+            left_for[0] = 0
+            self.gdbus(*shell, "org.freedesktop.DBus.Properties.Set", "org.gnome.Shell", "OverviewActive",
+                       "<false>")
+            return False
+        wait_until("the shell out of its overview", left, 15, interval=0.2)
+
+    def end(self):
+        if self.shell_bus:
+            self.shell_bus.close()
+        super().end()
+        try:
+            os.kill(self.system_bus_pid, 15)
+        except (AttributeError, ProcessLookupError):
+            pass
+
+    def screen(self):
+        path = os.path.join(self.home.root, "screen.png")
+        self.shell_bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
+                            "Screenshot", "(bbs)", (False, False, path))
+        return Image.open(path)
+
+    def titles(self):
+        found = self.shell_bus.call("org.gnome.Shell", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
+                                    "GetWindows", "()", ())[0]
+        return [w.get("title") for w in found.values() if not w.get("is-hidden")]
+
+
+class Plasma(WaylandSession):
+    socket = "wayland-kde"
+    # Plasma's own programs are Qt 5 and run on the compositor; the program under test is
+    # never given QT_QPA_PLATFORM: it must find the Wayland display itself.
+    plasma_env = {"QT_QPA_PLATFORM": "wayland", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
+                  "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"}
+
+    def __init__(self, home):
+        super().__init__(home, "KDE")
+        home.env.update(KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5")
+        self.shell_bus = None
+
+    def spawn_plasma(self, *args):
+        saved = self.home.env
+        self.home.env = dict(saved, **self.plasma_env)
+        try:
+            return self.spawn(*args)
+        finally:
+            self.home.env = saved
+
+    def start(self):
+        self.start_bus()
+        # The installed kwin_wayland carries a file capability that a container may refuse to
+        # run; a copy carries none.
+        kwin = os.path.join(self.home.root, "kwin_wayland")
+        shutil.copy("/usr/bin/kwin_wayland", kwin)
+        compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
+                                       "--height", str(SCREEN[1]), "--no-lockscreen")
+        self.wait_for_socket(compositor)
+        # Services the bus starts (kactivitymanagerd) must find the compositor too.
+        names = ["WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", *self.plasma_env]
+        subprocess.run(["dbus-update-activation-environment", *names], env=dict(self.home.env, **self.plasma_env),
+                       check=True, capture_output=True)
+        self.spawn_plasma("kded5")
+        wait_until("kded's StatusNotifierWatcher", lambda: "true" in self.gdbus(
+            "-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus", "-m", "org.freedesktop.DBus.NameHasOwner",
+            "org.kde.StatusNotifierWatcher"), 30)
+        self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"])
+        self.start_shell()
+
+    def start_shell(self):
+        self.shell = self.spawn_plasma("plasmashell", "--no-respawn")
+        wait_until("plasmashell's desktop", self.desktop_ready, 40, interval=0.2)
+
+    def stop_shell(self):
+        self.shell.terminate()
+        self.shell.wait(10)
+        self.processes.remove(self.shell)
+
+    def desktop_ready(self):
+        out = self.gdbus("-d", "org.kde.plasmashell", "-o", "/PlasmaShell", "-m", "org.kde.PlasmaShell.evaluateScript",
+                         "print(desktops().length)")
+        return out.startswith("('") and out[2:3].isdigit() and int(out[2:3]) >= 1
+
+    def end(self):
+        if self.shell_bus:
+            self.shell_bus.close()
+        super().end()
+
+    def titles(self):
+        # KWin's window search (what KRunner lists) gives each window's caption, which KWin
+        # numbers where several are alike: "Trevanic <2>".
+        found = self.shell_bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)",
+                                    ("Trevanic",))[0]
+        return [re.sub(r" <\d+>$", "", match[1]) for match in found]
+
+    def screen(self):
+        # KWin writes the pixels into a pipe of ours while it answers: read it meanwhile.
+        read_end, write_end = os.pipe()
+        data = []
+        reader = threading.Thread(target=lambda: data.append(_read_all(read_end)))
+        reader.start()
+        fds = self.shell_bus.Gio.UnixFDList.new()
+        index = fds.append(write_end)
+        try:
+            info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                                       "CaptureActiveScreen", "(a{sv}h)", ({}, index), fds)[0]
+        finally:
+            os.close(write_end)
+            fds = None
+        reader.join(10)
+        size = (info["width"], info["height"])
+        return Image.frombuffer("RGBA", size, data[0], "raw", "BGRA", info["stride"], 1)
+
+
+def _read_all(fd):
+    chunks = []
+    with os.fdopen(fd, "rb") as pipe:
+        while chunk := pipe.read(1 << 16):
+            chunks.append(chunk)
+    return b"".join(chunks)
