@@ -169,14 +169,14 @@ TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolde
         };
     };
     FileDialogDriver first(pickFrom(pics.path(), "a.png"));
-    open.dlg.dispatchCommand(kInsert);
+    open.dlg.dispatchCommand(id::InsertImages);
     ASSERT_TRUE(first.answered());
     QString insertFolder, loadFolder;
     FileDialogDriver again([&](QFileDialog& d) {
         insertFolder = d.directory().absolutePath();
         return false;
     });
-    open.dlg.dispatchCommand(kInsert);
+    open.dlg.dispatchCommand(id::InsertImages);
     ASSERT_TRUE(again.answered());
     EXPECT_EQ(insertFolder.toStdString(), pics.path());
     FileDialogDriver load([&](QFileDialog& d) {
