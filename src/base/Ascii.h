@@ -15,6 +15,14 @@ inline std::string toLower(std::string_view text) {
     return lower;
 }
 
+constexpr char toUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline std::string toUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = toUpper(c);
+    return upper;
+}
+
 constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

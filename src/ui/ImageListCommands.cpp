@@ -1,7 +1,9 @@
 // The image list's commands: insert, move, delete, clear, and list files.
 #include "ui/WallpaperDlg.h"
 
+#include "engine/ImageFormat.h"
 #include "engine/ListFile.h"
+#include "base/Ascii.h"
 #include "base/AtomicFile.h"
 #include "base/Io.h"
 #include "platform/FileDialogs.h"
@@ -17,7 +19,8 @@ namespace {
 // The names of a multiple pick must fit this many characters, as they always had to.
 constexpr std::size_t kPickedNamesBuffer = 100000;
 
-const std::vector<platform::FileFilter> kImageFilters = {
+// The original formats' entries, in their order and words.
+const std::vector<platform::FileFilter> kFirstImageFilters = {
     {"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
      "*.JPG;*.JPEG;*.BMP;*.GIF;*.PNG;*.ICO;*.TIF;*.TIFF;*.TGA;*.PCX"},
     {"BMP Files (*.bmp)", "*.BMP"},
@@ -29,6 +32,29 @@ const std::vector<platform::FileFilter> kImageFilters = {
     {"TIF Files (*.tif *.tiff)", "*.TIF;*.TIFF"},
     {"TGA Files (*.tga)", "*.TGA"},
 };
+
+// "*.webp *.avif" for the text, "*.WEBP;*.AVIF" for the patterns, of the formats from `first` on.
+platform::FileFilter filterFor(const char* name, int first, int last) {
+    std::string shown, patterns;
+    for (int code = first; code <= last; ++code) {
+        for (const std::string_view ext : engine::kImageFormats[static_cast<std::size_t>(code)].extensions) {
+            if (ext.empty()) continue;
+            shown += (shown.empty() ? "*." : " *.") + std::string(ext);
+            patterns += (patterns.empty() ? "*." : ";*.") + base::ascii::toUpper(ext);
+        }
+    }
+    return {std::string(name) + " (" + shown + ")", patterns};
+}
+
+// The formats added since follow, one entry each from the format table, then one for every format.
+const std::vector<platform::FileFilter> kImageFilters = [] {
+    std::vector<platform::FileFilter> filters = kFirstImageFilters;
+    for (int code = engine::kWebp; code < engine::kFormatCount; ++code) {
+        filters.push_back(filterFor((std::string(engine::formatName(code)) + " Files").c_str(), code, code));
+    }
+    filters.push_back(filterFor("All Image Files", 0, engine::kFormatCount - 1));
+    return filters;
+}();
 
 const std::vector<platform::FileFilter> kListFilters = {{"Image List Files (*.trv)", "*.TRV"}};
 
