@@ -60,21 +60,34 @@ struct IdecDeleter {
     void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
 };
 
-// Feeds the file to the incremental decoder and hands on each row as soon as it is done.
+// The picture libwebp decodes into belongs to the config, not to the decoder: it is freed here, after
+// the decoder that writes into it.
+struct OutputOf {
+    WebPDecoderConfig& config;
+    ~OutputOf() { WebPFreeDecBuffer(&config.output); }
+};
+
+// Feeds the file to the incremental decoder a block at a time and hands on each row as soon as it is
+// done. The file's bytes go into one buffer of its size that the decoder reads in place (appending
+// would have it copy them, and grow its copy), and the loop filter runs on a thread of its own.
 Outcome decodeStill(ByteSource& source, RowSink& sink, int width, int height, bool alpha) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return fail(Status::Unsupported, "this libwebp does not match the one we were built with");
     config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    config.options.use_threads = 1;
+    const OutputOf output{config};
     std::unique_ptr<WebPIDecoder, IdecDeleter> idec(WebPIDecode(nullptr, 0, &config));
     if (!idec) return fail(Status::OutOfMemory, "cannot start the WebP decoder");
     if (auto began = sink.begin(width, height); !began.ok()) return began;
-    std::vector<std::uint8_t> block(kBlock);
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(source.size()));
+    std::size_t have = 0;
     int done = 0;
     VP8StatusCode status = VP8_STATUS_SUSPENDED;
     while (status == VP8_STATUS_SUSPENDED) {
-        const std::size_t got = source.read(block.data(), block.size());
+        const std::size_t got = source.read(file.data() + have, std::min(kBlock, file.size() - have));
         if (got == 0) return source.failed() ? fail(Status::CannotOpen, "cannot read the WebP file") : statusFailure(status);
-        status = WebPIAppend(idec.get(), block.data(), got);
+        have += got;
+        status = WebPIUpdate(idec.get(), file.data(), have);
         if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) return statusFailure(status);
         int lastY = 0, w = 0, h = 0, stride = 0;
         const std::uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);
@@ -110,12 +123,10 @@ Outcome decodeFirstFrame(ByteSource& source, RowSink& sink, int width, int heigh
     WebPDecoderConfig config;
     WebPInitDecoderConfig(&config);
     config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    const OutputOf output{config};
     const VP8StatusCode status = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
     WebPDemuxReleaseIterator(&frame);
-    if (status != VP8_STATUS_OK) {
-        WebPFreeDecBuffer(&config.output);
-        return statusFailure(status);
-    }
+    if (status != VP8_STATUS_OK) return statusFailure(status);
     const WebPRGBABuffer& rgba = config.output.u.RGBA;
     Outcome result;
     if (x < 0 || y < 0 || x + w > width || y + h > height || config.output.width != w || config.output.height != h) {
@@ -132,7 +143,6 @@ Outcome decodeFirstFrame(ByteSource& source, RowSink& sink, int width, int heigh
         rgbToBgr(rgba.rgba + static_cast<std::ptrdiff_t>(row) * rgba.stride, alpha ? 4 : 3, out + static_cast<std::size_t>(x) * 3,
                  static_cast<std::size_t>(w));
     }
-    WebPFreeDecBuffer(&config.output);
     return result;
 }
 
