@@ -171,8 +171,7 @@ Outcome JxlReader::moreInput() {
 
 Outcome JxlReader::onBasicInfo() {
     if (JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
-    // The sizes are those stored; libjxl turns the picture, so orientations 5 to 8 swap them.
-    if (info_.orientation >= JXL_ORIENT_TRANSPOSE) std::swap(info_.xsize, info_.ysize);
+    // libjxl turns the picture itself, and gives the sizes (and orientation 1) of the picture turned.
     if (auto size = checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL"); !size.ok()) return size;
     if (info_.alpha_premultiplied && JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS) return damaged();
     return {};
