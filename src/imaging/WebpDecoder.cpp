@@ -67,9 +67,8 @@ struct OutputOf {
     ~OutputOf() { WebPFreeDecBuffer(&config.output); }
 };
 
-// Feeds the file to the incremental decoder a block at a time and hands on each row as soon as it is
-// done. The file's bytes go into one buffer of its size that the decoder reads in place (appending
-// would have it copy them, and grow its copy), and the loop filter runs on a thread of its own.
+// Feeds the file to the incremental decoder a block at a time (it keeps only what it still needs) and
+// hands on each row as soon as it is done. The loop filter runs on a thread of its own.
 Outcome decodeStill(ByteSource& source, RowSink& sink, int width, int height, bool alpha) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return fail(Status::Unsupported, "this libwebp does not match the one we were built with");
@@ -79,15 +78,13 @@ Outcome decodeStill(ByteSource& source, RowSink& sink, int width, int height, bo
     std::unique_ptr<WebPIDecoder, IdecDeleter> idec(WebPIDecode(nullptr, 0, &config));
     if (!idec) return fail(Status::OutOfMemory, "cannot start the WebP decoder");
     if (auto began = sink.begin(width, height); !began.ok()) return began;
-    std::vector<std::uint8_t> file(static_cast<std::size_t>(source.size()));
-    std::size_t have = 0;
+    std::vector<std::uint8_t> block(kBlock);
     int done = 0;
     VP8StatusCode status = VP8_STATUS_SUSPENDED;
     while (status == VP8_STATUS_SUSPENDED) {
-        const std::size_t got = source.read(file.data() + have, std::min(kBlock, file.size() - have));
+        const std::size_t got = source.read(block.data(), block.size());
         if (got == 0) return source.failed() ? fail(Status::CannotOpen, "cannot read the WebP file") : statusFailure(status);
-        have += got;
-        status = WebPIUpdate(idec.get(), file.data(), have);
+        status = WebPIAppend(idec.get(), block.data(), got);
         if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) return statusFailure(status);
         int lastY = 0, w = 0, h = 0, stride = 0;
         const std::uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);

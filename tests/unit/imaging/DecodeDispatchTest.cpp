@@ -106,11 +106,8 @@ TEST(DecodeDispatch, NewerFormatsAreKnownByTheirFirstBytes) {
     };
     const auto check = [&](const Case& c) {
         const std::string file = scratch.path("picture");
-        std::string command = c.command;
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{png}", png}, {"{out}", file}}) {
-            for (auto at = command.find(key); at != std::string::npos; at = command.find(key)) command.replace(at, key.size(), value);
-        }
-        ASSERT_TRUE(fixtures::run(command + " >/dev/null 2>&1"));
+        const std::string command = fixtures::expand(fixtures::expand(c.command, "{png}", "'" + png + "'"), "{out}", "'" + file + "'");
+        ASSERT_TRUE(fixtures::run("(" + command + ") >/dev/null 2>&1"));
         const imaging::DecodeResult r = imaging::decodeImage(file, c.claimed);
         ASSERT_EQ(r.code(), Status::Ok) << r.message();
         const imaging::DecodeResult truth = imaging::decodeImage(file, c.code);

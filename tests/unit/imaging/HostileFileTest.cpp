@@ -171,11 +171,9 @@ Bytes made(const std::string& magickArgs, const std::string& name, const fixture
 // A file one of the newer formats' encoders makes from the photo ({src}) at {out}.
 Bytes encoded(const std::string& command, const std::string& name, const fixtures::ScratchDir& scratch) {
     const std::string path = scratch.path(name);
-    std::string line = command;
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{src}", fixtures::reference("photo.ppm")}, {"{out}", path}}) {
-        for (auto at = line.find(key); at != std::string::npos; at = line.find(key)) line.replace(at, key.size(), "'" + value + "'");
-    }
-    if (!fixtures::run(line + " >/dev/null 2>&1")) return {};
+    const std::string line = fixtures::expand(fixtures::expand(command, "{src}", "'" + fixtures::reference("photo.ppm") + "'"), "{out}",
+                                              "'" + path + "'");
+    if (!fixtures::run("(" + line + ") >/dev/null 2>&1")) return {};
     return fixtures::readFile(path);
 }
 

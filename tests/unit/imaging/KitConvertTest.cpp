@@ -71,7 +71,9 @@ TEST(KitConvert, ExitStatusAndReasonOnStderr) {
         const KitRun r = kit(c.args, scratch);
         EXPECT_EQ(r.status, c.want) << "stderr: " << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << "have stderr \"" << r.err << "\"";
-        if (c.mentions.ends_with('\n')) EXPECT_EQ(r.err, c.mentions);
+        if (c.mentions.ends_with('\n')) {
+            EXPECT_EQ(r.err, c.mentions);
+        }
         if (c.want == 0) {
             EXPECT_TRUE(r.err.empty()) << r.err;
         }

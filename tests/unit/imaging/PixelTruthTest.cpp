@@ -13,6 +13,7 @@
 #include "imaging/Decode.h"
 
 using fixtures::compare;
+using fixtures::expand;
 using fixtures::reference;
 
 namespace {
@@ -194,13 +195,6 @@ const Case kCases[] = {
     {"jxl-orientation.jxl", "photo.ppm", "cjpeg -quality 95 {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && "
      "cjxl {out}.jpg {out}", "", 0, 0, "djxl {out} {ref}"},
 };
-
-std::string expand(std::string text, const std::string& key, const std::string& value) {
-    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
-    }
-    return text;
-}
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
