@@ -5,6 +5,9 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -68,13 +71,14 @@ Outcome HeifReader::failure(const heif_error& error, bool readingBoxes) const {
     const bool cut = input_.shortRead || (readingBoxes && input_.pastEnd);
     const std::string why = std::string(kName) + " data: " + (error.message && *error.message ? error.message : "unreadable");
     if (error.subcode == heif_suberror_End_of_data || (cut && error.code != heif_error_Memory_allocation_error)) return fail(Status::Truncated, std::string("truncated ") + kName + " data");
+    if (error.subcode == heif_suberror_Security_limit_exceeded) {
+        return fail(Status::TooLarge, std::string(kName) + " image is larger than the limits allow: " + (error.message ? error.message : ""));
+    }
     switch (error.code) {
         case heif_error_Memory_allocation_error: return fail(Status::OutOfMemory, "not enough memory to decode the image");
         case heif_error_Unsupported_feature:
         case heif_error_Unsupported_filetype: return fail(Status::Unsupported, why);
-        default:
-            if (error.subcode == heif_suberror_Security_limit_exceeded) return fail(Status::TooLarge, why);
-            return fail(Status::Corrupt, why);
+        default: return fail(Status::Corrupt, why);
     }
 }
 
@@ -101,6 +105,11 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
     if (!started) return fail(Status::Unsupported, "the HEIF library cannot start its decoders");
     Owned<heif_context> context(heif_context_alloc());
     if (!context) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
+    // A grid's own size is known only to libheif, which would put its tiles together before we see it;
+    // its one limit is on a side, so it gets the side of the largest square the pixel limit takes
+    // (20 000 by default). Our own checks, with their words, still judge the primary image's size.
+    const auto squareSide = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limits.maxPixels)));
+    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(std::clamp<std::int64_t>(squareSide, 1, INT32_MAX)));
     if (heif_error e = heif_context_read_from_reader(context.get(), &kReader, &input_, nullptr); e.code != heif_error_Ok) {
         return failure(e, true);
     }
