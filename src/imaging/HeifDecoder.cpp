@@ -12,6 +12,7 @@
 #include <string>
 
 #include "imaging/Decoders.h"
+#include "imaging/HeifItems.h"
 #include "imaging/PixelRows.h"
 
 namespace imaging {
@@ -110,6 +111,9 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
     // (20 000 by default). Our own checks, with their words, still judge the primary image's size.
     const auto squareSide = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limits.maxPixels)));
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(std::clamp<std::int64_t>(squareSide, 1, INT32_MAX)));
+    if (!heifPartsAreImages(*input_.source)) {
+        return fail(Status::Corrupt, std::string(kName) + " data: an image is made of an item that is not an image");
+    }
     if (heif_error e = heif_context_read_from_reader(context.get(), &kReader, &input_, nullptr); e.code != heif_error_Ok) {
         return failure(e, true);
     }
