@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
-targets=${FUZZ_TARGETS:-bmp gif jpeg png ico tiff tga pcx convert exif}
+targets=${FUZZ_TARGETS:-bmp gif jpeg png ico tiff tga pcx webp avif heif jxl convert exif}
 jobs=$(nproc)
 ((jobs > 2)) && jobs=2
 

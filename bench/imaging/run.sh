@@ -2,8 +2,10 @@
 # Converting 8K pictures to the wallpaper bitmap: trevanic-kit against a yardstick on the same file.
 # It makes its own pictures (nothing is downloaded), runs each case and its yardstick in alternation
 # (a warm-up, then A B A B ... five pairs), and prints the median of the per-pair time ratios and
-# our peak resident memory. Yardsticks: djpeg -bmp for JPEG; for the rest the faster of Pillow and
-# vips in each round. Not a test: it prints figures and the targets they are held to.
+# our peak resident memory. Yardsticks: djpeg -bmp for JPEG; each newer format's own decoder (dwebp and
+# djxl writing PPM, avifdec and heif-convert writing PNG, the only pixel formats they write), and Pillow
+# for WebP; for the rest the faster of Pillow and vips in each round. Not a test: it prints figures and
+# the targets they are held to.
 #   bench/imaging/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-imaging
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,7 +24,7 @@ mkdir -p "$work/out"
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done ]] && return
+  [[ -f $p/.done && -f $p/photo.jxl ]] && return
   rm -rf "$p" && mkdir -p "$p"
   echo "making the test pictures in $p ..." >&2
   make_photo "$p"
@@ -37,6 +39,13 @@ pictures() {
   ppmtotga -rgb "$p/base.ppm" > "$p/rle.tga" 2>/dev/null
   "$python" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' "$p/base.ppm" "$p/plain.pcx"
   pamdepth 5 "$p/base.ppm" | pamtogif > "$p/plain.gif" 2>/dev/null  # 216 colours
+  # The newer formats at their encoders' usual settings.
+  vips pngsave "$p/base.v" "$p/base.png"
+  cwebp -quiet -q 90 "$p/base.ppm" -o "$p/photo.webp"
+  avifenc -j 2 "$p/base.png" "$p/photo.avif" >/dev/null
+  heif-enc -q 90 "$p/base.png" -o "$p/photo.heic" >/dev/null
+  cjxl -d 1 "$p/base.ppm" "$p/photo.jxl" 2>/dev/null
+  rm -f "$p/base.png"
   # Tall and narrow: memory must not grow with the height.
   vips crop "$p/base.v" "$p/strip.v" 0 0 1920 4320
   vips replicate "$p/strip.v" "$p/tall.v" 1 10
@@ -56,6 +65,10 @@ run_one() {
     djpeg) result=$("$measure" djpeg -bmp -outfile "$out" "$in") ;;
     pillow) result=$("$measure" "$python" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' "$in" "$out") ;;
     vips) result=$("$measure" vips copy "$in" "$out") ;;
+    dwebp) result=$("$measure" dwebp -ppm "$in" -o "${out%.bmp}.ppm") ;;
+    avifdec) result=$("$measure" avifdec "$in" "${out%.bmp}.png") ;;
+    heif-convert) result=$("$measure" heif-convert "$in" "${out%.bmp}.png") ;;
+    djxl) result=$("$measure" djxl "$in" "${out%.bmp}.ppm") ;;
   esac
   read -r seconds kib status <<<"$result"
   if [[ $status != 0 ]]; then
@@ -68,7 +81,8 @@ run_one() {
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-# bench NAME FILE YARDSTICK TARGET-RATIO MEMORY-TARGET (KiB, "bitmap" for 1.1 x the bitmap, or -)
+# bench NAME FILE YARDSTICK TARGET-RATIO MEMORY-TARGET (KiB, "bitmap" for 1.1 x the bitmap, "theirs" for the
+# yardstick's own peak in this run, or -)
 # YARDSTICK "fastest" runs Pillow and vips in every round and takes the faster of the two.
 bench() {
   local name=$1 file=$work/pictures/$2 yard=$3 target=$4 memtarget=$5 tools=()
@@ -82,13 +96,14 @@ bench() {
     echo "$name: no yardstick converts this file" >&2
     return
   fi
-  local ratios=() ours=() theirs=() peak=0 a b best who names=""
+  local ratios=() ours=() theirs=() peak=0 theirPeak=0 a b bkib best who names=""
   for ((i = 0; i < pairs; i++)); do
     read -r a kib < <(run_one kit "$file")
     best="" who=""
     for tool in "${usable[@]}"; do
-      read -r b _ < <(run_one "$tool" "$file")
+      read -r b bkib < <(run_one "$tool" "$file")
       [[ $b == failed ]] && continue
+      ((bkib > theirPeak)) && theirPeak=$bkib
       if [[ -z $best ]] || awk -v b="$b" -v m="$best" 'BEGIN {exit !(b < m)}'; then best=$b who=$tool; fi
     done
     [[ " $names " == *" $who "* ]] || names="$names $who"
@@ -102,6 +117,7 @@ bench() {
   r=$(printf '%s\n' "${ratios[@]}" | median)
   o=$(printf '%s\n' "${ours[@]}" | median)
   t=$(printf '%s\n' "${theirs[@]}" | median)
+  [[ $memtarget == theirs ]] && memtarget=$theirPeak
   if [[ $memtarget == bitmap ]]; then
     local w h
     w=$(vipsheader -f width "$file")
@@ -134,3 +150,8 @@ want pcx && bench pcx plain.pcx fastest 0.50 -
 want gif && bench gif plain.gif fastest 0.50 -
 want jpeg-tall && bench jpeg-tall tall.jpg djpeg - 24576
 want png-tall && bench png-tall tall.png fastest - 24576
+want webp && bench webp photo.webp dwebp 0.80 theirs
+want webp-pillow && bench webp-pillow photo.webp pillow - -
+want avif && bench avif photo.avif avifdec 0.80 theirs
+want heif && bench heif photo.heic heif-convert 0.80 theirs
+want jxl && bench jxl photo.jxl djxl 0.80 theirs

@@ -11,8 +11,11 @@ namespace engine {
 
 /// The numbers are stored outside the program (the convert fuzz seeds begin with one), so they
 /// never change.
-enum ImageFormat : int { kBmp = 0, kGif = 1, kJpeg = 2, kPng = 3, kIco = 4, kTiff = 5, kTga = 6, kPcx = 7 };
-inline constexpr int kFormatCount = 8;
+enum ImageFormat : int {
+    kBmp = 0, kGif = 1, kJpeg = 2, kPng = 3, kIco = 4, kTiff = 5, kTga = 6, kPcx = 7,
+    kWebp = 8, kAvif = 9, kHeif = 10, kJxl = 11,
+};
+inline constexpr int kFormatCount = 12;
 
 struct ImageFormatInfo {
     ImageFormat code;
@@ -30,6 +33,10 @@ inline constexpr std::array<ImageFormatInfo, kFormatCount> kImageFormats{{
     {kTiff, "TIFF", {"tif", "tiff"}},
     {kTga, "TGA", {"tga"}},
     {kPcx, "PCX", {"pcx"}},
+    {kWebp, "WebP", {"webp"}},
+    {kAvif, "AVIF", {"avif"}},
+    {kHeif, "HEIF", {"heic", "heif"}},
+    {kJxl, "JPEG XL", {"jxl"}},
 }};
 
 static_assert(

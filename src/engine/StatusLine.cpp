@@ -19,7 +19,7 @@ std::string line(std::string_view head, std::string_view path, std::string_view 
 std::string success(std::string_view imagePath) { return line("Wallpaper succesfuly : ", imagePath); }
 std::string fileNotFound(std::string_view imagePath) { return line("File not found : ", imagePath); }
 std::string unknownType(std::string_view imagePath) {
-    return line("Unknown image type : ", imagePath, "Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA and PCX files");
+    return line("Unknown image type : ", imagePath, "Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files");
 }
 std::string notConverted(std::string_view imagePath, std::string_view reason) {
     return line("Wallpaper not changed, image not converted : ", imagePath, reason);

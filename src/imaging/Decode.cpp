@@ -17,8 +17,9 @@ namespace {
 using DecoderFn = Outcome (*)(ByteSource&, RowSink&, const Limits&);
 
 // Indexed by format code.
-constexpr std::array<DecoderFn, kFormatCount> kDecoders{decodeBmp, decodeGif, decodeJpeg, decodePng,
-                                                        decodeIco, decodeTiff, decodeTga, decodePcx};
+constexpr std::array<DecoderFn, kFormatCount> kDecoders{decodeBmp,  decodeGif,  decodeJpeg, decodePng,
+                                                        decodeIco,  decodeTiff, decodeTga,  decodePcx,
+                                                        decodeWebp, decodeAvif, decodeHeif, decodeJxl};
 
 Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limits& limits) {
     if (formatCode < 0 || formatCode >= kFormatCount) {

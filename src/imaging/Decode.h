@@ -1,5 +1,5 @@
 #pragma once
-// Decoding an image file of any of the eight formats, and converting it to the bitmap file.
+// Decoding an image file of any of the formats we read, and converting it to the bitmap file.
 
 #include <cstdint>
 #include <span>
@@ -14,8 +14,8 @@ namespace imaging {
 /// The picture, or the status and the words for the status line that say why not.
 using DecodeResult = base::Result<Image, Status>;
 
-/// Decodes the file at `path` with the decoder of `formatCode` (0 BMP, 1 GIF, 2 JPEG, 3 PNG,
-/// 4 ICO, 5 TIFF, 6 TGA, 7 PCX), or with the one its first bytes name. Never throws.
+/// Decodes the file at `path` with the decoder of `formatCode` (a code of engine::ImageFormat),
+/// or with the one its first bytes name. Never throws.
 DecodeResult decodeImage(const std::string& path, int formatCode, const Limits& limits = {});
 
 /// The same for bytes already in memory.

@@ -16,5 +16,9 @@ Outcome decodeIco(ByteSource& source, RowSink& sink, const Limits& limits);
 Outcome decodeTiff(ByteSource& source, RowSink& sink, const Limits& limits);
 Outcome decodeTga(ByteSource& source, RowSink& sink, const Limits& limits);
 Outcome decodePcx(ByteSource& source, RowSink& sink, const Limits& limits);
+Outcome decodeWebp(ByteSource& source, RowSink& sink, const Limits& limits);
+Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits);
+Outcome decodeHeif(ByteSource& source, RowSink& sink, const Limits& limits);
+Outcome decodeJxl(ByteSource& source, RowSink& sink, const Limits& limits);
 
 }  // namespace imaging

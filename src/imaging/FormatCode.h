@@ -18,7 +18,8 @@ using engine::kFormatCount;
 std::optional<int> formatFromSignature(std::span<const std::uint8_t> head);
 
 /// The decoder for a file given `code` by its extension: the one its signature names, else
-/// `code` itself when that format has no signature; empty when the bytes are not of `code`'s kind.
+/// `code` itself when that format has no signature (or, for AVIF and HEIF, when the file type box
+/// names a brand not listed); empty when the bytes are not of `code`'s kind.
 std::optional<int> decoderFor(int code, std::span<const std::uint8_t> head);
 
 }  // namespace imaging

@@ -29,9 +29,9 @@ std::vector<std::uint8_t> colourMap(const std::uint16_t* r, const std::uint16_t*
     return map;
 }
 
-// The sample layouts TiffRows converts: unsigned integers of these widths, or 32-bit floats.
+// The sample layouts TiffRows converts: unsigned integers of these widths, or 32-bit floats or signed integers.
 bool knownSamples(std::uint16_t sampleFormat, std::uint16_t bits) {
-    if (sampleFormat == SAMPLEFORMAT_IEEEFP) return bits == 32;
+    if (sampleFormat == SAMPLEFORMAT_IEEEFP || sampleFormat == SAMPLEFORMAT_INT) return bits == 32;
     if (sampleFormat != SAMPLEFORMAT_UINT) return false;
     return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16 || bits == 32;
 }
@@ -58,8 +58,12 @@ bool readTiffRowFormat(TIFF* tif, TiffRowFormat& f) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
     if (!knownSamples(sampleFormat, bits)) return false;
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) {
+        // Without the field, one sample a pixel is grey and three or more are RGB, as libtiff's own reader guesses.
+        if (samples != 1 && (samples < 3 || bits < 8)) return false;
+        photometric = samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+    }
     if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG && samples == 3 && bits == 8 &&
         planar == PLANARCONFIG_CONTIG) {
         // libjpeg turns the YCbCr into RGB for us.
@@ -68,6 +72,7 @@ bool readTiffRowFormat(TIFF* tif, TiffRowFormat& f) {
     }
     f.bits = bits;
     f.isFloat = sampleFormat == SAMPLEFORMAT_IEEEFP;
+    f.isSigned = sampleFormat == SAMPLEFORMAT_INT;
     f.samples = samples;
     const bool wide = bits >= 8;  // whole bytes a sample, or 12 bits
     int colours = 0;

@@ -54,7 +54,9 @@ std::uint8_t to8(std::uint32_t v, const TiffRowFormat& f) {
     }
     switch (f.bits) {
         case 8: return static_cast<std::uint8_t>(v);
-        case 32: return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + 0x7FFFFFFF) / 0xFFFFFFFFu);
+        case 32:
+            if (f.isSigned) v ^= 0x80000000u;  // offset binary: the same scale as unsigned samples
+            return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + 0x7FFFFFFF) / 0xFFFFFFFFu);
         default: {
             const std::uint32_t max = (1u << f.bits) - 1;
             return static_cast<std::uint8_t>((v * 255 + max / 2) / max);

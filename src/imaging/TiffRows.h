@@ -14,6 +14,7 @@ struct TiffRowFormat {
     enum LabEncoding { CieLab, IccLab, ItuLab } lab = CieLab;
     int bits = 8;         // 1, 2, 4, 8, 12, 16 or 32 a sample
     bool isFloat = false; // 32-bit IEEE samples, 0 to 1
+    bool isSigned = false; // 32-bit two's complement samples, the lowest black and the highest white
     int samples = 1;
     bool whiteIsZero = false;
     int alpha = 0;  // 0 none, 1 premultiplied, 2 straight

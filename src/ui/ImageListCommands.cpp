@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <unistd.h>
 
 namespace ui {
@@ -21,21 +22,13 @@ namespace {
 // The names of a multiple pick must fit this many characters, as they always had to.
 constexpr std::size_t kPickedNamesBuffer = 100000;
 
-// The order users have always seen the formats in: first within "Image Files", then as
-// filters of their own. A format the table gains later follows in the table's order.
+// The order users have always seen the first eight formats in: first within "Image Files", then as
+// filters of their own named after their first extension. The formats added since follow, each named
+// as messages name it, and "All Image Files" offers every format of the table.
 constexpr engine::ImageFormat kAllImagesOrder[] = {engine::kJpeg, engine::kBmp, engine::kGif, engine::kPng,
                                                    engine::kIco,  engine::kTiff, engine::kTga, engine::kPcx};
 constexpr engine::ImageFormat kOwnFilterOrder[] = {engine::kBmp, engine::kJpeg, engine::kGif, engine::kPcx,
                                                    engine::kPng, engine::kIco,  engine::kTiff, engine::kTga};
-
-template <std::size_t N>
-std::vector<const engine::ImageFormatInfo*> inOrder(const engine::ImageFormat (&order)[N]) {
-    std::vector<const engine::ImageFormatInfo*> formats;
-    for (const engine::ImageFormat code : order) formats.push_back(&engine::kImageFormats[code]);
-    for (const auto& format : engine::kImageFormats)
-        if (std::find(std::begin(order), std::end(order), format.code) == std::end(order)) formats.push_back(&format);
-    return formats;
-}
 
 /// Adds the extensions of `format` to a filter's text ("*.jpg *.jpeg") and patterns ("*.JPG;*.JPEG").
 void addExtensions(const engine::ImageFormatInfo& format, std::string& text, std::string& patterns) {
@@ -50,18 +43,25 @@ void addExtensions(const engine::ImageFormatInfo& format, std::string& text, std
     }
 }
 
-/// "Image Files" with every extension of the format table, then a filter per format named
-/// after its first extension ("JPG Files (*.jpg *.jpeg)").
+platform::FileFilter filterOf(const std::string& name, std::span<const engine::ImageFormat> formats) {
+    platform::FileFilter filter;
+    std::string text;
+    for (const engine::ImageFormat code : formats) addExtensions(engine::kImageFormats[code], text, filter.patterns);
+    filter.text = name + " (" + text + ")";
+    return filter;
+}
+
 std::vector<platform::FileFilter> imageFilters() {
-    std::vector<platform::FileFilter> filters(1);
-    std::string all;
-    for (const engine::ImageFormatInfo* format : inOrder(kAllImagesOrder)) addExtensions(*format, all, filters[0].patterns);
-    filters[0].text = "Image Files (" + all + ")";
-    for (const engine::ImageFormatInfo* format : inOrder(kOwnFilterOrder)) {
-        std::string text, patterns;
-        addExtensions(*format, text, patterns);
-        filters.push_back({base::ascii::toUpper(format->extensions[0]) + " Files (" + text + ")", patterns});
+    std::vector<platform::FileFilter> filters{filterOf("Image Files", kAllImagesOrder)};
+    for (const engine::ImageFormat& code : kOwnFilterOrder)
+        filters.push_back(filterOf(base::ascii::toUpper(engine::kImageFormats[code].extensions[0]) + " Files", {&code, 1}));
+    std::vector<engine::ImageFormat> every;
+    for (const engine::ImageFormatInfo& format : engine::kImageFormats) {
+        every.push_back(format.code);
+        if (std::find(std::begin(kOwnFilterOrder), std::end(kOwnFilterOrder), format.code) == std::end(kOwnFilterOrder))
+            filters.push_back(filterOf(std::string(format.name) + " Files", {&format.code, 1}));
     }
+    filters.push_back(filterOf("All Image Files", every));
     return filters;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpus: one tiny picture in the variants each decoder handles.
-# ImageMagick, netpbm, libjpeg-turbo's and libtiff's tools make the files, and a C++ compiler reads the format
-# codes; run it again only to change seeds.
+# ImageMagick, netpbm, libjpeg-turbo's and libtiff's tools, and the newer formats' own encoders (cwebp, img2webp,
+# webpmux, avifenc, heif-enc, cjxl) make the files, and a C++ compiler reads the format codes; run it again only
+# to change seeds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/corpus
@@ -20,7 +21,7 @@ CPP
 "$tmp/codes-of" > "$tmp/codes"
 
 rm -rf "$out"
-mkdir -p "$out"/{bmp,gif,jpeg,png,ico,tiff,tga,pcx,convert,exif}
+mkdir -p "$out"/{bmp,gif,jpeg,png,ico,tiff,tga,pcx,webp,avif,heif,jxl,convert,exif}
 "$im" -size 9x7 gradient:red-blue -swirl 60 -depth 8 "$tmp/p.ppm"
 "$im" "$tmp/p.ppm" -alpha set -channel A -fx 'i/w' +channel -depth 8 "$tmp/a.png"
 src="$tmp/p.ppm"
@@ -83,6 +84,39 @@ ppmtotga -cmap -norle "$src" > "$out/tga/cmap.tga"
 "$im" "$src" -type Palette "$out/pcx/pal8.pcx"
 "$im" "$src" -monochrome "$out/pcx/mono.pcx"
 "$im" "$src" -colors 12 "$out/pcx/pal4.pcx"
+
+# The newer formats: lossy, lossless, alpha, deep samples, animations, and the transforms each carries.
+"$im" "$src" "$tmp/p.png"
+"$im" "$src" -negate "$tmp/n.png"
+"$im" "$src" -depth 16 PNG48:"$tmp/p16.png"
+cwebp -quiet -q 80 "$src" -o "$out/webp/lossy.webp"
+cwebp -quiet -lossless "$src" -o "$out/webp/lossless.webp"
+cwebp -quiet -q 80 "$tmp/a.png" -o "$out/webp/alpha.webp"
+cwebp -quiet -lossless "$tmp/a.png" -o "$out/webp/alpha-lossless.webp"
+img2webp -lossy "$tmp/p.png" "$tmp/n.png" -o "$out/webp/animation.webp" >/dev/null
+cjpeg "$src" > "$tmp/e.jpg"
+exiftool -q -n -overwrite_original -Orientation=6 "$tmp/e.jpg"
+exiftool -q -exif -b "$tmp/e.jpg" > "$tmp/e.exif"
+webpmux -set exif "$tmp/e.exif" "$out/webp/lossy.webp" -o "$out/webp/exif-6.webp" >/dev/null
+avifenc -s 10 "$tmp/p.png" "$out/avif/lossy.avif" >/dev/null
+avifenc -s 10 -l "$tmp/p.png" "$out/avif/lossless.avif" >/dev/null
+avifenc -s 10 "$tmp/a.png" "$out/avif/alpha.avif" >/dev/null
+avifenc -s 10 -d 10 -y 420 "$tmp/p16.png" "$out/avif/10bit-420.avif" >/dev/null
+avifenc -s 10 -d 12 -y 400 "$tmp/p16.png" "$out/avif/12bit-grey.avif" >/dev/null
+avifenc -s 10 "$tmp/p.png" "$tmp/n.png" "$out/avif/sequence.avif" >/dev/null
+avifenc -s 10 --irot 1 --imir 0 --crop 2,2,6,4 "$tmp/p.png" "$out/avif/transformed.avif" >/dev/null
+heif-enc -q 50 "$tmp/p.png" -o "$out/heif/lossy.heic" >/dev/null
+heif-enc -q 50 "$tmp/a.png" -o "$out/heif/alpha.heic" >/dev/null
+heif-enc -q 50 -b 10 "$tmp/p16.png" -o "$out/heif/10bit.heic" >/dev/null
+heif-enc -q 50 "$tmp/p.png" "$tmp/n.png" -o "$out/heif/collection.heic" >/dev/null
+python3 "$here/../unit/imaging/heif-transform.py" "$out/heif/lossy.heic" "$out/heif/transformed.heic" clap=6,1,4,1,0,1,0,1 irot=3 imir=1
+cjxl -d 1 "$src" "$out/jxl/lossy.jxl" 2>/dev/null
+cjxl -d 0 "$src" "$out/jxl/lossless.jxl" 2>/dev/null
+cjxl -d 1 "$tmp/a.png" "$out/jxl/alpha.jxl" 2>/dev/null
+cjxl -d 0 "$tmp/p16.png" "$out/jxl/16bit.jxl" 2>/dev/null
+"$im" -delay 10 "$tmp/p.png" "$tmp/n.png" "$tmp/anim.gif"
+cjxl -d 0 "$tmp/anim.gif" "$out/jxl/animation.jxl" 2>/dev/null
+cjxl "$tmp/e.jpg" "$out/jxl/jpeg-orientation-6.jxl" 2>/dev/null
 
 # Orientation: EXIF in either byte order (one by exiftool, after the JFIF segment), and TIFF's field.
 python3 - "$out/jpeg/baseline.jpg" "$out/jpeg" <<'PY'
@@ -200,6 +234,7 @@ PY
 # The convert target takes the format code as its first byte.
 while read -r code name; do
   d=${name,,}
+  [[ $d == "jpeg xl" ]] && d=jxl
   for f in "$out/$d"/*; do
     { printf "\\x$(printf %02x "$code")"; cat "$f"; } > "$out/convert/$d-$(basename "$f")"
   done

@@ -115,7 +115,7 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
     ASSERT_FALSE(bitmapBefore.empty());
 
     writeFile(pics / "broken.jpg", "not a JPEG at all, just text");
-    writeFile(pics / "notes.webp", "RIFF....WEBP");
+    writeFile(pics / "notes.txt", "a note, not a picture");
     // A PNG whose header claims 70000 x 70000: refused before anything is allocated.
     const std::string bomb = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x11\x70\0\x01\x11\x70\x08\x02\0\0\0", 29) +
                              std::string("\0\0\0\0", 4);
@@ -134,7 +134,7 @@ TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
         {"a folder that is gone", pics / "no folder/sea.jpg", "File not found : " + pics / "no folder/sea.jpg"},
         {"content that cannot be decoded", pics / "broken.jpg",
          "Wallpaper not changed, image not converted : " + pics / "broken.jpg" + " ("},
-        {"an extension not in the table", pics / "notes.webp", "Unknown image type : " + pics / "notes.webp" + " ("},
+        {"an extension not in the table", pics / "notes.txt", "Unknown image type : " + pics / "notes.txt" + " ("},
         {"a dot only in a folder's name", pics / "my.pics/sea", "Unknown image type : " + pics / "my.pics/sea"},
         {"an image over the size limit", pics / "bomb.png",
          "Wallpaper not changed, image not converted : " + pics / "bomb.png" + " (image is 70000 x 70000"},

@@ -145,7 +145,10 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
     EXPECT_EQ(filters, (QStringList{"Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
                                     "BMP Files (*.bmp)", "JPG Files (*.jpg *.jpeg)", "GIF Files (*.gif)",
                                     "PCX Files (*.pcx)", "PNG Files (*.png)", "ICO Files (*.ico)",
-                                    "TIF Files (*.tif *.tiff)", "TGA Files (*.tga)"}));
+                                    "TIF Files (*.tif *.tiff)", "TGA Files (*.tga)", "WebP Files (*.webp)",
+                                    "AVIF Files (*.avif)", "HEIF Files (*.heic *.heif)", "JPEG XL Files (*.jxl)",
+                                    "All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.ico *.tif *.tiff *.tga *.pcx *.webp "
+                                    "*.avif *.heic *.heif *.jxl)"}));
     EXPECT_EQ(folder.toStdString(), QDir::homePath().toStdString())
         << "with no Pictures folder, the first dialog opens in the home folder";
     // A file already in the list goes in again: duplicates are allowed.

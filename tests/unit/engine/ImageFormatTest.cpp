@@ -32,7 +32,8 @@ TEST(ImageFormat, CodeComesFromExtensionIgnoringCase) {
     const Case cases[] = {
         {"bmp", kBmp}, {"gif", kGif}, {"jpg", kJpeg}, {"JPEG", kJpeg}, {"png", kPng}, {"Ico", kIco},
         {"Tiff", kTiff}, {"tif", kTiff}, {"tga", kTga}, {"PCX", kPcx},
-        {"pics/sea", std::nullopt}, {"", std::nullopt}, {"jpgx", std::nullopt}, {"webp", std::nullopt},
+        {"webp", kWebp}, {"WebP", kWebp}, {"avif", kAvif}, {"HEIC", kHeif}, {"heif", kHeif}, {"jxl", kJxl},
+        {"pics/sea", std::nullopt}, {"", std::nullopt}, {"jpgx", std::nullopt}, {"heics", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatCodeForExtension(c.ext), c.want) << "extension \"" << c.ext << "\"";

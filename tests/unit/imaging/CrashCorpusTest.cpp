@@ -25,6 +25,10 @@ const Case kCases[] = {
     {"bmp_zero_channel_mask.bmp", engine::kBmp, Status::Ok},
     {"convert_bmp_zero_channel_mask.bin", -1, Status::Ok},
     {"ico_bitfields_zero_mask.ico", engine::kIco, Status::Ok},
+    // A 9 x 7 picture whose grid claims 26980 x 25966: libheif assembled it for 20 s before the limit was its own too.
+    {"heif_grid_beyond_the_pixel_limit.heic", engine::kHeif, Status::TooLarge},
+    // An identity image made of an item of an unknown kind: libheif 1.15 stops the process on an assertion.
+    {"heif_identity_of_an_unknown_item.heic", engine::kHeif, Status::Corrupt},
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(DecodeDispatch, FilesThatCannotBeReadSayWhy) {
         {"missing file", scratch.path("gone.jpg"), engine::kJpeg, Status::CannotOpen, "gone.jpg"},
         {"a folder", scratch.dir(), engine::kJpeg, Status::CannotOpen, "not a regular file"},
         {"empty file", empty, engine::kPng, Status::Truncated, "empty"},
-        {"format code out of range", empty, engine::kFormatCount, Status::Unsupported, "format code 8"},
+        {"format code out of range", empty, engine::kFormatCount, Status::Unsupported, "unknown image format code"},
         {"negative format code", empty, -1, Status::Unsupported, "format code -1"},
     };
     for (const auto& c : cases) {
@@ -81,5 +81,42 @@ TEST(DecodeDispatch, EveryStatusHasItsOwnWords) {
     for (Status s : {Status::Ok, Status::CannotOpen, Status::Truncated, Status::Corrupt, Status::Unsupported,
                      Status::TooLarge, Status::OutOfMemory, Status::WriteFailed}) {
         EXPECT_TRUE(seen.insert(imaging::toString(s)).second) << imaging::toString(s);
+    }
+}
+
+// The newer formats are known by their first bytes too: a file decodes the same under a wrong extension.
+TEST(DecodeDispatch, NewerFormatsAreKnownByTheirFirstBytes) {
+    fixtures::ScratchDir scratch;
+    const std::string photo = fixtures::reference("photo.ppm");
+    const std::string png = scratch.path("photo.png");
+    ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " '" + photo + "' '" + png + "'"));
+    struct Case {
+        const char* name;
+        const char* command;  // makes {out} from {png}
+        int code;             // what the file is
+        int claimed;          // what the misleading extension says
+    };
+    const Case cases[] = {
+        {"webp saved as .png", "cwebp -quiet {png} -o {out}", engine::kWebp, engine::kPng},
+        {"avif saved as .heic", "avifenc {png} {out}", engine::kAvif, engine::kHeif},
+        {"heic saved as .avif", "heif-enc {png} -o {out}", engine::kHeif, engine::kAvif},
+        {"jxl codestream saved as .jpg", "cjxl {png} {out}", engine::kJxl, engine::kJpeg},
+        {"jxl container saved as .webp", "cjxl --container=1 {png} {out}", engine::kJxl, engine::kWebp},
+        {"png saved as .jxl", "cp {png} {out}", engine::kPng, engine::kJxl},
+    };
+    const auto check = [&](const Case& c) {
+        const std::string file = scratch.path("picture");
+        const std::string command = fixtures::expand(fixtures::expand(c.command, "{png}", "'" + png + "'"), "{out}", "'" + file + "'");
+        ASSERT_TRUE(fixtures::run("(" + command + ") >/dev/null 2>&1"));
+        const imaging::DecodeResult r = imaging::decodeImage(file, c.claimed);
+        ASSERT_EQ(r.code(), Status::Ok) << r.message();
+        const imaging::DecodeResult truth = imaging::decodeImage(file, c.code);
+        ASSERT_EQ(truth.code(), Status::Ok) << truth.message();
+        EXPECT_EQ(fixtures::compare(r.value(), truth.value()).max, 0);
+        EXPECT_EQ(r.value().width, 29);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }

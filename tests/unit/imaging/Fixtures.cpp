@@ -23,6 +23,13 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() { run("rm -rf '" + dir_ + "'"); }
 
+std::string expand(std::string text, const std::string& key, const std::string& value) {
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
 bool run(const std::string& command) {
     const int status = std::system(command.c_str());
     if (status != 0) std::fprintf(stderr, "command failed (%d): %s\n", status, command.c_str());

@@ -24,6 +24,9 @@ private:
     std::string dir_;
 };
 
+/// `text` with every `key` in it replaced by `value`, for the tests' command templates.
+std::string expand(std::string text, const std::string& key, const std::string& value);
+
 /// Runs a shell command; false (and the command in the failure) when it exits non-zero.
 bool run(const std::string& command);
 

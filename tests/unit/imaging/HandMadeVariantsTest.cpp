@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -332,6 +334,23 @@ Bytes tiffShiftedColourMap(const Image& img) {
                               pixels);
 }
 
+// Grey as 32-bit samples of the kind other readers take: two's complement integers spread over their
+// whole range (SampleFormat 2), or floats from 0 to 1 in a file that leaves out its Photometric field.
+Bytes tiffGrey32(const Image& img, bool isFloat) {
+    Bytes pixels;
+    for (std::size_t i = 0; i < img.bgr.size(); i += 3) {
+        std::uint32_t v = img.bgr[i] * 0x01010101u ^ 0x80000000u;
+        if (isFloat) {
+            const float f = static_cast<float>(img.bgr[i]) / 255.0f;
+            std::memcpy(&v, &f, 4);
+        }
+        put32(pixels, v);
+    }
+    std::vector<fixtures::TiffField> fields{{258, 3, {32}}, {259, 3, {1}}, {277, 3, {1}}, {339, 3, {isFloat ? 3u : 2u}}};
+    if (!isFloat) fields.push_back({262, 3, {1}});
+    return fixtures::tiffFile(img.width, img.height, fields, pixels);
+}
+
 }  // namespace
 
 TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
@@ -404,6 +423,8 @@ TEST(PixelTruth, HandMadeVariantsDecodeToTheSamePixels) {
         {"gif without colour table, 1 bit", engine::kGif, gifWithoutColourTable(mono, 1, 2), mono},
         {"tiff colour map of 8-bit values shifted up a byte", engine::kTiff, tiffShiftedColourMap(pal16), pal16},
         {"tiff colour map of 8-bit values shifted up a byte, in tiles", engine::kTiff, fixtures::readFile(tiledMap), pal16},
+        {"tiff 32-bit signed grey", engine::kTiff, tiffGrey32(gray, false), gray},
+        {"tiff 32-bit float grey without a photometric field", engine::kTiff, tiffGrey32(gray, true), gray},
     };
     // One row; an ASSERT ends only that row, and the loop goes on to the next.
     const auto check = [](const Case& c) {

@@ -168,6 +168,28 @@ Bytes made(const std::string& magickArgs, const std::string& name, const fixture
     return fixtures::readFile(path);
 }
 
+// A file one of the newer formats' encoders makes from the photo ({src}) at {out}.
+Bytes encoded(const std::string& command, const std::string& name, const fixtures::ScratchDir& scratch) {
+    const std::string path = scratch.path(name);
+    const std::string line = fixtures::expand(fixtures::expand(command, "{src}", "'" + fixtures::reference("photo.ppm") + "'"), "{out}",
+                                              "'" + path + "'");
+    if (!fixtures::run("(" + line + ") >/dev/null 2>&1")) return {};
+    return fixtures::readFile(path);
+}
+
+/// Where the data of the first box of type `box` starts; the end of `b` when there is none.
+std::size_t boxData(const Bytes& b, const char* box) {
+    const std::string bytes(b.begin(), b.end());
+    const std::size_t at = bytes.find(box);
+    return at == std::string::npos ? b.size() : at + 4;
+}
+
+/// `b` with `count` bytes from `at` set to 0xFF.
+Bytes damaged(Bytes b, std::size_t at, std::size_t count) {
+    for (std::size_t i = at; i < at + count && i < b.size(); ++i) b[i] = 0xFF;
+    return b;
+}
+
 struct Case {
     std::string name;
     int code;
@@ -218,6 +240,45 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
                              file.first, cut(*file.second, f), Status::Truncated});
         }
     }
+    // The newer formats, cut short anywhere and damaged in their headers or their image data.
+    const std::string toPng = std::string(fixtures::kMagick) + " {src} {out}.png && ";
+    struct Newer {
+        const char* name;
+        int code;
+        Bytes file;
+        const char* truncated;
+    };
+    const Newer newer[] = {
+        {"lossy webp", engine::kWebp, encoded("cwebp -q 90 {src} -o {out}", "n.webp", scratch), "truncated WebP data"},
+        {"lossless webp", engine::kWebp, encoded("cwebp -lossless {src} -o {out}", "l.webp", scratch), "truncated WebP data"},
+        {"avif", engine::kAvif, encoded(toPng + "avifenc {out}.png {out}", "n.avif", scratch), "truncated AVIF data"},
+        {"heic", engine::kHeif, encoded(toPng + "heif-enc {out}.png -o {out}", "n.heic", scratch), "truncated HEIF data"},
+        {"lossy jxl", engine::kJxl, encoded("cjxl -d 1 {src} {out}", "n.jxl", scratch), "truncated JPEG XL data"},
+        {"lossless jxl", engine::kJxl, encoded("cjxl -d 0 {src} {out}", "l.jxl", scratch), "truncated JPEG XL data"},
+    };
+    for (const auto& n : newer) {
+        for (double f : {0.1, 0.5, 0.9}) {
+            cases.push_back({std::string(n.name) + " cut at " + std::to_string(static_cast<int>(f * 100)) + "%", n.code, cut(n.file, f),
+                             Status::Truncated, n.truncated});
+        }
+    }
+    // Where a codec cannot tell damaged image data from a strange picture, the damage is to what it can check.
+    cases.push_back({"lossy webp without its frame start code", engine::kWebp, damaged(newer[0].file, 23, 3), Status::Corrupt,
+                     "WebP data: the image data is damaged"});
+    cases.push_back({"lossless webp damaged inside", engine::kWebp, damaged(newer[1].file, newer[1].file.size() / 3, 24),
+                     Status::Corrupt, "WebP data: the image data is damaged"});
+    cases.push_back({"avif damaged at the start of its image data", engine::kAvif, damaged(newer[2].file, boxData(newer[2].file, "mdat"), 32),
+                     Status::Corrupt, "AVIF data: "});
+    // Past the length of its first unit, which would otherwise claim more than the file holds.
+    cases.push_back({"heic damaged at the start of its image data", engine::kHeif, damaged(newer[3].file, boxData(newer[3].file, "mdat") + 4, 28),
+                     Status::Corrupt, "HEIF data: "});
+    cases.push_back({"avif whose item list claims more than its box", engine::kAvif, damaged(newer[2].file, boxData(newer[2].file, "iinf"), 8),
+                     Status::Corrupt, "AVIF data: "});
+    cases.push_back({"lossy jxl damaged inside", engine::kJxl, damaged(newer[4].file, newer[4].file.size() / 3, 24), Status::Corrupt,
+                     "JPEG XL data: the image data is damaged"});
+    cases.push_back({"lossless jxl damaged inside", engine::kJxl, damaged(newer[5].file, newer[5].file.size() / 3, 24), Status::Corrupt,
+                     "JPEG XL data: the image data is damaged"});
+
     const Bytes row4(12, 0x55);
     cases.push_back({"bmp zero width", engine::kBmp, bmp({.width = 0, .pixels = row4}), Status::Corrupt, "empty size"});
     cases.push_back({"bmp huge negative height", engine::kBmp, bmp({.height = INT32_MIN, .pixels = row4}), Status::TooLarge, "limit"});
@@ -356,5 +417,33 @@ TEST(HostileFiles, ProgressiveJpegLimitsAreTooLarge) {
         const imaging::DecodeResult r = imaging::decodeImageBytes(progressive, engine::kJpeg, limits);
         EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
         EXPECT_NE(r.message().find(c.mentions), std::string::npos) << "have \"" << r.message() << "\"";
+    }
+}
+
+// The newer formats' sizes meet the same limits, with the same words, before their pixels are decoded.
+TEST(HostileFiles, NewerFormatsMeetTheSizeLimit) {
+    fixtures::ScratchDir scratch;
+    const std::string toPng = std::string(fixtures::kMagick) + " {src} {out}.png && ";
+    struct Case {
+        const char* name;
+        int code;
+        std::string command;
+        const char* size;  // as the message gives it
+    };
+    const Case cases[] = {
+        {"webp", engine::kWebp, "cwebp {src} -o {out}", "29 x 19"},
+        {"avif", engine::kAvif, toPng + "avifenc {out}.png {out}", "29 x 19"},
+        {"heic", engine::kHeif, toPng + "heif-enc {out}.png -o {out}", "29 x 19"},
+        {"jxl", engine::kJxl, "cjxl {src} {out}", "29 x 19"},
+    };
+    imaging::Limits limits;
+    limits.maxSide = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = encoded(c.command, "picture", scratch);
+        ASSERT_FALSE(file.empty());
+        const imaging::DecodeResult r = imaging::decodeImageBytes(file, c.code, limits);
+        EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
+        EXPECT_EQ(r.message(), "image is " + std::string(c.size) + ", larger than the 20-pixel limit");
     }
 }

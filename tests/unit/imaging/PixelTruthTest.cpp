@@ -1,5 +1,6 @@
 // The same pictures saved in every format and variant we read must decode to the same pixels:
-// exactly for lossless storage, within a stated tolerance for JPEG. Every bitmap we write must
+// exactly for lossless storage, within a stated tolerance for JPEG; the newer formats as their own
+// reference decoders read them. Every bitmap we write must
 // read back through ImageMagick as exactly what we decoded.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "imaging/Decode.h"
 
 using fixtures::compare;
+using fixtures::expand;
 using fixtures::reference;
 
 namespace {
@@ -23,6 +25,8 @@ struct Case {
     const char* want;     // the reference it must equal, or "" for ImageMagick's reading of the file
     int maxDiff;          // per channel
     double maxMean;
+    // Instead of `want`, the format's own reference decoder's output: a command that makes {ref} from {out}.
+    const char* decoder = "";
 };
 
 // "" as `want`: for alpha over black, where our rounding and ImageMagick's may differ by one.
@@ -129,14 +133,68 @@ const Case kCases[] = {
     {"pcx-4-planes.pcx", "pal16.ppm", "ppmtopcx {src} > {out}", "pal16.ppm", 0, 0},
     {"pcx-4-packed.pcx", "pal16.ppm", "ppmtopcx -packed {src} > {out}", "pal16.ppm", 0, 0},
     {"pcx-1.pcx", "mono.pgm", "ppmtopcx {src} > {out}", "mono.pgm", 0, 0},
-};
 
-std::string expand(std::string text, const std::string& key, const std::string& value) {
-    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
-    }
-    return text;
-}
+    // The newer formats against their reference decoders, whose output ImageMagick reads, alpha over black.
+    // Lossless data must match exactly; lossy data decodes through the same codec libraries (libwebp,
+    // dav1d, libde265, libjxl) and differs only by rounding, except JPEG XL, whose own tool converts its
+    // floating-point output to 8 bits another way: up to 12 levels apart, 2 on average.
+    {"webp-lossy.webp", "photo.ppm", "cwebp -quiet -q 90 {src} -o {out}", "", 0, 0, "dwebp -quiet {out} -o {ref}"},
+    {"webp-lossless.webp", "photo.ppm", "cwebp -quiet -lossless {src} -o {out}", "photo.ppm", 0, 0},
+    {"webp-alpha.webp", "alpha.png", "cwebp -quiet -q 90 {src} -o {out}", "", 1, 0.5, "dwebp -quiet {out} -o {ref}"},
+    {"webp-alpha-lossless.webp", "alpha.png", "cwebp -quiet -lossless -exact {src} -o {out}", "", 1, 0.5, "dwebp -quiet {out} -o {ref}"},
+    // An animation gives its first frame; dwebp reads no animation, so webpmux takes the frame out for it.
+    {"webp-animation.webp", "photo.ppm", "{m} {src} {out}.png && {m} {src} -negate {out}.2.png && img2webp -lossless {out}.png {out}.2.png -o {out}",
+     "", 0, 0, "webpmux -get frame 1 {out} -o {ref}.webp && dwebp -quiet {ref}.webp -o {ref}"},
+    // EXIF orientation 6 in a WebP: dwebp leaves it, so its output is turned the way a viewer turns it.
+    {"webp-exif-orientation.webp", "photo.ppm",
+     "cjpeg {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && exiftool -q -exif -b {out}.jpg > {out}.exif && "
+     "cwebp -quiet -lossless {src} -o {out}.plain && webpmux -set exif {out}.exif {out}.plain -o {out}",
+     "", 0, 0, "dwebp -quiet {out} -o {ref}.png && {m} {ref}.png -rotate 90 {ref}"},
+
+    {"avif-lossy.avif", "photo.ppm", "{m} {src} {out}.png && avifenc --min 20 --max 30 {out}.png {out}", "", 0, 0, "avifdec {out} {ref}"},
+    {"avif-lossy-420.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -y 420 {out}.png {out}", "", 0, 0, "avifdec {out} {ref}"},
+    {"avif-lossless.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l {out}.png {out}", "photo.ppm", 0, 0},
+    {"avif-gray.avif", "gray.pgm", "{m} {src} {out}.png && avifenc -y 400 {out}.png {out}", "", 0, 0, "avifdec {out} {ref}"},
+    {"avif-alpha.avif", "alpha.png", "avifenc {src} {out}", "", 1, 0.5, "avifdec {out} {ref}"},
+    // Deep samples: avifdec writes 16-bit PNG, which ImageMagick rounds to 8 bits where libavif may not.
+    {"avif-10bit.avif", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && avifenc -d 10 {out}.png {out}", "", 1, 0.5, "avifdec {out} {ref}"},
+    {"avif-12bit.avif", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && avifenc -d 12 {out}.png {out}", "", 1, 0.5, "avifdec {out} {ref}"},
+    {"avif-sequence.avif", "photo.ppm", "{m} {src} {out}.png && {m} {src} -negate {out}.2.png && avifenc -l {out}.png {out}.2.png {out}",
+     "photo.ppm", 0, 0},
+    // avifdec leaves rotation, mirror and crop alone; heif-convert, the HEIF reference, applies them.
+    {"avif-rotated.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --irot 1 {out}.png {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    {"avif-mirrored.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --imir 1 {out}.png {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    {"avif-turned-flipped.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --irot 3 --imir 0 {out}.png {out}", "", 0, 0,
+     "heif-convert {out} {ref}"},
+    {"avif-cropped.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --crop 4,2,20,14 {out}.png {out}", "", 0, 0, "heif-convert {out} {ref}"},
+
+    {"heif-lossy.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    {"heif-lossless.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -L {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    {"heif-alpha.heic", "alpha.png", "heif-enc -q 90 {src} -o {out}", "", 1, 0.5, "heif-convert {out} {ref}"},
+    {"heif-10bit.heic", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && heif-enc -b 10 -q 90 {out}.png -o {out}", "", 1, 0.5,
+     "heif-convert {out} {ref}"},
+    // A collection of two: the primary (the first) is shown; heif-convert writes each, numbered.
+    {"heif-collection.heic", "photo.ppm", "{m} {src} {out}.png && {m} {src} -negate {out}.2.png && heif-enc -q 90 {out}.png {out}.2.png -o {out}",
+     "", 0, 0, "heif-convert {out} {ref}.png && mv {ref}-1.png {ref}"},
+    // Cameras' rotation, mirror and crop, added to heif-enc's file by heif-transform.py.
+    {"heif-rotated.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} irot=1", "", 0, 0,
+     "heif-convert {out} {ref}"},
+    {"heif-mirrored.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} imir=1", "", 0, 0,
+     "heif-convert {out} {ref}"},
+    {"heif-cropped-turned-flipped.heic", "photo.ppm",
+     "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} clap=20,1,14,1,-2,1,-1,1 irot=3 imir=0", "", 0, 0,
+     "heif-convert {out} {ref}"},
+
+    {"jxl-lossy.jxl", "photo.ppm", "cjxl -d 1 {src} {out}", "", 12, 2.0, "djxl {out} {ref}"},
+    {"jxl-lossless.jxl", "photo.ppm", "cjxl -d 0 {src} {out}", "photo.ppm", 0, 0},
+    {"jxl-alpha.jxl", "alpha.png", "cjxl -d 0 {src} {out}", "", 1, 0.5, "djxl {out} {ref}"},
+    {"jxl-16bit.jxl", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && cjxl -d 0 {out}.png {out}", "photo.ppm", 0, 0},
+    {"jxl-gray.jxl", "gray.pgm", "cjxl -d 0 {src} {out}", "gray.pgm", 0, 0},
+    {"jxl-animation.jxl", "pal16.ppm", "{m} -delay 10 {src} \\( {src} -negate \\) {out}.gif && cjxl -d 0 {out}.gif {out}", "pal16.ppm", 0, 0},
+    // A JPEG with EXIF orientation 6, recompressed: libjxl turns it as djxl does.
+    {"jxl-orientation.jxl", "photo.ppm", "cjpeg -quality 95 {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && "
+     "cjxl {out}.jpg {out}", "", 0, 0, "djxl {out} {ref}"},
+};
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -149,17 +207,24 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     const Case& c = GetParam();
     fixtures::ScratchDir scratch;
     const std::string file = scratch.path(c.name);
-    std::string command = expand(c.command, "{m}", fixtures::kMagick);
-    command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + file + "'");
-    ASSERT_TRUE(fixtures::run(command));
+    const auto fill = [&](const char* text, const std::string& out) {
+        std::string command = expand(expand(text, "{m}", fixtures::kMagick), "{t}", TREVANIC_HEIF_TRANSFORM);
+        command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + out + "'");
+        return "(" + expand(command, "{ref}", "'" + scratch.path("reference.png") + "'") + ") >/dev/null";
+    };
+    ASSERT_TRUE(fixtures::run(fill(c.command, file)));
 
     const auto code = engine::formatCodeForExtension(engine::fileExtension(file));
     ASSERT_TRUE(code.has_value());
     const imaging::DecodeResult decoded = imaging::decodeImage(file, *code);
     ASSERT_EQ(decoded.code(), imaging::Status::Ok) << decoded.message();
 
-    const imaging::Image want =
-        *c.want ? fixtures::readPnm(reference(c.want)) : fixtures::magickRead(file, scratch);
+    if (*c.decoder) {
+        ASSERT_TRUE(fixtures::run(fill(c.decoder, file)));
+    }
+    const imaging::Image want = *c.want      ? fixtures::readPnm(reference(c.want))
+                                : *c.decoder ? fixtures::magickRead(scratch.path("reference.png"), scratch)
+                                             : fixtures::magickRead(file, scratch);
     const fixtures::Difference d = compare(decoded.value(), want);
     EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
     EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;

@@ -1,0 +1,163 @@
+// AVIF through libavif, which hands the AV1 data to dav1d. libavif, measured on an 8K photograph, took
+// half the time and half the memory libheif did for the same file (bench/imaging). It decodes a whole
+// frame of YUV planes (an image sequence's first frame); that frame is the one copy held, and it
+// becomes RGB a band of rows at a time, through views onto it. The clean aperture crops, and the
+// rotation and mirror the file asks for turn the picture the way EXIF orientations do. Deep samples
+// are reduced to 8 bits by libavif; alpha comes straight and is composited here.
+
+#include <avif/avif.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/Decoders.h"
+#include "imaging/Orientation.h"
+#include "imaging/PixelRows.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr std::uint32_t kBandRows = 64;  // even, as subsampled chroma needs
+
+// libavif reads the file through the source; each read's bytes stay valid until the next one.
+struct SourceIo {
+    avifIO io{};  // first, so that libavif's pointer to it is a pointer to this
+    ByteSource* source = nullptr;
+    std::vector<std::uint8_t> buffer;
+    bool pastEnd = false;  // libavif asked for bytes the file does not hold: it was cut short
+
+    static avifResult read(avifIO* io, std::uint32_t flags, std::uint64_t offset, std::size_t size, avifROData* out) {
+        auto& self = *reinterpret_cast<SourceIo*>(io);
+        const std::uint64_t total = self.source->size();
+        if (flags != 0 || offset > total) return AVIF_RESULT_IO_ERROR;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, total - offset));
+        if (n < size) self.pastEnd = true;
+        self.buffer.resize(n);
+        if (!self.source->seek(offset) || self.source->read(self.buffer.data(), n) != n) return AVIF_RESULT_IO_ERROR;
+        out->data = self.buffer.data();
+        out->size = n;
+        return AVIF_RESULT_OK;
+    }
+};
+
+Outcome failure(avifResult result, const avifDecoder& decoder, const SourceIo& io) {
+    if (io.pastEnd && result != AVIF_RESULT_OUT_OF_MEMORY) return fail(Status::Truncated, "truncated AVIF data");
+    switch (result) {
+        case AVIF_RESULT_TRUNCATED_DATA: return fail(Status::Truncated, "truncated AVIF data");
+        case AVIF_RESULT_OUT_OF_MEMORY: return fail(Status::OutOfMemory, "not enough memory to decode the image");
+        case AVIF_RESULT_NO_CODEC_AVAILABLE:
+        case AVIF_RESULT_NOT_IMPLEMENTED: return fail(Status::Unsupported, std::string("AVIF image is not supported: ") + avifResultToString(result));
+        default: {
+            const char* why = decoder.diag.error[0] ? decoder.diag.error : avifResultToString(result);
+            return fail(Status::Corrupt, std::string("AVIF data: ") + why);
+        }
+    }
+}
+
+// The EXIF orientation that the rotation (anticlockwise quarter turns) and then the mirror amount to.
+int orientationOf(const avifImage& image) {
+    const bool rotates = (image.transformFlags & AVIF_TRANSFORM_IROT) != 0;
+    const bool mirrors = (image.transformFlags & AVIF_TRANSFORM_IMIR) != 0;
+    const int turns = rotates ? image.irot.angle % 4 : 0;
+    static constexpr int kPlain[4] = {1, 8, 3, 6};
+    static constexpr int kLeftRight[4] = {2, 7, 4, 5};  // mode 1 exchanges left and right
+    static constexpr int kTopBottom[4] = {4, 5, 2, 7};  // mode 0 exchanges top and bottom
+    if (!mirrors) return kPlain[turns];
+    return image.imir.mode == 1 ? kLeftRight[turns] : kTopBottom[turns];
+}
+
+// The part of the frame the clean aperture keeps; the whole frame without one.
+Outcome cropOf(avifImage& image, avifDiagnostics& diag, avifCropRect& crop) {
+    crop = {0, 0, image.width, image.height};
+    if ((image.transformFlags & AVIF_TRANSFORM_CLAP) == 0) return {};
+    if (!avifCropRectConvertCleanApertureBox(&crop, &image.clap, image.width, image.height, image.yuvFormat, &diag)) {
+        return fail(Status::Corrupt, "AVIF data: the clean aperture lies outside the image");
+    }
+    return {};
+}
+
+struct ImageDeleter {
+    void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
+// Converts the cropped frame to RGB a band at a time and hands its rows on.
+Outcome emitRows(avifImage& frame, const avifCropRect& crop, RowSink& sink) {
+    const bool alpha = frame.alphaPlane != nullptr;
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, &frame);
+    rgb.format = alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_BGR;
+    rgb.depth = 8;
+    rgb.alphaPremultiplied = AVIF_FALSE;
+    rgb.width = crop.width;
+    rgb.rowBytes = crop.width * avifRGBImagePixelSize(&rgb);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(rgb.rowBytes) * kBandRows);
+    rgb.pixels = band.data();
+    std::unique_ptr<avifImage, ImageDeleter> view(avifImageCreateEmpty());
+    if (!view) return fail(Status::OutOfMemory, "not enough memory to decode the image");
+    if (auto began = sink.begin(static_cast<int>(crop.width), static_cast<int>(crop.height)); !began.ok()) return began;
+    for (std::uint32_t top = 0; top < crop.height; top += kBandRows) {
+        const avifCropRect part{crop.x, crop.y + top, crop.width, std::min(kBandRows, crop.height - top)};
+        rgb.height = part.height;
+        if (avifImageSetViewRect(view.get(), &frame, &part) != AVIF_RESULT_OK || avifImageYUVToRGB(view.get(), &rgb) != AVIF_RESULT_OK) {
+            return fail(Status::Corrupt, "AVIF data: the decoded image cannot be turned into RGB");
+        }
+        for (std::uint32_t r = 0; r < part.height; ++r) {
+            std::uint8_t* out = sink.row(static_cast<int>(top + r));
+            if (!out) return sink.error();
+            const std::uint8_t* in = band.data() + static_cast<std::size_t>(r) * rgb.rowBytes;
+            if (alpha) {
+                rgbToBgr(in, 4, out, crop.width);
+            } else {
+                std::memcpy(out, in, static_cast<std::size_t>(crop.width) * 3);
+            }
+        }
+    }
+    return {};
+}
+
+struct DecoderDeleter {
+    void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+};
+
+}  // namespace
+
+Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
+    std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
+    if (!decoder) return fail(Status::OutOfMemory, "cannot start the AVIF decoder");
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
+    decoder->maxThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+    // Our own limits are checked on the headers' size before any pixel is decoded, with our words;
+    // libavif keeps its own ceiling on the pixels its codec may be asked for.
+    decoder->imageDimensionLimit = 0;
+    decoder->strictFlags = AVIF_STRICT_DISABLED;  // files from older writers lack boxes that change nothing here
+    decoder->ignoreExif = AVIF_TRUE;
+    decoder->ignoreXMP = AVIF_TRUE;
+    SourceIo io;
+    io.source = &source;
+    io.io.read = SourceIo::read;
+    io.io.sizeHint = source.size();
+    avifDecoderSetIO(decoder.get(), &io.io);  // no destroy function: the decoder leaves `io` to us
+
+    avifCropRect crop;
+    // The size the headers give is checked before anything is decoded; the decoded frame's, which
+    // is what counts, after.
+    const auto checkSize = [&]() -> Outcome {
+        if (auto cropped = cropOf(*decoder->image, decoder->diag, crop); !cropped.ok()) return cropped;
+        return checkDimensions(crop.width, crop.height, limits, "AVIF");
+    };
+    if (avifResult r = avifDecoderParse(decoder.get()); r != AVIF_RESULT_OK) return failure(r, *decoder, io);
+    if (auto size = checkSize(); !size.ok()) return size;
+    if (avifResult r = avifDecoderNextImage(decoder.get()); r != AVIF_RESULT_OK) return failure(r, *decoder, io);
+    if (auto size = checkSize(); !size.ok()) return size;
+    avifImage& frame = *decoder->image;
+    const int orientation = orientationOf(frame);
+    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) { return emitRows(frame, crop, upright); });
+}
+
+}  // namespace imaging

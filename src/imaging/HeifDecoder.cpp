@@ -1,0 +1,149 @@
+// HEIC/HEIF through libheif, which hands the HEVC data to libde265. The primary image of a collection is shown, with the rotation, mirror and crop its file asks
+// for applied by libheif, and deep samples reduced to 8 bits. libheif decodes whole frames, so the one
+// it returns is held and its rows handed on straight from it, with no copy of our own. The EXIF
+// orientation such files carry only repeats what the transforms already did, so it is left alone.
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "imaging/Decoders.h"
+#include "imaging/HeifItems.h"
+#include "imaging/PixelRows.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr const char* kName = "HEIF";
+
+// libheif reads the file through the source: boxes as it needs them, image data on demand.
+struct HeifInput {
+    ByteSource* source = nullptr;
+    // libheif wanted bytes the file does not hold. While it reads the boxes, that means the file was cut
+    // short; while it decodes, only a read that fails does (damaged data can make it look further).
+    bool pastEnd = false;
+    bool shortRead = false;
+};
+HeifInput& inputOf(void* user) { return *static_cast<HeifInput*>(user); }
+std::int64_t position(void* user) { return static_cast<std::int64_t>(inputOf(user).source->tell()); }
+int readBytes(void* data, std::size_t size, void* user) {
+    if (inputOf(user).source->readExact(data, size)) return 0;
+    inputOf(user).shortRead = true;
+    return -1;
+}
+int seekTo(std::int64_t at, void* user) {
+    return at >= 0 && inputOf(user).source->seek(static_cast<std::uint64_t>(at)) ? 0 : -1;
+}
+heif_reader_grow_status waitFor(std::int64_t size, void* user) {
+    if (size >= 0 && static_cast<std::uint64_t>(size) <= inputOf(user).source->size()) return heif_reader_grow_status_size_reached;
+    inputOf(user).pastEnd = true;
+    return heif_reader_grow_status_size_beyond_eof;
+}
+const heif_reader kReader{1, position, readBytes, seekTo, waitFor};
+
+struct Deleter {
+    void operator()(heif_context* c) const { heif_context_free(c); }
+    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+    void operator()(heif_image* i) const { heif_image_release(i); }
+    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, Deleter>;
+
+class HeifReader {
+public:
+    explicit HeifReader(ByteSource& source) { input_.source = &source; }
+
+    Outcome decode(RowSink& sink, const Limits& limits);
+
+private:
+    Outcome failure(const heif_error& error, bool readingBoxes = false) const;
+    Outcome emit(const heif_image& image, bool alpha, bool premultiplied, RowSink& sink, const Limits& limits) const;
+
+    HeifInput input_;
+};
+
+Outcome HeifReader::failure(const heif_error& error, bool readingBoxes) const {
+    const bool cut = input_.shortRead || (readingBoxes && input_.pastEnd);
+    const std::string why = std::string(kName) + " data: " + (error.message && *error.message ? error.message : "unreadable");
+    if (error.subcode == heif_suberror_End_of_data || (cut && error.code != heif_error_Memory_allocation_error)) return fail(Status::Truncated, std::string("truncated ") + kName + " data");
+    if (error.subcode == heif_suberror_Security_limit_exceeded) {
+        return fail(Status::TooLarge, std::string(kName) + " image is larger than the limits allow: " + (error.message ? error.message : ""));
+    }
+    switch (error.code) {
+        case heif_error_Memory_allocation_error: return fail(Status::OutOfMemory, "not enough memory to decode the image");
+        case heif_error_Unsupported_feature:
+        case heif_error_Unsupported_filetype: return fail(Status::Unsupported, why);
+        default: return fail(Status::Corrupt, why);
+    }
+}
+
+// Hands the decoded frame's rows on; the frame is the picture as it is to be shown.
+Outcome HeifReader::emit(const heif_image& image, bool alpha, bool premultiplied, RowSink& sink, const Limits& limits) const {
+    const int width = heif_image_get_width(&image, heif_channel_interleaved);
+    const int height = heif_image_get_height(&image, heif_channel_interleaved);
+    if (auto size = checkDimensions(width, height, limits, kName); !size.ok()) return size;
+    int stride = 0;
+    const std::uint8_t* pixels = heif_image_get_plane_readonly(&image, heif_channel_interleaved, &stride);
+    if (!pixels || stride < width * (alpha ? 4 : 3)) return fail(Status::Corrupt, std::string(kName) + " data: the decoded image has no pixels");
+    if (auto began = sink.begin(width, height); !began.ok()) return began;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = sink.row(y);
+        if (!out) return sink.error();
+        rgbToBgr(pixels + static_cast<std::ptrdiff_t>(y) * stride, alpha ? 4 : 3, out, static_cast<std::size_t>(width), premultiplied);
+    }
+    return {};
+}
+
+Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
+    // Once for the process: it registers the codecs libheif was built with.
+    static const bool started = heif_init(nullptr).code == heif_error_Ok;
+    if (!started) return fail(Status::Unsupported, "the HEIF library cannot start its decoders");
+    Owned<heif_context> context(heif_context_alloc());
+    if (!context) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
+    // A grid's own size is known only to libheif, which would put its tiles together before we see it;
+    // its one limit is on a side, so it gets the side of the largest square the pixel limit takes
+    // (20 000 by default). Our own checks, with their words, still judge the primary image's size.
+    const auto squareSide = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limits.maxPixels)));
+    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(std::clamp<std::int64_t>(squareSide, 1, INT32_MAX)));
+    if (!heifPartsAreImages(*input_.source)) {
+        return fail(Status::Corrupt, std::string(kName) + " data: an image is made of an item that is not an image");
+    }
+    if (heif_error e = heif_context_read_from_reader(context.get(), &kReader, &input_, nullptr); e.code != heif_error_Ok) {
+        return failure(e, true);
+    }
+    heif_image_handle* primary = nullptr;
+    if (heif_error e = heif_context_get_primary_image_handle(context.get(), &primary); e.code != heif_error_Ok) return failure(e);
+    Owned<heif_image_handle> handle(primary);
+    // The size after the transforms; checked again on the frame itself, which is what counts.
+    if (auto size = checkDimensions(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), limits, kName);
+        !size.ok()) {
+        return size;
+    }
+    const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+    Owned<heif_decoding_options> options(heif_decoding_options_alloc());
+    if (!options) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
+    options->convert_hdr_to_8bit = 1;
+    heif_image* decoded = nullptr;
+    if (heif_error e = heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+                                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+        e.code != heif_error_Ok) {
+        return failure(e);
+    }
+    Owned<heif_image> image(decoded);
+    return emit(*image, alpha, heif_image_handle_is_premultiplied_alpha(primary) != 0, sink, limits);
+}
+
+}  // namespace
+
+Outcome decodeHeif(ByteSource& source, RowSink& sink, const Limits& limits) {
+    HeifReader reader(source);
+    return reader.decode(sink, limits);
+}
+
+}  // namespace imaging

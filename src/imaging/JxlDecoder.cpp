@@ -1,0 +1,228 @@
+// JPEG XL through libjxl, fed from the file a block at a time. Its image-out callback hands pieces of
+// rows, from several threads and a group of 256 rows at a time rather than in order; RowAssembler
+// keeps the rows still being filled and passes each on, in order, as soon as it is whole. libjxl turns
+// the picture upright, reduces deep and HDR samples to 8 bits, and gives an animation's first frame
+// whole; alpha comes straight and is composited here.
+
+#include <jxl/decode.h>
+#include <jxl/encode.h>
+#include <jxl/thread_parallel_runner.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "imaging/Decoders.h"
+#include "imaging/PixelRows.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr std::size_t kBlock = 256 * 1024;
+
+// Refuses any one allocation beyond the limit, so that a hostile header cannot claim gigabytes.
+struct CappedMemory {
+    std::size_t cap = 0;
+    bool refused = false;
+
+    static void* allocate(void* opaque, std::size_t size) {
+        auto& self = *static_cast<CappedMemory*>(opaque);
+        if (size > self.cap) {
+            self.refused = true;
+            return nullptr;
+        }
+        return std::malloc(size);
+    }
+    static void release(void*, void* address) { std::free(address); }
+};
+
+class RowAssembler {
+public:
+    RowAssembler(RowSink& sink, int width, int height, int channels)
+        : sink_(sink), width_(width), channels_(channels), rows_(static_cast<std::size_t>(height)),
+          filled_(static_cast<std::size_t>(height), 0) {}
+
+    static void put(void* opaque, std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
+        static_cast<RowAssembler*>(opaque)->place(x, y, count, static_cast<const std::uint8_t*>(pixels));
+    }
+
+    /// Hands on the rows no piece reached (black), in order. Their error, if the sink failed.
+    Outcome finish() {
+        const std::lock_guard lock(mutex_);
+        while (error_.ok() && next_ < static_cast<int>(rows_.size())) handOn();
+        return error_;
+    }
+
+private:
+    void place(std::size_t x, std::size_t y, std::size_t count, const std::uint8_t* pixels) {
+        const std::lock_guard lock(mutex_);
+        if (!error_.ok() || y >= rows_.size() || x + count > static_cast<std::size_t>(width_)) return;
+        std::vector<std::uint8_t>& row = rows_[y];
+        if (row.empty()) {
+            if (!spare_.empty()) {
+                row.swap(spare_.back());
+                spare_.pop_back();
+            }
+            row.assign(static_cast<std::size_t>(width_) * 3, 0);
+        }
+        rgbToBgr(pixels, channels_, row.data() + x * 3, count);
+        filled_[y] += count;
+        while (error_.ok() && next_ < static_cast<int>(rows_.size()) && filled_[static_cast<std::size_t>(next_)] >= static_cast<std::size_t>(width_)) {
+            handOn();
+        }
+    }
+
+    void handOn() {
+        std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(next_)];
+        std::uint8_t* out = sink_.row(next_);
+        if (!out) {
+            error_ = sink_.error();
+            return;
+        }
+        if (!row.empty()) {
+            std::memcpy(out, row.data(), row.size());
+            spare_.push_back(std::move(row));
+            row = {};
+        }
+        ++next_;
+    }
+
+    RowSink& sink_;
+    int width_;
+    int channels_;
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> rows_;  // rows being filled; empty once handed on
+    std::vector<std::size_t> filled_;               // pixels placed in each row
+    std::vector<std::vector<std::uint8_t>> spare_;  // buffers of rows handed on, for reuse
+    int next_ = 0;
+    Outcome error_;
+};
+
+class JxlReader {
+public:
+    JxlReader(ByteSource& source, const Limits& limits) : source_(source), limits_(limits) {
+        memory_.cap = limits.maxLibraryAlloc;
+        const JxlMemoryManager manager{&memory_, CappedMemory::allocate, CappedMemory::release};
+        decoder_ = JxlDecoderCreate(&manager);
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
+        runner_ = JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+#endif
+    }
+    ~JxlReader() {
+        if (decoder_) JxlDecoderDestroy(decoder_);
+        if (runner_) JxlThreadParallelRunnerDestroy(runner_);
+    }
+    JxlReader(const JxlReader&) = delete;
+    JxlReader& operator=(const JxlReader&) = delete;
+
+    Outcome decode(RowSink& sink);
+
+private:
+    Outcome start();
+    Outcome moreInput();
+    Outcome onBasicInfo();
+    Outcome onColourEncoding();
+    Outcome onNeedOutput(RowSink& sink);
+    Outcome damaged() const {
+        if (memory_.refused) return fail(Status::TooLarge, "JPEG XL image needs more memory at once than the limit allows");
+        return fail(Status::Corrupt, "JPEG XL data: the image data is damaged");
+    }
+
+    ByteSource& source_;
+    const Limits& limits_;
+    CappedMemory memory_;
+    JxlDecoder* decoder_ = nullptr;
+    void* runner_ = nullptr;
+    std::vector<std::uint8_t> input_;
+    std::size_t held_ = 0;  // bytes of input_ the decoder has been given
+    JxlBasicInfo info_{};
+    std::unique_ptr<RowAssembler> rows_;
+};
+
+Outcome JxlReader::start() {
+    if (!decoder_) return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
+    if (JxlDecoderSubscribeEvents(decoder_, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        (runner_ && JxlDecoderSetParallelRunner(decoder_, JxlThreadParallelRunner, runner_) != JXL_DEC_SUCCESS)) {
+        return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
+    }
+    input_.resize(kBlock);
+    return {};
+}
+
+// Keeps what the decoder has not used yet and adds the next block of the file after it.
+Outcome JxlReader::moreInput() {
+    const std::size_t unused = held_ ? JxlDecoderReleaseInput(decoder_) : 0;
+    std::memmove(input_.data(), input_.data() + (held_ - unused), unused);
+    if (unused == input_.size()) input_.resize(input_.size() * 2);  // it needs more at once than a block
+    const std::size_t got = source_.read(input_.data() + unused, input_.size() - unused);
+    if (got == 0) {
+        if (source_.failed()) return fail(Status::CannotOpen, "cannot read the JPEG XL file");
+        return fail(Status::Truncated, "truncated JPEG XL data");
+    }
+    held_ = unused + got;
+    // The input is never closed: a file that ends too soon then asks for more, and is called truncated.
+    if (JxlDecoderSetInput(decoder_, input_.data(), held_) != JXL_DEC_SUCCESS) return damaged();
+    return {};
+}
+
+Outcome JxlReader::onBasicInfo() {
+    if (JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
+    // libjxl turns the picture itself, and gives the sizes (and orientation 1) of the picture turned.
+    if (auto size = checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL"); !size.ok()) return size;
+    if (info_.alpha_premultiplied && JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS) return damaged();
+    return {};
+}
+
+// Pictures stored in the codec's own colour space come out as sRGB, not the linear light libjxl
+// would otherwise pick for those with an ICC profile.
+Outcome JxlReader::onColourEncoding() {
+    if (info_.uses_original_profile) return {};
+    JxlColorEncoding srgb;
+    JxlColorEncodingSetToSRGB(&srgb, info_.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+    if (JxlDecoderSetPreferredColorProfile(decoder_, &srgb) != JXL_DEC_SUCCESS) return damaged();
+    return {};
+}
+
+Outcome JxlReader::onNeedOutput(RowSink& sink) {
+    const int channels = info_.alpha_bits > 0 ? 4 : 3;
+    const JxlPixelFormat format{static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    const int width = static_cast<int>(info_.xsize);
+    const int height = static_cast<int>(info_.ysize);
+    if (auto began = sink.begin(width, height); !began.ok()) return began;
+    rows_ = std::make_unique<RowAssembler>(sink, width, height, channels);
+    if (JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
+        return fail(Status::Unsupported, "JPEG XL image has a pixel layout we do not read");
+    }
+    return {};
+}
+
+Outcome JxlReader::decode(RowSink& sink) {
+    if (auto started = start(); !started.ok()) return started;
+    for (;;) {
+        Outcome step;
+        switch (JxlDecoderProcessInput(decoder_)) {
+            case JXL_DEC_NEED_MORE_INPUT: step = moreInput(); break;
+            case JXL_DEC_BASIC_INFO: step = onBasicInfo(); break;
+            case JXL_DEC_COLOR_ENCODING: step = onColourEncoding(); break;
+            case JXL_DEC_NEED_IMAGE_OUT_BUFFER: step = onNeedOutput(sink); break;
+            case JXL_DEC_FULL_IMAGE:  // the first frame is the picture; the rest of an animation stays unread
+                return rows_ ? rows_->finish() : damaged();
+            case JXL_DEC_SUCCESS: return fail(Status::Corrupt, "JPEG XL data: the file holds no image");
+            default: return damaged();
+        }
+        if (!step.ok()) return step;
+    }
+}
+
+}  // namespace
+
+Outcome decodeJxl(ByteSource& source, RowSink& sink, const Limits& limits) {
+    JxlReader reader(source, limits);
+    return reader.decode(sink);
+}
+
+}  // namespace imaging

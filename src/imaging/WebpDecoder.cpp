@@ -1,0 +1,174 @@
+// WebP through libwebp. A still picture goes through the incremental decoder, fed from the file a
+// block at a time, and each row it finishes is handed on at once. An animation shows its first
+// frame, placed on its canvas; what the frame leaves uncovered is transparent, so black. An EXIF
+// chunk's orientation, which libwebp leaves alone, turns the picture upright.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "imaging/Bytes.h"
+#include "imaging/Decoders.h"
+#include "imaging/Exif.h"
+#include "imaging/Orientation.h"
+#include "imaging/PixelRows.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kExifBytes = 64 * 1024;  // the orientation sits in the first directory
+
+Outcome statusFailure(VP8StatusCode status) {
+    switch (status) {
+        case VP8_STATUS_OUT_OF_MEMORY: return fail(Status::OutOfMemory, "not enough memory to decode the WebP image");
+        case VP8_STATUS_UNSUPPORTED_FEATURE: return fail(Status::Unsupported, "WebP image uses a feature we do not read");
+        case VP8_STATUS_NOT_ENOUGH_DATA:
+        case VP8_STATUS_SUSPENDED: return fail(Status::Truncated, "truncated WebP data");
+        default: return fail(Status::Corrupt, "WebP data: the image data is damaged");
+    }
+}
+
+// The orientation an EXIF chunk gives, found by walking the RIFF chunks; 1 without one. The walk
+// stops quietly at anything odd: the image decoder judges the file.
+int exifOrientationOf(ByteSource& source) {
+    std::uint8_t header[8];
+    std::uint64_t at = 12;
+    while (source.seek(at) && source.readExact(header, sizeof header)) {
+        const std::uint32_t size = le32(header + 4);
+        if (std::memcmp(header, "EXIF", 4) == 0) {
+            // The chunk holds a TIFF structure; some writers put JPEG's "Exif\0\0" before it.
+            std::vector<std::uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
+            const std::size_t take = std::min<std::size_t>(size, kExifBytes);
+            payload.resize(6 + take);
+            const std::size_t got = source.read(payload.data() + 6, take);
+            payload.resize(6 + got);
+            if (got >= 6 && std::memcmp(payload.data() + 6, "Exif\0\0", 6) == 0) payload.erase(payload.begin(), payload.begin() + 6);
+            return exifOrientation(payload);
+        }
+        at += 8 + std::uint64_t{size} + (size & 1);
+    }
+    return 1;
+}
+
+struct IdecDeleter {
+    void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
+};
+
+// The picture libwebp decodes into belongs to the config, not to the decoder: it is freed here, after
+// the decoder that writes into it.
+struct OutputOf {
+    WebPDecoderConfig& config;
+    ~OutputOf() { WebPFreeDecBuffer(&config.output); }
+};
+
+// Feeds the file to the incremental decoder a block at a time (it keeps only what it still needs) and
+// hands on each row as soon as it is done. The loop filter runs on a thread of its own.
+Outcome decodeStill(ByteSource& source, RowSink& sink, int width, int height, bool alpha) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return fail(Status::Unsupported, "this libwebp does not match the one we were built with");
+    config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    config.options.use_threads = 1;
+    const OutputOf output{config};
+    std::unique_ptr<WebPIDecoder, IdecDeleter> idec(WebPIDecode(nullptr, 0, &config));
+    if (!idec) return fail(Status::OutOfMemory, "cannot start the WebP decoder");
+    if (auto began = sink.begin(width, height); !began.ok()) return began;
+    std::vector<std::uint8_t> block(kBlock);
+    int done = 0;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    while (status == VP8_STATUS_SUSPENDED) {
+        const std::size_t got = source.read(block.data(), block.size());
+        if (got == 0) return source.failed() ? fail(Status::CannotOpen, "cannot read the WebP file") : statusFailure(status);
+        status = WebPIAppend(idec.get(), block.data(), got);
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) return statusFailure(status);
+        int lastY = 0, w = 0, h = 0, stride = 0;
+        const std::uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);
+        if (!rows) continue;  // the headers are still coming
+        if (w != width || h != height) return fail(Status::Corrupt, "WebP data: the image's size contradicts its header");
+        for (; done < lastY; ++done) {
+            std::uint8_t* out = sink.row(done);
+            if (!out) return sink.error();
+            rgbToBgr(rows + static_cast<std::ptrdiff_t>(done) * stride, alpha ? 4 : 3, out, static_cast<std::size_t>(width));
+        }
+    }
+    if (done < height) return fail(Status::Truncated, "truncated WebP data");
+    return {};
+}
+
+struct DemuxDeleter {
+    void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
+};
+
+// An animation's first frame. The demuxer needs the whole file; one decoded frame is held.
+Outcome decodeFirstFrame(ByteSource& source, RowSink& sink, int width, int height) {
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(source.size()));
+    if (!source.seek(0) || !source.readExact(file.data(), file.size())) {
+        return fail(source.failed() ? Status::CannotOpen : Status::Truncated, "cannot read the WebP file");
+    }
+    const WebPData data{file.data(), file.size()};
+    std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemux(&data));
+    if (!demux) return fail(Status::Corrupt, "WebP data: the animation's chunks are damaged or cut short");
+    WebPIterator frame;
+    if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) return fail(Status::Corrupt, "WebP data: the animation has no frame");
+    const int x = frame.x_offset, y = frame.y_offset, w = frame.width, h = frame.height;
+    const bool alpha = frame.has_alpha != 0;
+    WebPDecoderConfig config;
+    WebPInitDecoderConfig(&config);
+    config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    const OutputOf output{config};
+    const VP8StatusCode status = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
+    WebPDemuxReleaseIterator(&frame);
+    if (status != VP8_STATUS_OK) return statusFailure(status);
+    const WebPRGBABuffer& rgba = config.output.u.RGBA;
+    Outcome result;
+    if (x < 0 || y < 0 || x + w > width || y + h > height || config.output.width != w || config.output.height != h) {
+        result = fail(Status::Corrupt, "WebP data: the first frame lies outside the canvas");
+    } else {
+        result = sink.begin(width, height);
+    }
+    for (int row = 0; result.ok() && row < h; ++row) {
+        std::uint8_t* out = sink.row(y + row);
+        if (!out) {
+            result = sink.error();
+            break;
+        }
+        rgbToBgr(rgba.rgba + static_cast<std::ptrdiff_t>(row) * rgba.stride, alpha ? 4 : 3, out + static_cast<std::size_t>(x) * 3,
+                 static_cast<std::size_t>(w));
+    }
+    return result;
+}
+
+// The features need the chunks up to the image's own header, which a colour profile can push far in.
+VP8StatusCode readFeatures(ByteSource& source, WebPBitstreamFeatures& features) {
+    std::vector<std::uint8_t> head;
+    VP8StatusCode status = VP8_STATUS_NOT_ENOUGH_DATA;
+    for (std::size_t want = 4096; status == VP8_STATUS_NOT_ENOUGH_DATA && head.size() < source.size(); want *= 4) {
+        const std::size_t had = head.size();
+        head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(want, source.size())));
+        head.resize(had + source.read(head.data() + had, head.size() - had));
+        if (head.size() == had) break;  // a read error; the decoder reports it
+        status = WebPGetFeatures(head.data(), head.size(), &features);
+    }
+    return status;
+}
+
+}  // namespace
+
+Outcome decodeWebp(ByteSource& source, RowSink& sink, const Limits& limits) {
+    WebPBitstreamFeatures features;
+    if (const VP8StatusCode status = readFeatures(source, features); status != VP8_STATUS_OK) return statusFailure(status);
+    if (auto size = checkDimensions(features.width, features.height, limits, "WebP"); !size.ok()) return size;
+    const int orientation = exifOrientationOf(source);
+    if (!source.seek(0)) return fail(Status::CannotOpen, "cannot read the WebP file");
+    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) {
+        if (features.has_animation) return decodeFirstFrame(source, upright, features.width, features.height);
+        return decodeStill(source, upright, features.width, features.height, features.has_alpha != 0);
+    });
+}
+
+}  // namespace imaging
