@@ -1,5 +1,6 @@
 #include "app/InfoOptions.h"
 #include "app/Wallpaper.h"
+#include "base/Memory.h"
 #include "desktop/DesktopWallpaper.h"
 #include "trevanic/BuildInfo.h"
 
@@ -41,6 +42,7 @@ void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::returnLargeBuffersToTheSystem();
     if (const auto status = app::answerInfoOption(argc, argv, stdout)) return *status;
     if (graphicalSessionMissing()) return 1;
     const QtMessageHandler previous = qInstallMessageHandler(refuseUnreachableDisplay);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Command.h"
+#include "base/Memory.h"
 #include "trevanic/BuildInfo.h"
 
 namespace {
@@ -36,6 +37,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::returnLargeBuffersToTheSystem();
     if (argc < 2) return usage();
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h") {
