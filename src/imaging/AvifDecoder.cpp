@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/CodecLibrary.h"
 #include "imaging/Decoders.h"
 #include "imaging/Orientation.h"
 #include "imaging/PixelRows.h"
@@ -23,6 +24,21 @@ namespace imaging {
 namespace {
 
 constexpr std::uint32_t kBandRows = 64;  // even, as subsampled chroma needs
+
+// The functions of libavif this decoder calls, loaded with the library at the first AVIF picture.
+#define AVIF_FUNCTIONS(X) X(avifResultToString) X(avifCropRectConvertCleanApertureBox) X(avifImageDestroy) \
+    X(avifRGBImageSetDefaults) X(avifRGBImagePixelSize) X(avifImageCreateEmpty) X(avifImageSetViewRect) \
+    X(avifImageYUVToRGB) X(avifDecoderDestroy) X(avifDecoderCreate) X(avifDecoderSetIO) X(avifDecoderParse) \
+    X(avifDecoderNextImage)
+struct Avif {
+    AVIF_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
+};
+
+base::Result<const Avif*, Status> libavif() {
+    static const auto loaded =
+        loadCodec<Avif>(TREVANIC_AVIF_SONAME, "AVIF", [](CodecLibrary& lib, Avif& api) { AVIF_FUNCTIONS(TREVANIC_CODEC_BIND) });
+    return loaded;
+}
 
 // libavif reads the file through the source; each read's bytes stay valid until the next one.
 struct SourceIo {
@@ -45,15 +61,15 @@ struct SourceIo {
     }
 };
 
-Outcome failure(avifResult result, const avifDecoder& decoder, const SourceIo& io) {
+Outcome failure(const Avif& api, avifResult result, const avifDecoder& decoder, const SourceIo& io) {
     if (io.pastEnd && result != AVIF_RESULT_OUT_OF_MEMORY) return fail(Status::Truncated, "truncated AVIF data");
     switch (result) {
         case AVIF_RESULT_TRUNCATED_DATA: return fail(Status::Truncated, "truncated AVIF data");
         case AVIF_RESULT_OUT_OF_MEMORY: return fail(Status::OutOfMemory, "not enough memory to decode the image");
         case AVIF_RESULT_NO_CODEC_AVAILABLE:
-        case AVIF_RESULT_NOT_IMPLEMENTED: return fail(Status::Unsupported, std::string("AVIF image is not supported: ") + avifResultToString(result));
+        case AVIF_RESULT_NOT_IMPLEMENTED: return fail(Status::Unsupported, std::string("AVIF image is not supported: ") + api.avifResultToString(result));
         default: {
-            const char* why = decoder.diag.error[0] ? decoder.diag.error : avifResultToString(result);
+            const char* why = decoder.diag.error[0] ? decoder.diag.error : api.avifResultToString(result);
             return fail(Status::Corrupt, std::string("AVIF data: ") + why);
         }
     }
@@ -72,38 +88,39 @@ int orientationOf(const avifImage& image) {
 }
 
 // The part of the frame the clean aperture keeps; the whole frame without one.
-Outcome cropOf(avifImage& image, avifDiagnostics& diag, avifCropRect& crop) {
+Outcome cropOf(const Avif& api, avifImage& image, avifDiagnostics& diag, avifCropRect& crop) {
     crop = {0, 0, image.width, image.height};
     if ((image.transformFlags & AVIF_TRANSFORM_CLAP) == 0) return {};
-    if (!avifCropRectConvertCleanApertureBox(&crop, &image.clap, image.width, image.height, image.yuvFormat, &diag)) {
+    if (!api.avifCropRectConvertCleanApertureBox(&crop, &image.clap, image.width, image.height, image.yuvFormat, &diag)) {
         return fail(Status::Corrupt, "AVIF data: the clean aperture lies outside the image");
     }
     return {};
 }
 
 struct ImageDeleter {
-    void operator()(avifImage* image) const { avifImageDestroy(image); }
+    const Avif* api = nullptr;
+    void operator()(avifImage* image) const { api->avifImageDestroy(image); }
 };
 
 // Converts the cropped frame to RGB a band at a time and hands its rows on.
-Outcome emitRows(avifImage& frame, const avifCropRect& crop, RowSink& sink) {
+Outcome emitRows(const Avif& api, avifImage& frame, const avifCropRect& crop, RowSink& sink) {
     const bool alpha = frame.alphaPlane != nullptr;
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, &frame);
+    api.avifRGBImageSetDefaults(&rgb, &frame);
     rgb.format = alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_BGR;
     rgb.depth = 8;
     rgb.alphaPremultiplied = AVIF_FALSE;
     rgb.width = crop.width;
-    rgb.rowBytes = crop.width * avifRGBImagePixelSize(&rgb);
+    rgb.rowBytes = crop.width * api.avifRGBImagePixelSize(&rgb);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(rgb.rowBytes) * kBandRows);
     rgb.pixels = band.data();
-    std::unique_ptr<avifImage, ImageDeleter> view(avifImageCreateEmpty());
+    std::unique_ptr<avifImage, ImageDeleter> view(api.avifImageCreateEmpty(), ImageDeleter{&api});
     if (!view) return fail(Status::OutOfMemory, "not enough memory to decode the image");
     if (auto began = sink.begin(static_cast<int>(crop.width), static_cast<int>(crop.height)); !began.ok()) return began;
     for (std::uint32_t top = 0; top < crop.height; top += kBandRows) {
         const avifCropRect part{crop.x, crop.y + top, crop.width, std::min(kBandRows, crop.height - top)};
         rgb.height = part.height;
-        if (avifImageSetViewRect(view.get(), &frame, &part) != AVIF_RESULT_OK || avifImageYUVToRGB(view.get(), &rgb) != AVIF_RESULT_OK) {
+        if (api.avifImageSetViewRect(view.get(), &frame, &part) != AVIF_RESULT_OK || api.avifImageYUVToRGB(view.get(), &rgb) != AVIF_RESULT_OK) {
             return fail(Status::Corrupt, "AVIF data: the decoded image cannot be turned into RGB");
         }
         for (std::uint32_t r = 0; r < part.height; ++r) {
@@ -121,13 +138,17 @@ Outcome emitRows(avifImage& frame, const avifCropRect& crop, RowSink& sink) {
 }
 
 struct DecoderDeleter {
-    void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+    const Avif* api = nullptr;
+    void operator()(avifDecoder* decoder) const { api->avifDecoderDestroy(decoder); }
 };
 
 }  // namespace
 
 Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
-    std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
+    const auto library = libavif();
+    if (!library.ok()) return library.failure();
+    const Avif& api = *library.value();
+    std::unique_ptr<avifDecoder, DecoderDeleter> decoder(api.avifDecoderCreate(), DecoderDeleter{&api});
     if (!decoder) return fail(Status::OutOfMemory, "cannot start the AVIF decoder");
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
     decoder->maxThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -142,22 +163,22 @@ Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
     io.source = &source;
     io.io.read = SourceIo::read;
     io.io.sizeHint = source.size();
-    avifDecoderSetIO(decoder.get(), &io.io);  // no destroy function: the decoder leaves `io` to us
+    api.avifDecoderSetIO(decoder.get(), &io.io);  // no destroy function: the decoder leaves `io` to us
 
     avifCropRect crop;
     // The size the headers give is checked before anything is decoded; the decoded frame's, which
     // is what counts, after.
     const auto checkSize = [&]() -> Outcome {
-        if (auto cropped = cropOf(*decoder->image, decoder->diag, crop); !cropped.ok()) return cropped;
+        if (auto cropped = cropOf(api, *decoder->image, decoder->diag, crop); !cropped.ok()) return cropped;
         return checkDimensions(crop.width, crop.height, limits, "AVIF");
     };
-    if (avifResult r = avifDecoderParse(decoder.get()); r != AVIF_RESULT_OK) return failure(r, *decoder, io);
+    if (avifResult r = api.avifDecoderParse(decoder.get()); r != AVIF_RESULT_OK) return failure(api, r, *decoder, io);
     if (auto size = checkSize(); !size.ok()) return size;
-    if (avifResult r = avifDecoderNextImage(decoder.get()); r != AVIF_RESULT_OK) return failure(r, *decoder, io);
+    if (avifResult r = api.avifDecoderNextImage(decoder.get()); r != AVIF_RESULT_OK) return failure(api, r, *decoder, io);
     if (auto size = checkSize(); !size.ok()) return size;
     avifImage& frame = *decoder->image;
     const int orientation = orientationOf(frame);
-    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) { return emitRows(frame, crop, upright); });
+    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) { return emitRows(api, frame, crop, upright); });
 }
 
 }  // namespace imaging

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/CodecLibrary.h"
 #include "imaging/Decoders.h"
 #include "imaging/HeifItems.h"
 #include "imaging/PixelRows.h"
@@ -20,6 +21,27 @@ namespace imaging {
 namespace {
 
 constexpr const char* kName = "HEIF";
+
+// The functions of libheif this decoder calls, loaded with the library at the first HEIF picture.
+#define HEIF_FUNCTIONS(X) X(heif_init) X(heif_context_alloc) X(heif_context_free) \
+    X(heif_context_set_maximum_image_size_limit) X(heif_context_read_from_reader) \
+    X(heif_context_get_primary_image_handle) X(heif_image_handle_release) X(heif_image_handle_get_width) \
+    X(heif_image_handle_get_height) X(heif_image_handle_has_alpha_channel) \
+    X(heif_image_handle_is_premultiplied_alpha) X(heif_decoding_options_alloc) X(heif_decoding_options_free) \
+    X(heif_decode_image) X(heif_image_release) X(heif_image_get_width) X(heif_image_get_height) \
+    X(heif_image_get_plane_readonly)
+struct Heif {
+    HEIF_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
+    bool started = false;  // heif_init registered the codecs libheif was built with
+};
+
+base::Result<const Heif*, Status> libheif() {
+    static const auto loaded = loadCodec<Heif>(TREVANIC_HEIF_SONAME, "HEIF", [](CodecLibrary& lib, Heif& api) {
+        HEIF_FUNCTIONS(TREVANIC_CODEC_BIND)
+        api.started = api.heif_init && api.heif_init(nullptr).code == heif_error_Ok;
+    });
+    return loaded;
+}
 
 // libheif reads the file through the source: boxes as it needs them, image data on demand.
 struct HeifInput {
@@ -47,17 +69,18 @@ heif_reader_grow_status waitFor(std::int64_t size, void* user) {
 const heif_reader kReader{1, position, readBytes, seekTo, waitFor};
 
 struct Deleter {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-    void operator()(heif_image* i) const { heif_image_release(i); }
-    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+    const Heif* api = nullptr;
+    void operator()(heif_context* c) const { api->heif_context_free(c); }
+    void operator()(heif_image_handle* h) const { api->heif_image_handle_release(h); }
+    void operator()(heif_image* i) const { api->heif_image_release(i); }
+    void operator()(heif_decoding_options* o) const { api->heif_decoding_options_free(o); }
 };
 template <typename T>
 using Owned = std::unique_ptr<T, Deleter>;
 
 class HeifReader {
 public:
-    explicit HeifReader(ByteSource& source) { input_.source = &source; }
+    HeifReader(const Heif& api, ByteSource& source) : api_(api) { input_.source = &source; }
 
     Outcome decode(RowSink& sink, const Limits& limits);
 
@@ -65,6 +88,7 @@ private:
     Outcome failure(const heif_error& error, bool readingBoxes = false) const;
     Outcome emit(const heif_image& image, bool alpha, bool premultiplied, RowSink& sink, const Limits& limits) const;
 
+    const Heif& api_;
     HeifInput input_;
 };
 
@@ -85,11 +109,11 @@ Outcome HeifReader::failure(const heif_error& error, bool readingBoxes) const {
 
 // Hands the decoded frame's rows on; the frame is the picture as it is to be shown.
 Outcome HeifReader::emit(const heif_image& image, bool alpha, bool premultiplied, RowSink& sink, const Limits& limits) const {
-    const int width = heif_image_get_width(&image, heif_channel_interleaved);
-    const int height = heif_image_get_height(&image, heif_channel_interleaved);
+    const int width = api_.heif_image_get_width(&image, heif_channel_interleaved);
+    const int height = api_.heif_image_get_height(&image, heif_channel_interleaved);
     if (auto size = checkDimensions(width, height, limits, kName); !size.ok()) return size;
     int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(&image, heif_channel_interleaved, &stride);
+    const std::uint8_t* pixels = api_.heif_image_get_plane_readonly(&image, heif_channel_interleaved, &stride);
     if (!pixels || stride < width * (alpha ? 4 : 3)) return fail(Status::Corrupt, std::string(kName) + " data: the decoded image has no pixels");
     if (auto began = sink.begin(width, height); !began.ok()) return began;
     for (int y = 0; y < height; ++y) {
@@ -101,48 +125,48 @@ Outcome HeifReader::emit(const heif_image& image, bool alpha, bool premultiplied
 }
 
 Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
-    // Once for the process: it registers the codecs libheif was built with.
-    static const bool started = heif_init(nullptr).code == heif_error_Ok;
-    if (!started) return fail(Status::Unsupported, "the HEIF library cannot start its decoders");
-    Owned<heif_context> context(heif_context_alloc());
+    if (!api_.started) return fail(Status::Unsupported, "the HEIF library cannot start its decoders");
+    Owned<heif_context> context(api_.heif_context_alloc(), Deleter{&api_});
     if (!context) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
     // A grid's own size is known only to libheif, which would put its tiles together before we see it;
     // its one limit is on a side, so it gets the side of the largest square the pixel limit takes
     // (20 000 by default). Our own checks, with their words, still judge the primary image's size.
     const auto squareSide = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limits.maxPixels)));
-    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(std::clamp<std::int64_t>(squareSide, 1, INT32_MAX)));
+    api_.heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(std::clamp<std::int64_t>(squareSide, 1, INT32_MAX)));
     if (!heifPartsAreImages(*input_.source)) {
         return fail(Status::Corrupt, std::string(kName) + " data: an image is made of an item that is not an image");
     }
-    if (heif_error e = heif_context_read_from_reader(context.get(), &kReader, &input_, nullptr); e.code != heif_error_Ok) {
+    if (heif_error e = api_.heif_context_read_from_reader(context.get(), &kReader, &input_, nullptr); e.code != heif_error_Ok) {
         return failure(e, true);
     }
     heif_image_handle* primary = nullptr;
-    if (heif_error e = heif_context_get_primary_image_handle(context.get(), &primary); e.code != heif_error_Ok) return failure(e);
-    Owned<heif_image_handle> handle(primary);
+    if (heif_error e = api_.heif_context_get_primary_image_handle(context.get(), &primary); e.code != heif_error_Ok) return failure(e);
+    Owned<heif_image_handle> handle(primary, Deleter{&api_});
     // The size after the transforms; checked again on the frame itself, which is what counts.
-    if (auto size = checkDimensions(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), limits, kName);
+    if (auto size = checkDimensions(api_.heif_image_handle_get_width(primary), api_.heif_image_handle_get_height(primary), limits, kName);
         !size.ok()) {
         return size;
     }
-    const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
-    Owned<heif_decoding_options> options(heif_decoding_options_alloc());
+    const bool alpha = api_.heif_image_handle_has_alpha_channel(primary) != 0;
+    Owned<heif_decoding_options> options(api_.heif_decoding_options_alloc(), Deleter{&api_});
     if (!options) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
-    if (heif_error e = heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+    if (heif_error e = api_.heif_decode_image(primary, &decoded, heif_colorspace_RGB,
                                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
         e.code != heif_error_Ok) {
         return failure(e);
     }
-    Owned<heif_image> image(decoded);
-    return emit(*image, alpha, heif_image_handle_is_premultiplied_alpha(primary) != 0, sink, limits);
+    Owned<heif_image> image(decoded, Deleter{&api_});
+    return emit(*image, alpha, api_.heif_image_handle_is_premultiplied_alpha(primary) != 0, sink, limits);
 }
 
 }  // namespace
 
 Outcome decodeHeif(ByteSource& source, RowSink& sink, const Limits& limits) {
-    HeifReader reader(source);
+    const auto heif = libheif();
+    if (!heif.ok()) return heif.failure();
+    HeifReader reader(*heif.value(), source);
     return reader.decode(sink, limits);
 }
 

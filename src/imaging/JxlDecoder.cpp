@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/CodecLibrary.h"
 #include "imaging/Decoders.h"
 #include "imaging/PixelRows.h"
 
@@ -23,6 +24,35 @@ namespace imaging {
 namespace {
 
 constexpr std::size_t kBlock = 256 * 1024;
+
+// The functions of libjxl and of its thread pool this decoder calls, loaded with the libraries at the
+// first JPEG XL picture.
+#define JXL_FUNCTIONS(X) X(JxlDecoderCreate) X(JxlDecoderDestroy) X(JxlDecoderSubscribeEvents) \
+    X(JxlDecoderSetParallelRunner) X(JxlDecoderReleaseInput) X(JxlDecoderSetInput) X(JxlDecoderGetBasicInfo) \
+    X(JxlDecoderSetUnpremultiplyAlpha) X(JxlColorEncodingSetToSRGB) X(JxlDecoderSetPreferredColorProfile) \
+    X(JxlDecoderSetImageOutCallback) X(JxlDecoderProcessInput)
+struct Jxl {
+    JXL_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
+};
+#define JXL_THREAD_FUNCTIONS(X) X(JxlThreadParallelRunnerCreate) X(JxlThreadParallelRunnerDestroy) \
+    X(JxlThreadParallelRunnerDefaultNumWorkerThreads) X(JxlThreadParallelRunner)
+struct JxlThreads {
+    JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
+};
+
+base::Result<const Jxl*, Status> libjxl() {
+    static const auto loaded =
+        loadCodec<Jxl>(TREVANIC_JXL_SONAME, "JPEG XL", [](CodecLibrary& lib, Jxl& api) { JXL_FUNCTIONS(TREVANIC_CODEC_BIND) });
+    return loaded;
+}
+
+base::Result<const JxlThreads*, Status> libjxlThreads() {
+    static const auto loaded = loadCodec<JxlThreads>(TREVANIC_JXL_THREADS_SONAME, "JPEG XL", [](CodecLibrary& lib, JxlThreads& api) {
+        JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_BIND)
+    });
+    return loaded;
+}
+
 
 // Refuses any one allocation beyond the limit, so that a hostile header cannot claim gigabytes.
 struct CappedMemory {
@@ -104,17 +134,18 @@ private:
 
 class JxlReader {
 public:
-    JxlReader(ByteSource& source, const Limits& limits) : source_(source), limits_(limits) {
+    JxlReader(const Jxl& jxl, const JxlThreads& threads, ByteSource& source, const Limits& limits)
+        : jxl_(jxl), threads_(threads), source_(source), limits_(limits) {
         memory_.cap = limits.maxLibraryAlloc;
         const JxlMemoryManager manager{&memory_, CappedMemory::allocate, CappedMemory::release};
-        decoder_ = JxlDecoderCreate(&manager);
+        decoder_ = jxl_.JxlDecoderCreate(&manager);
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
-        runner_ = JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+        runner_ = threads_.JxlThreadParallelRunnerCreate(nullptr, threads_.JxlThreadParallelRunnerDefaultNumWorkerThreads());
 #endif
     }
     ~JxlReader() {
-        if (decoder_) JxlDecoderDestroy(decoder_);
-        if (runner_) JxlThreadParallelRunnerDestroy(runner_);
+        if (decoder_) jxl_.JxlDecoderDestroy(decoder_);
+        if (runner_) threads_.JxlThreadParallelRunnerDestroy(runner_);
     }
     JxlReader(const JxlReader&) = delete;
     JxlReader& operator=(const JxlReader&) = delete;
@@ -132,6 +163,8 @@ private:
         return fail(Status::Corrupt, "JPEG XL data: the image data is damaged");
     }
 
+    const Jxl& jxl_;
+    const JxlThreads& threads_;
     ByteSource& source_;
     const Limits& limits_;
     CappedMemory memory_;
@@ -145,8 +178,8 @@ private:
 
 Outcome JxlReader::start() {
     if (!decoder_) return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
-    if (JxlDecoderSubscribeEvents(decoder_, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
-        (runner_ && JxlDecoderSetParallelRunner(decoder_, JxlThreadParallelRunner, runner_) != JXL_DEC_SUCCESS)) {
+    if (jxl_.JxlDecoderSubscribeEvents(decoder_, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        (runner_ && jxl_.JxlDecoderSetParallelRunner(decoder_, threads_.JxlThreadParallelRunner, runner_) != JXL_DEC_SUCCESS)) {
         return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
     }
     input_.resize(kBlock);
@@ -155,7 +188,7 @@ Outcome JxlReader::start() {
 
 // Keeps what the decoder has not used yet and adds the next block of the file after it.
 Outcome JxlReader::moreInput() {
-    const std::size_t unused = held_ ? JxlDecoderReleaseInput(decoder_) : 0;
+    const std::size_t unused = held_ ? jxl_.JxlDecoderReleaseInput(decoder_) : 0;
     std::memmove(input_.data(), input_.data() + (held_ - unused), unused);
     if (unused == input_.size()) input_.resize(input_.size() * 2);  // it needs more at once than a block
     const std::size_t got = source_.read(input_.data() + unused, input_.size() - unused);
@@ -165,15 +198,15 @@ Outcome JxlReader::moreInput() {
     }
     held_ = unused + got;
     // The input is never closed: a file that ends too soon then asks for more, and is called truncated.
-    if (JxlDecoderSetInput(decoder_, input_.data(), held_) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderSetInput(decoder_, input_.data(), held_) != JXL_DEC_SUCCESS) return damaged();
     return {};
 }
 
 Outcome JxlReader::onBasicInfo() {
-    if (JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
     // libjxl turns the picture itself, and gives the sizes (and orientation 1) of the picture turned.
     if (auto size = checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL"); !size.ok()) return size;
-    if (info_.alpha_premultiplied && JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS) return damaged();
+    if (info_.alpha_premultiplied && jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS) return damaged();
     return {};
 }
 
@@ -182,8 +215,8 @@ Outcome JxlReader::onBasicInfo() {
 Outcome JxlReader::onColourEncoding() {
     if (info_.uses_original_profile) return {};
     JxlColorEncoding srgb;
-    JxlColorEncodingSetToSRGB(&srgb, info_.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
-    if (JxlDecoderSetPreferredColorProfile(decoder_, &srgb) != JXL_DEC_SUCCESS) return damaged();
+    jxl_.JxlColorEncodingSetToSRGB(&srgb, info_.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+    if (jxl_.JxlDecoderSetPreferredColorProfile(decoder_, &srgb) != JXL_DEC_SUCCESS) return damaged();
     return {};
 }
 
@@ -194,7 +227,7 @@ Outcome JxlReader::onNeedOutput(RowSink& sink) {
     const int height = static_cast<int>(info_.ysize);
     if (auto began = sink.begin(width, height); !began.ok()) return began;
     rows_ = std::make_unique<RowAssembler>(sink, width, height, channels);
-    if (JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
+    if (jxl_.JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
         return fail(Status::Unsupported, "JPEG XL image has a pixel layout we do not read");
     }
     return {};
@@ -204,7 +237,7 @@ Outcome JxlReader::decode(RowSink& sink) {
     if (auto started = start(); !started.ok()) return started;
     for (;;) {
         Outcome step;
-        switch (JxlDecoderProcessInput(decoder_)) {
+        switch (jxl_.JxlDecoderProcessInput(decoder_)) {
             case JXL_DEC_NEED_MORE_INPUT: step = moreInput(); break;
             case JXL_DEC_BASIC_INFO: step = onBasicInfo(); break;
             case JXL_DEC_COLOR_ENCODING: step = onColourEncoding(); break;
@@ -221,7 +254,11 @@ Outcome JxlReader::decode(RowSink& sink) {
 }  // namespace
 
 Outcome decodeJxl(ByteSource& source, RowSink& sink, const Limits& limits) {
-    JxlReader reader(source, limits);
+    const auto jxl = libjxl();
+    if (!jxl.ok()) return jxl.failure();
+    const auto threads = libjxlThreads();
+    if (!threads.ok()) return threads.failure();
+    JxlReader reader(*jxl.value(), *threads.value(), source, limits);
     return reader.decode(sink);
 }
 

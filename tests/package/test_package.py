@@ -62,6 +62,18 @@ class PackageContents(unittest.TestCase):
         for test_only in ("xvfb", "libgtest", "python3", "imagemagick"):
             self.assertNotIn(test_only, depends)
 
+    def test_depends_on_the_codec_libraries_it_opens_at_run_time(self):
+        # They are named in the programs' read-only data, not in their dynamic section.
+        depends = run("dpkg-deb", "-f", DEB, "Depends").stdout
+        for program in ("trevanic", "trevanic-kit"):
+            data = run("readelf", "--string-dump=.rodata", self.path(f"/usr/bin/{program}")).stdout
+            sonames = sorted(set(re.findall(r"\b(lib[\w+-]+\.so\.[\d.]+)\b", data)))
+            self.assertTrue(any(s.startswith("libheif.so.") for s in sonames), sonames)
+            for soname in sonames:
+                owner = run("dpkg-query", "--search", f"*/{soname}").stdout.split(":")[0]
+                with self.subTest(program=program, soname=soname):
+                    self.assertRegex(depends, rf"(^|, ){re.escape(owner)}\b")
+
     def test_manual_pages_render_without_warnings(self):
         for page, commands in (("trevanic", ["-c", "--help", "--version"]),
                                ("trevanic-kit", ["convert", "apply", "set", "blank", "which", "--version"])):
@@ -132,6 +144,21 @@ class InstalledProgram(E2ETest):
             self.assertIn("Exec=/usr/bin/trevanic -c\n", f.read())
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_kit_reads_the_formats_whose_libraries_it_opens_when_needed(self):
+        folder = tempfile.mkdtemp(prefix="trevanic-codecs-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        picture = os.path.join(folder, "p.png")
+        subprocess.run(["convert", "-size", "24x16", "gradient:red-blue", picture], check=True)
+        for name, encode in (("p.heic", ["heif-enc", picture, "-o"]), ("p.avif", ["avifenc", picture]),
+                             ("p.jxl", ["cjxl", picture])):
+            with self.subTest(name):
+                made = os.path.join(folder, name)
+                subprocess.run(encode + [made], check=True, capture_output=True)
+                out = os.path.join(folder, name + ".bmp")
+                converted = run("/usr/bin/trevanic-kit", "convert", made, out)
+                self.assertEqual((converted.returncode, converted.stderr), (0, ""))
+                self.assertEqual(run("identify", "-format", "%wx%h", out).stdout, "24x16")
 
 
 if __name__ == "__main__":
