@@ -16,6 +16,7 @@
 #include "imaging/Exif.h"
 #include "imaging/Orientation.h"
 #include "imaging/PixelRows.h"
+#include "imaging/WebpYuv.h"
 
 namespace imaging {
 
@@ -68,11 +69,15 @@ struct OutputOf {
 };
 
 // Feeds the file to the incremental decoder a block at a time (it keeps only what it still needs) and
-// hands on each row as soon as it is done. The loop filter runs on a thread of its own.
-Outcome decodeStill(ByteSource& source, RowSink& sink, int width, int height, bool alpha) {
+// hands on each row as soon as it is done. The loop filter runs on a thread of its own. A lossy picture
+// without alpha is decoded as its YUV planes, half the size of RGB, and each row made RGB as it goes.
+Outcome decodeStill(ByteSource& source, RowSink& sink, const WebPBitstreamFeatures& features) {
+    const int width = features.width, height = features.height;
+    const bool alpha = features.has_alpha != 0;
+    const bool yuv = features.format == 1 && !alpha;
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return fail(Status::Unsupported, "this libwebp does not match the one we were built with");
-    config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
+    config.output.colorspace = yuv ? MODE_YUV : alpha ? MODE_RGBA : MODE_RGB;
     config.options.use_threads = 1;
     const OutputOf output{config};
     std::unique_ptr<WebPIDecoder, IdecDeleter> idec(WebPIDecode(nullptr, 0, &config));
@@ -86,14 +91,29 @@ Outcome decodeStill(ByteSource& source, RowSink& sink, int width, int height, bo
         if (got == 0) return source.failed() ? fail(Status::CannotOpen, "cannot read the WebP file") : statusFailure(status);
         status = WebPIAppend(idec.get(), block.data(), got);
         if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED) return statusFailure(status);
-        int lastY = 0, w = 0, h = 0, stride = 0;
-        const std::uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);
+        int lastY = 0, w = 0, h = 0;
+        YuvPlanes planes;
+        const std::uint8_t* rows = nullptr;
+        int stride = 0, uvStride = 0, alphaStride = 0;
+        if (yuv) {
+            std::uint8_t *u = nullptr, *v = nullptr, *a = nullptr;
+            rows = WebPIDecGetYUVA(idec.get(), &lastY, &u, &v, &a, &w, &h, &stride, &uvStride, &alphaStride);
+            planes = {rows, u, v, static_cast<std::size_t>(stride), static_cast<std::size_t>(uvStride), w, h};
+        } else {
+            rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);
+        }
         if (!rows) continue;  // the headers are still coming
         if (w != width || h != height) return fail(Status::Corrupt, "WebP data: the image's size contradicts its header");
-        for (; done < lastY; ++done) {
+        // A row made from YUV needs the chroma row below it, decoded with the next luma rows.
+        const int ready = yuv && lastY < height ? lastY - 1 : lastY;
+        for (; done < ready; ++done) {
             std::uint8_t* out = sink.row(done);
             if (!out) return sink.error();
-            rgbToBgr(rows + static_cast<std::ptrdiff_t>(done) * stride, alpha ? 4 : 3, out, static_cast<std::size_t>(width));
+            if (yuv) {
+                webpYuvRowToBgr(planes, done, out);
+            } else {
+                rgbToBgr(rows + static_cast<std::ptrdiff_t>(done) * stride, alpha ? 4 : 3, out, static_cast<std::size_t>(width));
+            }
         }
     }
     if (done < height) return fail(Status::Truncated, "truncated WebP data");
@@ -167,7 +187,7 @@ Outcome decodeWebp(ByteSource& source, RowSink& sink, const Limits& limits) {
     if (!source.seek(0)) return fail(Status::CannotOpen, "cannot read the WebP file");
     return decodeUpright(sink, orientation, limits, [&](RowSink& upright) {
         if (features.has_animation) return decodeFirstFrame(source, upright, features.width, features.height);
-        return decodeStill(source, upright, features.width, features.height, features.has_alpha != 0);
+        return decodeStill(source, upright, features);
     });
 }
 

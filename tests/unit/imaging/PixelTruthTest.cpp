@@ -139,6 +139,11 @@ const Case kCases[] = {
     // dav1d, libde265, libjxl) and differs only by rounding, except JPEG XL, whose own tool converts its
     // floating-point output to 8 bits another way: up to 12 levels apart, 2 on average.
     {"webp-lossy.webp", "photo.ppm", "cwebp -quiet -q 90 {src} -o {out}", "", 0, 0, "dwebp -quiet {out} -o {ref}"},
+    // Lossy WebP becomes RGB row by row from its YUV planes: even sides end on the chroma's edge, and a
+    // file larger than one read of the decoder's comes in pieces, each row made when the chroma below it is.
+    {"webp-lossy-even-streamed.webp", "photo.ppm",
+     "{m} -seed 3 -size 640x482 plasma:red-blue +noise Gaussian -depth 8 {out}.ppm && cwebp -quiet -q 90 {out}.ppm -o {out}", "", 0, 0,
+     "dwebp -quiet {out} -o {ref}"},
     {"webp-lossless.webp", "photo.ppm", "cwebp -quiet -lossless {src} -o {out}", "photo.ppm", 0, 0},
     {"webp-alpha.webp", "alpha.png", "cwebp -quiet -q 90 {src} -o {out}", "", 1, 0.5, "dwebp -quiet {out} -o {ref}"},
     {"webp-alpha-lossless.webp", "alpha.png", "cwebp -quiet -lossless -exact {src} -o {out}", "", 1, 0.5, "dwebp -quiet {out} -o {ref}"},
