@@ -66,7 +66,7 @@ class PackageContents(unittest.TestCase):
         # They are named in the programs' read-only data, not in their dynamic section.
         depends = run("dpkg-deb", "-f", DEB, "Depends").stdout
         for program in ("trevanic", "trevanic-kit"):
-            data = run("readelf", "--string-dump=.rodata", self.path(f"/usr/bin/{program}")).stdout
+            data = run("readelf", "--string-dump=.rodata", self.path(f"/usr/bin/{program}"), errors="replace").stdout
             sonames = sorted(set(re.findall(r"\b(lib[\w+-]+\.so\.[\d.]+)\b", data)))
             self.assertTrue(any(s.startswith("libheif.so.") for s in sonames), sonames)
             for soname in sonames:
