@@ -1,10 +1,10 @@
-#include "desktop/PictureScaler.h"
+#include "imaging/RowScaler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-namespace desktop {
+namespace imaging {
 namespace {
 
 constexpr int kBilinearOne = 256;
@@ -163,11 +163,4 @@ void RowScaler::pushGrowing(const std::uint8_t* bgr) {
     }
 }
 
-RgbImage scalePicture(const BgrView& picture, int width, int height) {
-    RgbImage result{width, height, PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
-    RowScaler scaler(picture.width, picture.height, width, height, [&result](int row) { return result.row(row); });
-    for (int y = 0; y < picture.height; ++y) scaler.push(picture.row(y));
-    return result;
-}
-
-}  // namespace desktop
+}  // namespace imaging

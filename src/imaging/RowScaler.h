@@ -3,14 +3,12 @@
 // screen pixel the mean of the source pixels it covers), bilinear where it grows.
 // Rows may arrive bottom-up, as a bitmap file holds them, so memory stays at a few rows.
 
-#include "desktop/RgbImage.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-namespace desktop {
+namespace imaging {
 
 /// The source pixels one output pixel (or row) is made of, along one axis.
 struct AxisTaps {
@@ -53,7 +51,4 @@ private:
     std::vector<std::uint32_t> previous_, current_;  // growing: the last two rows, resampled across
 };
 
-/// `picture` resized to `width` x `height` as RowScaler does it. Throws std::bad_alloc.
-RgbImage scalePicture(const BgrView& picture, int width, int height);
-
-}  // namespace desktop
+}  // namespace imaging
