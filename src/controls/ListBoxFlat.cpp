@@ -83,7 +83,8 @@ bool CListBoxFlat::dragEvent(QListWidget& list, QEvent& event) {
     const QEvent::Type type = event.type();
     if (!onDrop_ || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)) return false;
     auto& drop = static_cast<QDropEvent&>(event);
-    // The list's own drop handling would take the URIs as items of text: none of it runs.
+    // The list's own drop handling would take the URIs as items of text: none of it runs. Qt
+    // delivers no drag to a disabled list; the check says so here too.
     if (!list.isEnabled() || !holdsFiles(drop.mimeData())) {
         drop.ignore();
         return true;
