@@ -433,3 +433,16 @@ TEST(ImageList, TooltipShowsThePictureWithoutWaitingForIt) {
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().contains("File not found"); }, 10000))
         << QToolTip::text().toStdString();
 }
+
+TEST(ImageList, ADropThatDoesNotFitTheNameBufferIsRefusedAsInsertRefusesIt) {
+    testsupport::TempDir pics;
+    const std::string png = pngBytes(1, 1);
+    for (int i = 0; i < 520; ++i) writeFile(pics / (std::to_string(1000 + i) + std::string(190, 'p') + ".png"), png);
+    OpenDialog open;
+    open.fill({"a"}, 0);
+    ModalWatcher boxes;
+    EXPECT_TRUE(dropOnList(open.dlg, {pics.path()}));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
+    EXPECT_EQ(open.items(), Items{"a"}) << "nothing is added";
+}
