@@ -18,11 +18,11 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes, Durability durability) {
+Status writeAndFlush(Fd& fd, const std::string& path, std::string_view bytes, Durability durability, bool keepMode) {
     if (!writeAll(fd.get(), bytes)) return failFromErrno("cannot write " + path);
     // A replaced file keeps its mode; a new one has the usual 0666 less the umask.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && ::fchmod(fd.get(), st.st_mode & 07777) != 0)
+    if (keepMode && ::stat(path.c_str(), &st) == 0 && ::fchmod(fd.get(), st.st_mode & 07777) != 0)
         return failFromErrno("cannot set the permissions of " + path);
     if (durability == Durability::Flushed && ::fsync(fd.get()) != 0) return failFromErrno("cannot flush " + path);
     if (!fd.close()) return failFromErrno("cannot close " + path);
@@ -43,12 +43,13 @@ std::string writeTarget(const std::string& path) {
 
 }  // namespace
 
-Status writeFileAtomically(const std::string& linkOrFile, std::string_view bytes, Durability durability) {
+Status writeFileAtomically(const std::string& linkOrFile, std::string_view bytes, Durability durability,
+                           std::optional<mode_t> mode) {
     const std::string path = writeTarget(linkOrFile);
-    Result<TemporaryFile> temp = createTemporaryBeside(path);
+    Result<TemporaryFile> temp = createTemporaryBeside(path, mode.value_or(0666));
     if (!temp.ok()) return temp.failure();
 
-    Status written = writeAndFlush(temp->fd, path, bytes, durability);
+    Status written = writeAndFlush(temp->fd, path, bytes, durability, !mode);
     if (written.ok() && ::rename(temp->path.c_str(), path.c_str()) != 0) written = failFromErrno("cannot replace " + path);
     if (!written.ok()) {
         ::unlink(temp->path.c_str());

@@ -4,8 +4,10 @@
 
 #include "base/Result.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace base {
 
@@ -21,8 +23,10 @@ enum class Durability {
 
 /// Writes `bytes` to a temporary file beside `path` and renames it over `path`,
 /// flushed to disk as `durability` says; a symbolic link is followed, and the file it
-/// names is replaced. On failure `path` is left as it was and the reason is in words.
+/// names is replaced. The file gets `mode` less the umask; without one, a replaced file keeps
+/// its mode and a new one has 0666 less the umask. On failure `path` is left as it was and the
+/// reason is in words.
 Status writeFileAtomically(const std::string& path, std::string_view bytes,
-                           Durability durability = Durability::Flushed);
+                           Durability durability = Durability::Flushed, std::optional<mode_t> mode = std::nullopt);
 
 }  // namespace base

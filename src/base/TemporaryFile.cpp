@@ -35,7 +35,9 @@ Result<TemporaryFile> createTemporaryBeside(const std::string& path, mode_t mode
     std::string temp = nameBeside(path, "XXXXXX");
     Fd fd(::mkstemp(temp.data()));
     if (!fd) return failFromErrno("cannot create a file beside " + path);
-    if (::fchmod(fd.get(), lessUmask(mode)) != 0) {
+    // mkstemp already made it 0600 less the umask; reading the umask is not safe beside other
+    // threads, and a private file (a thumbnail written by a worker) needs no more.
+    if (mode != 0600 && ::fchmod(fd.get(), lessUmask(mode)) != 0) {
         Failure<int> failure = failFromErrno("cannot set the permissions of a file beside " + path);
         ::unlink(temp.c_str());
         return failure;

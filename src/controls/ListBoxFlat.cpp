@@ -1,8 +1,27 @@
 #include "controls/ListBoxFlat.h"
 
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace controls {
+namespace {
+
+// The path's bytes exactly as the URI encodes them, names that are not UTF-8 included.
+std::string localPath(const QUrl& url) {
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool holdsFiles(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return false;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) return true;
+    return false;
+}
+
+}  // namespace
 
 CListBoxFlat::CListBoxFlat() = default;
 
@@ -29,6 +48,7 @@ void CListBoxFlat::attach(QListWidget* list) {
     list->viewport()->setMouseTracking(true);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
+    if (onDrop_) acceptDroppedFiles(DropHandler(onDrop_));
     list->update();
 }
 
@@ -37,7 +57,7 @@ bool CListBoxFlat::eventFilter(QObject* watched, QEvent* event) {
     if (!list) return QObject::eventFilter(watched, event);
     if (watched == list->viewport()) {
         if (event->type() == QEvent::MouseMove) border_.observe(*list, *event);
-        return false;
+        return dragEvent(*list, *event);
     }
     if (watched != list) return false;
     if (event->type() == QEvent::Paint) {
@@ -48,6 +68,38 @@ bool CListBoxFlat::eventFilter(QObject* watched, QEvent* event) {
     }
     border_.observe(*list, *event);
     return false;
+}
+
+void CListBoxFlat::acceptDroppedFiles(DropHandler onDrop) {
+    onDrop_ = std::move(onDrop);
+    if (QListWidget* list = widget()) {
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+        list->setDragDropMode(QAbstractItemView::DropOnly);
+    }
+}
+
+bool CListBoxFlat::dragEvent(QListWidget& list, QEvent& event) {
+    const QEvent::Type type = event.type();
+    if (!onDrop_ || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)) return false;
+    auto& drop = static_cast<QDropEvent&>(event);
+    // The list's own drop handling would take the URIs as items of text: none of it runs. Qt
+    // delivers no drag to a disabled list; the check says so here too.
+    if (!list.isEnabled() || !holdsFiles(drop.mimeData())) {
+        drop.ignore();
+        return true;
+    }
+    drop.setDropAction(Qt::CopyAction);
+    drop.accept();
+    if (type != QEvent::Drop) return true;
+    std::vector<std::string> paths;
+    int others = 0;
+    for (const QUrl& url : drop.mimeData()->urls()) {
+        if (url.isLocalFile()) paths.push_back(localPath(url));
+        else ++others;
+    }
+    onDrop_(paths, others);
+    return true;
 }
 
 }  // namespace controls

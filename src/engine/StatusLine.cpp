@@ -14,18 +14,37 @@ std::string line(std::string_view head, std::string_view path, std::string_view 
     return out;
 }
 
+constexpr std::string_view kFileNotFound = "File not found";
+constexpr std::string_view kUnknownType = "Unknown image type";
+constexpr std::string_view kReadable =
+    "Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files";
+
+std::string headOf(std::string_view words) { return std::string(words) + " : "; }
+
 }  // namespace
 
 std::string success(std::string_view imagePath) { return line("Wallpaper succesfuly : ", imagePath); }
-std::string fileNotFound(std::string_view imagePath) { return line("File not found : ", imagePath); }
-std::string unknownType(std::string_view imagePath) {
-    return line("Unknown image type : ", imagePath, "Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files");
-}
+std::string fileNotFound(std::string_view imagePath) { return line(headOf(kFileNotFound), imagePath); }
+std::string unknownType(std::string_view imagePath) { return line(headOf(kUnknownType), imagePath, kReadable); }
 std::string notConverted(std::string_view imagePath, std::string_view reason) {
     return line("Wallpaper not changed, image not converted : ", imagePath, reason);
 }
 std::string notShown(std::string_view imagePath, std::string_view reason) {
     return line("Wallpaper not changed, the desktop refused it : ", imagePath, reason);
+}
+
+std::string droppedFilesSkipped(int count) {
+    const std::string files = std::to_string(count) + (count == 1 ? " dropped file" : " dropped files");
+    return line(headOf(kUnknownType), files + " skipped", kReadable);
+}
+
+std::string unreadableReason(Unreadable why, std::string_view reason) {
+    switch (why) {
+        case Unreadable::NotFound: return std::string(kFileNotFound);
+        case Unreadable::UnknownType: return std::string(kUnknownType) + " (" + std::string(kReadable) + ")";
+        case Unreadable::NotDecoded: break;
+    }
+    return std::string(reason);
 }
 
 }  // namespace engine::status

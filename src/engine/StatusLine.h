@@ -19,4 +19,12 @@ std::string notConverted(std::string_view imagePath, std::string_view reason);
 /// The desktop did not take the picture; `reason` says why.
 std::string notShown(std::string_view imagePath, std::string_view reason);
 
+/// Files dropped on the list that it did not take, `count` of them (at least one).
+std::string droppedFilesSkipped(int count);
+
+/// Why a picture cannot be shown, in the words of its status line without the path: "File not
+/// found", "Unknown image type (Trevanic reads ...)", or the kit's `reason` for a file it could not read.
+enum class Unreadable { NotFound, UnknownType, NotDecoded };
+std::string unreadableReason(Unreadable why, std::string_view reason = {});
+
 }  // namespace engine::status

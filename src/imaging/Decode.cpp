@@ -9,6 +9,7 @@
 #include "imaging/Decoders.h"
 #include "imaging/FormatCode.h"
 #include "imaging/ImageSink.h"
+#include "imaging/ReducingSink.h"
 
 namespace imaging {
 
@@ -21,7 +22,7 @@ constexpr std::array<DecoderFn, kFormatCount> kDecoders{decodeBmp,  decodeGif,  
                                                         decodeIco,  decodeTiff, decodeTga,  decodePcx,
                                                         decodeWebp, decodeAvif, decodeHeif, decodeJxl};
 
-Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limits& limits) {
+Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limits& limits, int* decodedAs = nullptr) {
     if (formatCode < 0 || formatCode >= kFormatCount) {
         return fail(Status::Unsupported, "unknown image format code " + std::to_string(formatCode));
     }
@@ -33,6 +34,7 @@ Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limi
     if (!decoder) {
         return fail(Status::Corrupt, std::string("the file is not a ") + formatName(formatCode) + " image");
     }
+    if (decodedAs) *decodedAs = *decoder;
     try {
         Outcome decoded = kDecoders[static_cast<std::size_t>(*decoder)](source, sink, limits);
         if (!decoded.ok()) return decoded;
@@ -75,6 +77,25 @@ DecodeResult decodeImageBytes(std::span<const std::uint8_t> bytes, int formatCod
     ImageSink sink;
     Outcome outcome = decodeInto(source, formatCode, sink, limits);
     return toResult(outcome, sink);
+}
+
+ReducedResult decodeReduced(const std::string& path, int formatCode, int side, const Limits& limits,
+                            const std::atomic<bool>* stop) {
+    Outcome opened;
+    auto source = FileSource::open(path, opened);
+    if (!source) return opened.failure();
+    try {
+        ReducingSink sink(side, stop);
+        ReducedImage reduced;
+        if (Outcome decoded = decodeInto(*source, formatCode, sink, limits, &reduced.formatCode); !decoded.ok())
+            return decoded.failure();
+        reduced.width = sink.pictureWidth();
+        reduced.height = sink.pictureHeight();
+        reduced.image = sink.take();
+        return reduced;
+    } catch (const std::bad_alloc&) {
+        return fail(Status::OutOfMemory, "not enough memory to decode the image");
+    }
 }
 
 Outcome convertToBitmap(const std::string& imagePath, int formatCode, const std::string& bitmapPath,

@@ -1,6 +1,7 @@
 // JPEG through libjpeg(-turbo): rows are decoded one at a time straight into the sink as BGR, so a
 // baseline image never exists whole in memory; a progressive one costs libjpeg its coefficients only.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +168,7 @@ public:
 private:
     Outcome failure() const { return fail(state_.failure, state_.message); }
     int orientation() const;
+    void reduceFor(RowSink& sink, int side, int turn);
     Outcome readRows(RowSink& sink, bool cmyk);
 
     JpegState state_;
@@ -205,8 +207,24 @@ Outcome JpegDecoder::decode(RowSink& sink, const Limits& limits) {
             break;
         default: return fail(Status::Unsupported, "JPEG colour space is not supported");
     }
+    const int turn = orientation();
+    if (const int side = sink.reducesTo(); side > 0) reduceFor(sink, side, turn);
     if (!startDecompress(state_, out)) return failure();
-    return decodeUpright(sink, orientation(), limits, [&](RowSink& upright) { return readRows(upright, cmyk); });
+    return decodeUpright(sink, turn, limits, [&](RowSink& upright) { return readRows(upright, cmyk); });
+}
+
+// libjpeg decodes at 1/8 to 8/8 of the size for a fraction of the work (a 12-megapixel photo at
+// 1/8 skips nearly all of its inverse DCT): the smallest scale whose longer side still reaches `side`.
+void JpegDecoder::reduceFor(RowSink& sink, int side, int turn) {
+    jpeg_decompress_struct& cinfo = state_.cinfo;
+    const auto width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
+    const std::int64_t longer = std::max(width, height);
+    unsigned eighths = 1;
+    while (eighths < 8 && longer * eighths < std::int64_t{side} * 8) ++eighths;
+    cinfo.scale_num = eighths;
+    cinfo.scale_denom = 8;
+    if (swapsSides(turn)) sink.pictureSize(height, width);
+    else sink.pictureSize(width, height);
 }
 
 // The first EXIF block decides; any other APP1 (XMP) is passed over.

@@ -23,6 +23,13 @@ public:
 
     /// Why row() returned null.
     virtual Outcome error() const = 0;
+
+    /// The longer side the sink reduces the picture to, 0 when it keeps every pixel. A decoder that
+    /// can decode a smaller picture for less (JPEG's DCT scaling) may hand one whose longer side is
+    /// still at least this, once it has told pictureSize() the size of the whole.
+    virtual int reducesTo() const { return 0; }
+    /// The picture's own size, upright, when the rows handed are of a reduced one.
+    virtual void pictureSize(int /*width*/, int /*height*/) {}
 };
 
 }  // namespace imaging

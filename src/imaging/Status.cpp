@@ -12,6 +12,7 @@ const char* toString(Status status) {
         case Status::TooLarge: return "the image is too large";
         case Status::OutOfMemory: return "there is not enough memory for the image";
         case Status::WriteFailed: return "the bitmap cannot be written";
+        case Status::Stopped: return "the image was not read to the end";
     }
     return "unknown error";
 }

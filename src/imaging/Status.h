@@ -16,6 +16,7 @@ enum class Status {
     TooLarge,      // within the format, but beyond our limits
     OutOfMemory,
     WriteFailed,   // the bitmap could not be written
+    Stopped,       // the caller asked the decoder to stop
 };
 
 /// A short description of `status` for a status line.

@@ -4,8 +4,10 @@
 #include "base/Ascii.h"
 #include "base/AtomicFile.h"
 #include "base/Io.h"
+#include "core/DroppedPictures.h"
 #include "engine/ImageFormat.h"
 #include "engine/ListFile.h"
+#include "engine/StatusLine.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
@@ -103,6 +105,28 @@ void CWallpaperDlg::OnInsertImages() {
         case platform::OpenFilesResult::Outcome::Cancelled: break;
     }
     RestoreProgramDirectory();
+}
+
+void CWallpaperDlg::OnDropFiles(const std::vector<std::string>& paths, int others) {
+    const core::DroppedPictures dropped = core::picturesFromDrop(paths);
+    const int skipped = dropped.skipped + others;
+    // The names the Insert dialog could not have held are refused as it refuses them.
+    if (!dropped.pictures.empty() && platform::nameBufferSize(dropped.pictures) > kPickedNamesBuffer) {
+        platform::messageBox(this, "You have selected too many files !", applicationName());
+        return;
+    }
+    if (!dropped.pictures.empty()) {
+        // Appended as Insert appends, and taken back by Undo as one step.
+        listUndo_.rememberInsertion(m_listFiles, m_listFiles.GetCount(), dropped.pictures, keepListIni_);
+        UpdateUndoItem();
+        for (const std::string& path : dropped.pictures) {
+            m_strPicked = path;
+            m_listFiles.InsertString(-1, m_strPicked);
+        }
+        keepListIni_ = false;  // a list the user builds is saved
+    }
+    if (skipped > 0) m_strStatus = engine::status::droppedFilesSkipped(skipped);
+    UpdateData(false);
 }
 
 void CWallpaperDlg::OnMoveUp() { MoveSelection(-1); }

@@ -167,6 +167,11 @@ bool CWallpaperDlg::OnInitDialog() {
     m_nCurIndex = 0;
     m_nElapsed = 0;
     UpdateData(false);
+    m_listFiles.acceptDroppedFiles([this](const std::vector<std::string>& paths, int others) {
+        OnDropFiles(paths, others);
+        ScheduleWriteThrough();
+    });
+    pictureTips_.attach(m_listFiles.widget());
 
     ReadProgramDirectory();
     ResetLogFile();

@@ -12,6 +12,7 @@
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
 #include "ui/ListUndo.h"
+#include "ui/PictureTips.h"
 #include "ui/TrayDialog.h"
 
 #include <QIcon>
@@ -73,6 +74,8 @@ public:
 
     // The image list (list box 1000) and list files.
     void OnInsertImages();
+    /// Files and folders dropped on the list: their pictures are inserted as Insert inserts them.
+    void OnDropFiles(const std::vector<std::string>& paths, int others);
     void OnMoveUp();
     void OnMoveDown();
     void OnDeleteFile();
@@ -150,6 +153,8 @@ private:
     void BindCommands();
     /// The list's last changes, to be taken back with Undo.
     ListUndo listUndo_;
+    /// The list entries' tooltips with the pictures.
+    PictureTips pictureTips_;
     void RememberWholeList();
     void UpdateUndoItem();
     void SetUpButtons();

@@ -4,11 +4,21 @@
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "engine/IniFile.h"
+#include "imaging/PngFile.h"
 #include "ui/WallpaperDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QCursor>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -325,4 +335,114 @@ TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
     }
     OpenDialog outside("a\r\nb\r\n", 7);
     EXPECT_EQ(outside.dlg.m_listFiles.GetCurSel(), -1) << "a position beyond the list selects nothing";
+}
+
+namespace {
+
+/// A small real PNG, for drops and tooltips.
+std::string pngBytes(int width, int height) {
+    imaging::Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 90)};
+    return imaging::encodePng(image, {}).value();
+}
+
+/// Drags `paths` (file URIs; a path starting "http" is sent as it is) over the list and drops
+/// them; whether the list took the drop.
+bool dropOnList(CWallpaperDlg& dlg, const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    for (const std::string& p : paths)
+        urls << (p.rfind("http", 0) == 0 ? QUrl(QString::fromStdString(p)) : QUrl::fromLocalFile(QString::fromStdString(p)));
+    QMimeData mime;
+    mime.setUrls(urls);
+    QWidget* viewport = dlg.m_listFiles.widget()->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+TEST(ImageList, DroppedPicturesAndFoldersAreAppendedAndUndoneAsOneStep) {
+    testsupport::TempDir dir;
+    const std::string png = pngBytes(4, 3);
+    const std::string folder = dir / "holiday été";
+    std::filesystem::create_directories(folder + "/sub");
+    for (const char* name : {"c.png", "a.PNG", "b 2.jpg", ".hidden.png", "sub/d.png"}) writeFile(folder + "/" + name, png);
+    writeFile(folder + "/notes.txt", "not a picture");
+    writeFile(folder + "/fake.gif", "text with a picture's name");
+    writeFile(dir / "single.png", png);
+    writeFile(dir / "readme", "no extension");
+
+    OpenDialog open;
+    open.fill({"x"}, 0);
+    ASSERT_TRUE(dropOnList(open.dlg, {dir / "single.png", folder, dir / "readme", "https://example.org/p.png"}));
+    EXPECT_EQ(open.items(), (Items{"x", dir / "single.png", folder + "/a.PNG", folder + "/b 2.jpg", folder + "/c.png"}))
+        << "the folder's pictures in name order, its subfolders and hidden files left out";
+    EXPECT_EQ(open.dlg.m_strStatus,
+              "Unknown image type : 4 dropped files skipped (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
+              "WebP, AVIF, HEIC/HEIF and JPEG XL files)")
+        << "notes.txt, fake.gif, readme and the web address";
+    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 0) << "the selection stays";
+
+    open.dlg.dispatchCommand(id::MenuUndoList);
+    EXPECT_EQ(open.items(), Items{"x"}) << "one Undo takes the whole drop back";
+    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 0);
+}
+
+TEST(ImageList, DropsAreRefusedWhileTheCountdownRuns) {
+    testsupport::TempDir dir;
+    writeFile(dir / "p.png", pngBytes(4, 3));
+    OpenDialog open;
+    open.fill({dir / "p.png"}, 0);
+    open.dlg.item<QLineEdit>(id::Seconds)->setText("30");
+    open.dlg.dispatchCommand(id::Start);
+    ASSERT_FALSE(open.dlg.GetDlgItem(id::FileList)->isEnabled());
+    EXPECT_FALSE(dropOnList(open.dlg, {dir / "p.png"}));
+    EXPECT_EQ(open.items(), Items{dir / "p.png"});
+    open.dlg.dispatchCommand(id::Stop);
+    EXPECT_TRUE(dropOnList(open.dlg, {dir / "p.png"})) << "taken again once the countdown stops";
+    EXPECT_EQ(open.items(), (Items{dir / "p.png", dir / "p.png"}));
+}
+
+TEST(ImageList, TooltipShowsThePictureWithoutWaitingForIt) {
+    testsupport::TempDir dir;
+    writeFile(dir / "wide.png", pngBytes(600, 400));
+    OpenDialog open;
+    open.fill({dir / "wide.png", dir / "gone.jpg"}, -1);
+    open.dlg.show();
+    QTest::qWait(50);  // the window's own activation first: it would hide a tip
+    QListWidget* list = open.dlg.m_listFiles.widget();
+    const auto rest = [&](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QCursor::setPos(list->viewport()->mapToGlobal(at));
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+    };
+
+    rest(0);
+    // The tip shows at once, before the picture is read: the window never waits for a decode.
+    EXPECT_TRUE(QToolTip::text().contains("Reading the picture")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().contains("600 x 400 pixels, PNG"); }, 10000))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("<img src='data:image/png;base64,")) << "with the thumbnail";
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromStdString(dir / "wide.png")));
+
+    rest(1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().contains("File not found"); }, 10000))
+        << QToolTip::text().toStdString();
+}
+
+TEST(ImageList, ADropThatDoesNotFitTheNameBufferIsRefusedAsInsertRefusesIt) {
+    testsupport::TempDir pics;
+    const std::string png = pngBytes(1, 1);
+    for (int i = 0; i < 520; ++i) writeFile(pics / (std::to_string(1000 + i) + std::string(190, 'p') + ".png"), png);
+    OpenDialog open;
+    open.fill({"a"}, 0);
+    ModalWatcher boxes;
+    EXPECT_TRUE(dropOnList(open.dlg, {pics.path()}));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
+    EXPECT_EQ(open.items(), Items{"a"}) << "nothing is added";
 }
