@@ -79,9 +79,18 @@ bool isRunKeyParent(std::string_view sub) {
                            sameName(kRunKey.substr(0, sub.size()), sub));
 }
 
+// Every user hive has these keys, so that opening them never fails for want of a first write.
+constexpr std::string_view kUserKeys[] = {kDesktopKey, kDialogFoldersKey};
+
+void addMissingUserKeys(Hive& hive) {
+    for (const std::string_view key : kUserKeys)
+        if (!hive.findKey(fullPath(kUserRoot, key))) hive.addKey(fullPath(kUserRoot, key));
+}
+
 Hive defaultUserHive() {
     Hive hive;
-    HiveKey& desktop = hive.addKey(fullPath(kUserRoot, kDesktopKey));
+    addMissingUserKeys(hive);
+    HiveKey& desktop = *hive.findKey(fullPath(kUserRoot, kDesktopKey));
     const engine::StyleValues style = engine::styleValuesFor(engine::kDefaultPlacement);
     putValue(desktop, engine::kWallpaperStyleName, style.wallpaperStyle);
     putValue(desktop, engine::kTileWallpaperName, style.tileWallpaper);
@@ -140,7 +149,7 @@ struct Registry::State {
         HiveParse parsed = parseHive(text.value());
         if (parsed.hive) {
             userHive = std::move(*parsed.hive);
-            if (!userHive.findKey(fullPath(kUserRoot, kDesktopKey))) userHive.addKey(fullPath(kUserRoot, kDesktopKey));
+            addMissingUserKeys(userHive);
             return;
         }
         std::string aside = locations.userHive + ".damaged-" + timestamp();

@@ -1,0 +1,182 @@
+"""The desktop's own file dialog through a real file-chooser portal: xdg-desktop-portal and its
+GTK back end, started by a private session bus, on Xvfb and on a headless sway without X11.
+Insert Image Files opens the portal's dialog (a window of the back end, not of the program), a
+path typed into it as a user would reaches the list, and what the program asked the portal for is
+read off the bus: its filters in its order, several files at once, the folder pictures last came
+from. Run one at a time: `tests/with-xvfb.sh python3 -m unittest test_portal.X11PortalTest`."""
+
+import os
+import subprocess
+import threading
+import time
+import unittest
+
+from harness import ARTIFACTS, E2ETest, key, type_text, wait_until, xdotool
+from test_countdown import write_program_files
+from tray_session import Session
+import wayland_session
+
+# The dialog's filters as the program names them, in its order.
+FILTER_NAMES = [
+    "Image Files (*.jpg *.jpeg *.bmp *.gif *.png *.ico *.tif *.tiff *.tga *.pcx)",
+    "BMP Files (*.bmp)", "JPG Files (*.jpg *.jpeg)", "GIF Files (*.gif)", "PCX Files (*.pcx)", "PNG Files (*.png)",
+    "ICO Files (*.ico)", "TIF Files (*.tif *.tiff)", "TGA Files (*.tga)", "WebP Files (*.webp)",
+    "AVIF Files (*.avif)", "HEIF Files (*.heic *.heif)", "JPEG XL Files (*.jxl)",
+    "All Image Files (*.bmp *.gif *.jpg *.jpeg *.png *.ico *.tif *.tiff *.tga *.pcx *.webp *.avif *.heic *.heif *.jxl)",
+]
+CHOOSER = "org.freedesktop.portal.FileChooser"
+BACK_END_CHOOSER = "org.freedesktop.impl.portal.FileChooser"
+
+
+class ChooserCalls:
+    """Every call to the portal's file chooser and to its back end's, seen on the bus as a
+    monitor sees them (the bus allows it to any connection of the same user)."""
+
+    def __init__(self, address):
+        from gi.repository import Gio, GLib
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.connection = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+        self.method_call = Gio.DBusMessageType.METHOD_CALL
+        self.calls = []
+        self.lock = threading.Lock()
+        self.connection.add_filter(self._seen)
+        rules = [f"type='method_call',interface='{name}'" for name in (CHOOSER, BACK_END_CHOOSER)]
+        self.connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+                                  "BecomeMonitor", GLib.Variant("(asu)", (rules, 0)), None,
+                                  Gio.DBusCallFlags.NONE, 5000, None)
+
+    def _seen(self, connection, message, incoming):
+        if message.get_interface() in (CHOOSER, BACK_END_CHOOSER):
+            with self.lock:
+                self.calls.append((message.get_interface(), message.get_member(), message.get_body().unpack()))
+        # A monitor must send nothing: a call left to GDBus would be answered, and the bus would
+        # drop the connection for it.
+        return None if incoming and message.get_message_type() == self.method_call else message
+
+    def first(self, interface, member):
+        with self.lock:
+            return next((body for i, m, body in self.calls if (i, m) == (interface, member)), None)
+
+    def close(self):
+        if not self.connection.is_closed():
+            self.connection.close_sync(None)
+
+
+class PortalChecks:
+    """What the program asks of a real portal on any display; a subclass starts the session."""
+
+    def setUp(self):
+        super().setUp()
+        self.start_session()
+        # The bus starts the portal and its back end, which must find the display; and the GTK
+        # back end serves only a desktop it is made for (xdg-desktop-portal 1.16 has no fallback).
+        names = {"XDG_CURRENT_DESKTOP": "GNOME"}
+        if "WAYLAND_DISPLAY" in self.home.env:
+            names["WAYLAND_DISPLAY"] = self.home.env["WAYLAND_DISPLAY"]
+        subprocess.run(["dbus-update-activation-environment", *(f"{k}={v}" for k, v in names.items())],
+                       env=self.home.env, check=True, capture_output=True)
+        self.monitor = ChooserCalls(self.home.env["DBUS_SESSION_BUS_ADDRESS"])
+        self.pictures = os.path.join(self.home.root, "Pictures")
+        os.makedirs(self.pictures)
+        self.home.env["XDG_PICTURES_DIR"] = self.pictures
+        # Named in capitals, as cameras name their files: the filters still offer it.
+        self.picture = os.path.join(self.pictures, "Sunset.JPG")
+        subprocess.run(["convert-im6.q16", "-size", "64x48", "xc:orange", "jpg:" + self.picture], check=True)
+
+    def tearDown(self):
+        self.monitor.close()
+        super().tearDown()
+
+    def list_ini(self):
+        with open(os.path.join(self.home.program_dir, "list.ini"), "rb") as f:
+            return f.read()
+
+    def expect_the_programs_request(self):
+        """The portal was asked for the program's dialog, and handed it on to its back end."""
+        parent, title, options = wait_until("the call to the portal", lambda: self.monitor.first(CHOOSER, "OpenFile"))
+        self.assertEqual(title, "Select Images")
+        self.assertTrue(options["multiple"])
+        self.assertEqual([name for name, _ in options["filters"]], FILTER_NAMES)
+        self.assertEqual(options["current_filter"], options["filters"][0])
+        bmp = dict(options["filters"])["BMP Files (*.bmp)"]
+        self.assertEqual(bmp, [(0, "*.[bB][mM][pP]")], "matched regardless of case")
+        self.assertEqual(bytes(options["current_folder"]), self.pictures.encode() + b"\0")
+        forwarded = wait_until("the portal's call to its back end",
+                               lambda: self.monitor.first(BACK_END_CHOOSER, "OpenFile"))
+        self.assertEqual(forwarded[4]["filters"], options["filters"], "the same filters, in the same order")
+        return parent
+
+
+class X11PortalTest(PortalChecks, E2ETest):
+    """The whole way through, on Xvfb: X11 keys reach GTK's dialog as a keyboard's would."""
+
+    def start_session(self):
+        self.session = Session(self.home)
+        self.session.start_bus()
+
+    def portal_window(self, program, title):
+        """A window titled `title` of another process (the portal's back end)."""
+        for wid in xdotool("search", "--onlyvisible", "--name", f"^{title}$"):
+            if xdotool("getwindowpid", wid) != [str(program.pid)]:
+                return wid
+        return None
+
+    def open_insert(self):
+        write_program_files(self.home, ["/p/a.jpg"])
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+i")
+        dialog = wait_until("the portal's Select Images dialog", lambda: self.portal_window(program, "Select Images"),
+                            30)
+        subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
+        time.sleep(0.5)
+        return program, wid, dialog
+
+    def test_the_path_typed_into_the_portals_dialog_reaches_the_list(self):
+        program, wid, dialog = self.open_insert()
+        type_text("/")  # opens the dialog's location field, as for a user
+        time.sleep(0.5)
+        type_text(self.picture[1:])
+        time.sleep(0.5)
+        key("Return")
+        wait_until("the picture in the list", lambda: self.list_ini() == b"/p/a.jpg\r\n" + self.picture.encode() + b"\r\n",
+                   10)
+        self.assertIsNone(self.portal_window(program, "Select Images"), "the dialog closed")
+        parent = self.expect_the_programs_request()
+        self.assertEqual(parent, f"x11:{int(wid):x}", "the dialog belongs to the program's window")
+
+    def test_a_cancelled_portal_dialog_adds_nothing_and_no_dialog_of_qts_stands_in(self):
+        program, wid, dialog = self.open_insert()
+        key("Escape")
+        wait_until("the dialog closed", lambda: not self.portal_window(program, "Select Images"), 10)
+        time.sleep(1.5)  # a change would be in the file within a second
+        self.assertEqual(self.list_ini(), b"/p/a.jpg\r\n")
+        self.assertEqual(program.windows(), [wid])
+
+
+class SwayPortalTest(PortalChecks, E2ETest):
+    """On Wayland without X11: the portal's dialog is the back end's own window. (The GTK dialog
+    there takes typed text from wtype's virtual keyboard but not Return, so the pick is made on X11.)"""
+
+    def start_session(self):
+        self.session = wayland_session.Sway(self.home)
+        self.session.start()
+
+    def test_insert_opens_the_portals_dialog(self):
+        write_program_files(self.home, [])
+        program = self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "i", "-m", "alt")
+        dialog = wait_until("the portal's Select Images dialog", lambda: next(
+            (n for n in self.session.nodes() if n.get("name") == "Select Images" and n.get("visible")), None), 30)
+        self.assertNotEqual(dialog.get("pid"), program.pid)
+        self.assertEqual(dialog.get("app_id"), "xdg-desktop-portal-gtk")
+        self.assertEqual(self.expect_the_programs_request(), "", "a Wayland window cannot be named to the portal")
+        time.sleep(1)  # drawn
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.session.screen().save(os.path.join(ARTIFACTS, "wayland-portal-insert.png"))
+        self.assertTrue(program.running())
+
+
+if __name__ == "__main__":
+    unittest.main()
