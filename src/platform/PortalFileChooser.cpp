@@ -67,8 +67,8 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, NamedFilter& filter) {
 QString eitherCase(const QString& pattern) {
     QString out;
     for (const QChar c : pattern) {
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-        if (!letter) {
+        const char ascii = c.toLatin1();
+        if (!((ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z'))) {
             out += c;
             continue;
         }
@@ -84,14 +84,9 @@ QList<NamedFilter> portalFilters(const std::vector<FileFilter>& filters) {
     QList<NamedFilter> out;
     for (const FileFilter& filter : filters) {
         NamedFilter named{toQString(filter.text), {}};
-        std::string::size_type start = 0;
-        while (start <= filter.patterns.size()) {
-            std::string::size_type end = filter.patterns.find(';', start);
-            if (end == std::string::npos) end = filter.patterns.size();
-            if (end > start) named.rules << PatternRule{0, eitherCase(toQString(filter.patterns.substr(start, end - start)))};
-            start = end + 1;
-        }
-        if (!named.rules.isEmpty()) out << named;
+        for (const QString& pattern : toQString(filter.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            named.rules << PatternRule{0, eitherCase(pattern)};
+        if (!named.rules.isEmpty()) out << named;  // the portal refuses a filter without rules
     }
     return out;
 }

@@ -79,18 +79,9 @@ bool isRunKeyParent(std::string_view sub) {
                            sameName(kRunKey.substr(0, sub.size()), sub));
 }
 
-// Every user hive has these keys, so that opening them never fails for want of a first write.
-constexpr std::string_view kUserKeys[] = {kDesktopKey, kDialogFoldersKey};
-
-void addMissingUserKeys(Hive& hive) {
-    for (const std::string_view key : kUserKeys)
-        if (!hive.findKey(fullPath(kUserRoot, key))) hive.addKey(fullPath(kUserRoot, key));
-}
-
 Hive defaultUserHive() {
     Hive hive;
-    addMissingUserKeys(hive);
-    HiveKey& desktop = *hive.findKey(fullPath(kUserRoot, kDesktopKey));
+    HiveKey& desktop = hive.addKey(fullPath(kUserRoot, kDesktopKey));
     const engine::StyleValues style = engine::styleValuesFor(engine::kDefaultPlacement);
     putValue(desktop, engine::kWallpaperStyleName, style.wallpaperStyle);
     putValue(desktop, engine::kTileWallpaperName, style.tileWallpaper);
@@ -149,7 +140,7 @@ struct Registry::State {
         HiveParse parsed = parseHive(text.value());
         if (parsed.hive) {
             userHive = std::move(*parsed.hive);
-            addMissingUserKeys(userHive);
+            if (!userHive.findKey(fullPath(kUserRoot, kDesktopKey))) userHive.addKey(fullPath(kUserRoot, kDesktopKey));
             return;
         }
         std::string aside = locations.userHive + ".damaged-" + timestamp();
@@ -376,7 +367,9 @@ RegStatus Registry::openKey(RegRoot root, std::string_view subKey, std::uint32_t
     } else {
         state_->refreshUserHive();
         const std::string path = fullPath(kUserRoot, sub);
-        if (hiveHasKey(state_->userHive, path) || isRunKeyParent(sub))
+        // The dialogs' folders key exists for every user; it is written at its first value, so a
+        // user's file gains nothing until then.
+        if (hiveHasKey(state_->userHive, path) || isRunKeyParent(sub) || sameName(sub, kDialogFoldersKey))
             store = std::make_shared<UserHiveKey>(state_, path);
     }
     if (!store) return RegStatus::NotFound;

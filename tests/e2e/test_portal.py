@@ -68,13 +68,10 @@ class PortalChecks:
     def setUp(self):
         super().setUp()
         self.start_session()
-        # The bus starts the portal and its back end, which must find the display; and the GTK
-        # back end serves only a desktop it is made for (xdg-desktop-portal 1.16 has no fallback).
-        names = {"XDG_CURRENT_DESKTOP": "GNOME"}
+        # The bus starts the portal and its back end, which must find the display.
         if "WAYLAND_DISPLAY" in self.home.env:
-            names["WAYLAND_DISPLAY"] = self.home.env["WAYLAND_DISPLAY"]
-        subprocess.run(["dbus-update-activation-environment", *(f"{k}={v}" for k, v in names.items())],
-                       env=self.home.env, check=True, capture_output=True)
+            subprocess.run(["dbus-update-activation-environment", "WAYLAND_DISPLAY"], env=self.home.env, check=True,
+                           capture_output=True)
         self.monitor = ChooserCalls(self.home.env["DBUS_SESSION_BUS_ADDRESS"])
         self.pictures = os.path.join(self.home.root, "Pictures")
         os.makedirs(self.pictures)
@@ -145,13 +142,18 @@ class X11PortalTest(PortalChecks, E2ETest):
         parent = self.expect_the_programs_request()
         self.assertEqual(parent, f"x11:{int(wid):x}", "the dialog belongs to the program's window")
 
-    def test_a_cancelled_portal_dialog_adds_nothing_and_no_dialog_of_qts_stands_in(self):
+    def test_the_window_waits_for_the_portals_dialog_and_a_cancel_adds_nothing(self):
         program, wid, dialog = self.open_insert()
+        program.press(wid, "alt+i")  # modal: the program's window takes no command meanwhile
+        time.sleep(1)
+        with self.monitor.lock:
+            self.assertEqual([m for _, m, _ in self.monitor.calls].count("OpenFile"), 2, "one call, handed on once")
+        subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
         key("Escape")
         wait_until("the dialog closed", lambda: not self.portal_window(program, "Select Images"), 10)
         time.sleep(1.5)  # a change would be in the file within a second
         self.assertEqual(self.list_ini(), b"/p/a.jpg\r\n")
-        self.assertEqual(program.windows(), [wid])
+        self.assertEqual(program.windows(), [wid], "no dialog of Qt's stands in")
 
 
 class SwayPortalTest(PortalChecks, E2ETest):
