@@ -149,7 +149,6 @@ class PortalWait final : public QDialog {
 public:
     explicit PortalWait(QWidget* parent) : QDialog(parent) {
         setAttribute(Qt::WA_DontShowOnScreen);
-        setModal(true);
     }
     ChooserAnswer answer;
 
