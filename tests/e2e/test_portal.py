@@ -155,6 +155,42 @@ class X11PortalTest(PortalChecks, E2ETest):
         self.assertEqual(self.list_ini(), b"/p/a.jpg\r\n")
         self.assertEqual(program.windows(), [wid], "no dialog of Qt's stands in")
 
+    def save_list(self, program, wid, path):
+        """Save List from the menu bar by keyboard, and `path` typed into the portal's dialog."""
+        program.press(wid, "F10")
+        key("Down", "Return")
+        dialog = wait_until("the portal's Save Image List dialog",
+                            lambda: self.portal_window(program, "Save Image List"), 30)
+        subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
+        time.sleep(0.5)
+        key("ctrl+a")
+        type_text(path)
+        time.sleep(0.5)
+        key("Return")
+        wait_until("the dialog closed", lambda: not self.portal_window(program, "Save Image List"), 10)
+
+    def test_a_list_saved_through_the_portal_and_the_next_run_saves_where_it_went(self):
+        lists = os.path.join(self.home.root, "lists")
+        os.makedirs(lists)
+        write_program_files(self.home, ["/p/a.jpg"])
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        self.save_list(program, wid, os.path.join(lists, "mine.trv"))
+        wait_until("the saved list", lambda: os.path.exists(os.path.join(lists, "mine.trv")))
+        with open(os.path.join(lists, "mine.trv"), "rb") as f:
+            self.assertEqual(f.read(), b"/p/a.jpg\r\n")
+        program.kill()
+
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        self.save_list(program, wid, os.path.join(lists, "other.trv"))
+        saves = [body for i, m, body in self.monitor.calls if (i, m) == (CHOOSER, "SaveFile")]
+        self.assertEqual([title for _, title, _ in saves], ["Save Image List"] * 2)
+        self.assertEqual([name for name, _ in saves[0][2]["filters"]], ["Image List Files (*.trv)"])
+        self.assertEqual([bytes(options["current_folder"]) for _, _, options in saves],
+                         [self.home.program_dir.encode() + b"\0", lists.encode() + b"\0"],
+                         "first in the program folder, then where the last list went")
+
 
 class SwayPortalTest(PortalChecks, E2ETest):
     """On Wayland without X11: the portal's dialog is the back end's own window. (The GTK dialog
