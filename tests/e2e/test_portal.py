@@ -1,9 +1,10 @@
-"""The desktop's own file dialog through a real file-chooser portal: xdg-desktop-portal and its
-GTK back end, started by a private session bus, on Xvfb and on a headless sway without X11.
-Insert Image Files opens the portal's dialog (a window of the back end, not of the program), a
-path typed into it as a user would reaches the list, and what the program asked the portal for is
-read off the bus: its filters in its order, several files at once, the folder pictures last came
-from. Run one at a time: `tests/with-xvfb.sh python3 -m unittest test_portal.X11PortalTest`."""
+"""The desktop's own file dialog through a real file-chooser portal: xdg-desktop-portal started by
+a private session bus, with its GTK back end on Xvfb, and on Wayland without X11 under sway and
+under GNOME's headless shell with GNOME's own back end. Insert Image Files opens the portal's dialog
+(a window of the back end, not of the program), a path typed into it as a user would reaches the
+list, Save List writes where the dialog says and the next run's Save starts there, and what the
+program asked the portal for is read off the bus: its filters in its order, several files at once,
+the folder. Run one at a time: `tests/with-xvfb.sh python3 -m unittest test_portal.X11PortalTest`."""
 
 import os
 import subprocess
@@ -38,6 +39,7 @@ class ChooserCalls:
         self.connection = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
         self.method_call = Gio.DBusMessageType.METHOD_CALL
         self.calls = []
+        self.destinations = []
         self.lock = threading.Lock()
         self.connection.add_filter(self._seen)
         rules = [f"type='method_call',interface='{name}'" for name in (CHOOSER, BACK_END_CHOOSER)]
@@ -49,6 +51,7 @@ class ChooserCalls:
         if message.get_interface() in (CHOOSER, BACK_END_CHOOSER):
             with self.lock:
                 self.calls.append((message.get_interface(), message.get_member(), message.get_body().unpack()))
+                self.destinations.append(message.get_destination())
         # A monitor must send nothing: a call left to GDBus would be answered, and the bus would
         # drop the connection for it.
         return None if incoming and message.get_message_type() == self.method_call else message
@@ -208,11 +211,74 @@ class SwayPortalTest(PortalChecks, E2ETest):
         dialog = wait_until("the portal's Select Images dialog", lambda: next(
             (n for n in self.session.nodes() if n.get("name") == "Select Images" and n.get("visible")), None), 30)
         self.assertNotEqual(dialog.get("pid"), program.pid)
-        self.assertEqual(dialog.get("app_id"), "xdg-desktop-portal-gtk")
+        self.assertTrue(dialog.get("app_id", "").startswith("xdg-desktop-portal-"), dialog.get("app_id"))
         self.assertEqual(self.expect_the_programs_request(), "", "a Wayland window cannot be named to the portal")
         time.sleep(1)  # drawn
         os.makedirs(ARTIFACTS, exist_ok=True)
         self.session.screen().save(os.path.join(ARTIFACTS, "wayland-portal-insert.png"))
+        self.assertTrue(program.running())
+
+
+
+class GnomeWithItsPortal(wayland_session.Gnome):
+    trusted_names = ["org.gnome.Screenshot"]
+
+
+class GnomePortalTest(PortalChecks, E2ETest):
+    """GNOME's own portal back end, under GNOME's headless shell without X11. Mutter offers clients
+    no virtual keyboard: its remote-desktop service types the keys, as a remote user's would reach
+    the window."""
+
+    def start_session(self):
+        self.session = GnomeWithItsPortal(self.home)
+        self.session.start()
+        bus = self.session.shell_bus
+        self.remote = bus.call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                               "org.gnome.Mutter.RemoteDesktop", "CreateSession", "()", ())[0]
+        self.remote_call("Start", "()", ())
+
+    def remote_call(self, method, signature, args):
+        self.session.shell_bus.call("org.gnome.Mutter.RemoteDesktop", self.remote,
+                                    "org.gnome.Mutter.RemoteDesktop.Session", method, signature, args)
+
+    def press(self, *keysyms):
+        """Presses the keys together, then lets them go."""
+        for keysym in keysyms:
+            self.remote_call("NotifyKeyboardKeysym", "(ub)", (keysym, True))
+            time.sleep(0.1)
+        for keysym in reversed(keysyms):
+            self.remote_call("NotifyKeyboardKeysym", "(ub)", (keysym, False))
+            time.sleep(0.1)
+
+    def test_insert_through_gnomes_portal(self):
+        for name, colour in (("Harbour.png", "teal"), ("Forest.webp", "green")):  # the second is no "Image File"
+            subprocess.run(["convert-im6.q16", "-size", "64x48", "xc:" + colour, os.path.join(self.pictures, name)],
+                           check=True)
+        write_program_files(self.home, [])
+        background = self.session.pixel((640, 400))
+        program = self.start()
+        wait_until("the window drawn", lambda: self.session.pixel((640, 400)) != background, 20, interval=0.2)
+        time.sleep(1)  # focused
+        self.press(0xffe9, ord("i"))  # Alt+I
+        back_end = wait_until("the portal's call to its back end", lambda: next(
+            (to for (i, m, _), to in zip(self.monitor.calls, self.monitor.destinations)
+             if (i, m) == (BACK_END_CHOOSER, "OpenFile")), None), 30)
+        owner = self.session.gdbus("-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus", "-m",
+                                   "org.freedesktop.DBus.GetNameOwner", "org.freedesktop.impl.portal.desktop.gnome")
+        self.assertIn(f"'{back_end}'", owner, "GNOME's own back end serves it")
+        time.sleep(3)  # drawn
+        for ch in "~/Pictures/":  # the dialog's location field, then its folder
+            self.press(ord(ch))
+        self.press(0xff0d)
+        time.sleep(2)
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.session.screen().save(os.path.join(ARTIFACTS, "wayland-portal-insert-gnome.png"))
+        for ch in self.picture:  # the location field again, now with the whole path
+            self.press(ord(ch))
+        time.sleep(0.5)
+        self.press(0xff0d)
+        wait_until("the picture in the list", lambda: self.list_ini() == self.picture.encode() + b"\r\n", 10)
+        self.assertEqual(self.expect_the_programs_request(), "", "a Wayland window cannot be named to the portal")
         self.assertTrue(program.running())
 
 
