@@ -70,6 +70,14 @@ class PortalChecks:
 
     def setUp(self):
         super().setUp()
+        try:
+            self.start_desktop()
+        except BaseException:  # no tearDown follows a failed setUp: the session must not outlive it
+            if getattr(self, "session", None):
+                self.session.end()
+            raise
+
+    def start_desktop(self):
         self.start_session()
         # The bus starts the portal and its back end, which must find the display.
         if "WAYLAND_DISPLAY" in self.home.env:
