@@ -9,6 +9,8 @@ import sys
 import tempfile
 import time
 
+from wakeups import switches, woken
+
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
 counting = len(sys.argv) > 3 and sys.argv[3] == "counting"
@@ -41,24 +43,6 @@ def wait_for(what, predicate, timeout=15):
             return value
         time.sleep(0.1)
     sys.exit(f"timed out waiting for {what}")
-
-
-def switches(pid):
-    """Voluntary and involuntary context switches of each thread of the process, by thread id."""
-    counts = {}
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                counts[task] = sum(int(line.split()[1]) for line in f
-                                   if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
-        except FileNotFoundError:  # the thread ended meanwhile
-            pass
-    return counts
-
-
-def woken(before, after):
-    """Switches between two snapshots; a thread that ended in between counts no more."""
-    return sum(count - before.get(task, 0) for task, count in after.items())
 
 
 processes = []

@@ -1,14 +1,12 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/PortalFileChooser.h"
 #include "platform/Text.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
-#include <array>
-#include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -33,10 +31,27 @@ void applyFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters) {
     if (!qtFilters.isEmpty()) dialog.selectNameFilter(qtFilters.front());
 }
 
+// A platform theme the user chose (QT_QPA_PLATFORMTHEME) brings its own dialogs, as it does to every
+// Qt program; without one the desktop's portal is asked, and Qt's own dialog stands in where none runs.
+bool userChoseTheme() { return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"); }
+
+bool usePortal() { return !userChoseTheme() && portal::fileChooserAvailable(); }
+
+// The portal's answer: the paths chosen, none when cancelled; nothing when the portal refused
+// the call and Qt's dialog must be shown instead.
+std::optional<std::vector<std::string>> askPortal(QWidget* parent, portal::ChooserRequest::Kind kind,
+                                                  const std::string& title, const std::vector<FileFilter>& filters,
+                                                  const std::string& directory, bool multiple) {
+    if (!usePortal()) return std::nullopt;
+    portal::ChooserAnswer answer = portal::choose(parent, {kind, title, filters, directory, multiple});
+    if (answer.outcome == portal::ChooserAnswer::Outcome::Failed) return std::nullopt;
+    return std::move(answer.paths);
+}
+
 QFileDialog* makeDialog(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                         const std::string& directory) {
     auto* dialog = new QFileDialog(parent, toQString(title), toQString(directory));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !userChoseTheme());
     dialog->setOption(QFileDialog::ReadOnly, false);
     applyFilters(*dialog, filters);
     return dialog;
@@ -45,6 +60,10 @@ QFileDialog* makeDialog(QWidget* parent, const std::string& title, const std::ve
 // One name, which need not exist; a save asks before replacing a file of that name.
 std::string pickOne(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                     const std::string& directory, QFileDialog::AcceptMode mode) {
+    const auto kind = mode == QFileDialog::AcceptSave ? portal::ChooserRequest::Kind::Save
+                                                      : portal::ChooserRequest::Kind::Open;
+    if (const auto chosen = askPortal(parent, kind, title, filters, directory, false))
+        return chosen->empty() ? std::string() : chosen->front();
     std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(mode);
@@ -52,29 +71,7 @@ std::string pickOne(QWidget* parent, const std::string& title, const std::vector
     return fromQString(dialog->selectedFiles().front());
 }
 
-// One per DialogFolder kind; empty until a file of that kind is picked.
-std::array<std::string, 2> g_lastFolders;
-
 }  // namespace
-
-std::string dialogFolder(DialogFolder kind, const std::string& first) {
-    const std::string& last = g_lastFolders[static_cast<std::size_t>(kind)];
-    return last.empty() ? first : last;
-}
-
-void rememberDialogFolder(DialogFolder kind, const std::string& pickedPath) {
-    const std::string::size_type slash = pickedPath.rfind('/');
-    if (slash == std::string::npos) return;
-    g_lastFolders[static_cast<std::size_t>(kind)] = slash == 0 ? "/" : pickedPath.substr(0, slash);
-}
-
-std::string picturesFolder() {
-    const char* named = std::getenv("XDG_PICTURES_DIR");
-    for (const QString& folder : {named ? QString::fromLocal8Bit(named) : QString(),
-                                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)})
-        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return fromQString(folder);
-    return fromQString(QDir::homePath());
-}
 
 std::size_t nameBufferSize(const std::vector<std::string>& paths) {
     if (paths.empty()) return 1;
@@ -88,12 +85,19 @@ std::size_t nameBufferSize(const std::vector<std::string>& paths) {
 
 OpenFilesResult openFiles(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                           const std::string& directory, std::size_t bufferChars) {
-    std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     OpenFilesResult result;
-    if (dialog->exec() != QDialog::Accepted) return result;
-    for (const QString& file : dialog->selectedFiles()) result.paths.push_back(fromQString(file));
+    std::optional<std::vector<std::string>> picked =
+        askPortal(parent, portal::ChooserRequest::Kind::Open, title, filters, directory, true);
+    if (!picked) {
+        std::unique_ptr<QFileDialog> dialog(makeDialog(parent, title, filters, directory));
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog->exec() != QDialog::Accepted) return result;
+        picked.emplace();
+        for (const QString& file : dialog->selectedFiles()) picked->push_back(fromQString(file));
+    }
+    if (picked->empty()) return result;
+    result.paths = std::move(*picked);
     if (nameBufferSize(result.paths) > bufferChars) {
         result.paths.clear();
         result.outcome = OpenFilesResult::Outcome::TooManyFiles;

@@ -1,6 +1,10 @@
 #pragma once
-// The open and save dialogs. Names come back as bytes; a pick of many files is held
-// to the size of the name buffer such dialogs traditionally fill.
+// The open and save dialogs: the desktop's own through its file-chooser portal where
+// one runs, else Qt's. Names come back as bytes; a pick of many files is held to the
+// size of the name buffer such dialogs traditionally fill.
+
+#include "platform/DialogFolders.h"  // where they open, for every caller
+#include "platform/FileFilter.h"
 
 #include <string>
 #include <vector>
@@ -8,11 +12,6 @@
 class QWidget;
 
 namespace platform {
-
-struct FileFilter {
-    std::string text;  ///< shown to the user, e.g. "BMP Files (*.bmp)"
-    std::string patterns;  ///< ";"-separated, e.g. "*.BMP;*.JPG"; matched regardless of case
-};
 
 struct OpenFilesResult {
     enum class Outcome { Picked, Cancelled, TooManyFiles };
@@ -33,18 +32,6 @@ std::string openFile(QWidget* parent, const std::string& title, const std::vecto
 /// name. Empty when cancelled.
 std::string saveFile(QWidget* parent, const std::string& title, const std::vector<FileFilter>& filters,
                      const std::string& directory);
-
-/// The kinds of file whose dialogs each keep their own folder.
-enum class DialogFolder { Pictures, Lists };
-
-/// Where the dialogs for `kind` open: the folder of the last file of that kind picked
-/// in this run, else `first`.
-std::string dialogFolder(DialogFolder kind, const std::string& first);
-/// The dialogs for `kind` open next in the folder of `pickedPath`.
-void rememberDialogFolder(DialogFolder kind, const std::string& pickedPath);
-/// The user's Pictures folder (XDG_PICTURES_DIR, else the one the user's folder names
-/// give) where it exists, else the home folder.
-std::string picturesFolder();
 
 /// The room a pick of `paths` takes in a name buffer, terminators included.
 std::size_t nameBufferSize(const std::vector<std::string>& paths);

@@ -367,7 +367,9 @@ RegStatus Registry::openKey(RegRoot root, std::string_view subKey, std::uint32_t
     } else {
         state_->refreshUserHive();
         const std::string path = fullPath(kUserRoot, sub);
-        if (hiveHasKey(state_->userHive, path) || isRunKeyParent(sub))
+        // The dialogs' folders key exists for every user; it is written at its first value, so a
+        // user's file gains nothing until then.
+        if (hiveHasKey(state_->userHive, path) || isRunKeyParent(sub) || sameName(sub, kDialogFoldersKey))
             store = std::make_shared<UserHiveKey>(state_, path);
     }
     if (!store) return RegStatus::NotFound;

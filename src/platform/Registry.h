@@ -38,6 +38,8 @@ inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\Curre
 inline constexpr std::string_view kDesktopKey = "Control Panel\\desktop";
 inline constexpr std::string_view kProgramKey = "Software\\Orvellan\\Trevanic";
 inline constexpr std::string_view kProgramSettingsKey = "Software\\Orvellan\\Trevanic\\Settings";
+/// The user's folders the file dialogs open in, one value per kind of file.
+inline constexpr std::string_view kDialogFoldersKey = "Software\\Orvellan\\Trevanic\\Folders";
 
 class KeyStore;
 class Registry;

@@ -18,6 +18,9 @@ class WallpaperTest(E2ETest):
     def setUp(self):
         super().setUp()
         self.home.env["TREVANIC_DESKTOP"] = "x11"
+        # Qt's own dialog is the one driven here: a bus that is not there offers no file-chooser portal
+        # (test_portal drives the portal's dialog).
+        self.home.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home.root, "no-bus")
         self.pics = os.path.join(self.home.root, "my pictures")
         os.makedirs(self.pics)
         for name, rgb in COLOURS.items():

@@ -153,6 +153,9 @@ class ShellBus:
 class Gnome(WaylandSession):
     socket = "wayland-0"
     sample = (40, 700)
+    # The names the shell shows its screen and its windows to. A test of GNOME's own portal leaves
+    # the portal's name to it, and sees no list of windows.
+    trusted_names = ["org.gnome.Screenshot", "org.freedesktop.impl.portal.desktop.gnome"]
 
     def __init__(self, home):
         super().__init__(home, "GNOME")
@@ -176,9 +179,7 @@ class Gnome(WaylandSession):
         wait_until("the shell's screenshot service", lambda: self.gdbus(
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
             "org.freedesktop.DBus.Peer.Ping") != "", 30)
-        self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"], 
-                                  # the names the shell shows its screen and its windows to
-                                  ["org.gnome.Screenshot", "org.freedesktop.impl.portal.desktop.gnome"])
+        self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"], self.trusted_names)
         self.leave_overview()
 
     def leave_overview(self):
