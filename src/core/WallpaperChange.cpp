@@ -29,14 +29,16 @@ WallpaperChange ended(ChangeOutcome outcome, std::string statusLine) { return {o
 }  // namespace
 
 WallpaperChange applyWallpaper(const std::string& image, const std::string& programDir,
-                               engine::Placement placement) {
-    if (!fileExists(image)) return ended(ChangeOutcome::FileNotFound, engine::status::fileNotFound(image));
+                               engine::Placement placement, const std::string& relativeTo) {
+    const std::string source =
+        relativeTo.empty() || image.empty() || image.front() == '/' ? image : relativeTo + "/" + image;
+    if (!fileExists(source)) return ended(ChangeOutcome::FileNotFound, engine::status::fileNotFound(image));
     const std::optional<int> code = engine::formatCodeForExtension(engine::fileExtension(image));
     if (!code) return ended(ChangeOutcome::UnknownType, engine::status::unknownType(image));
 
     const std::string bitmap = programDir + "/wallpaper.bmp";
     const std::string pending = base::pendingNameBeside(bitmap);
-    if (const imaging::Outcome converted = imaging::convertToBitmap(image, *code, pending); !converted.ok())
+    if (const imaging::Outcome converted = imaging::convertToBitmap(source, *code, pending); !converted.ok())
         return ended(ChangeOutcome::NotConverted, engine::status::notConverted(image, converted.message()));
 
     if (const base::Status shown = desktop::setDesktopWallpaper(pending, placement); !shown.ok()) {

@@ -28,9 +28,11 @@ struct WallpaperChange {
 
 /// Converts `image` to a bitmap beside `programDir`'s wallpaper.bmp and shows it placed as
 /// `placement`. wallpaper.bmp is replaced only once the desktop has taken the picture, so a
-/// failure at any step leaves the old file and the desktop as they were.
+/// failure at any step leaves the old file and the desktop as they were. A relative `image`
+/// is looked for in `relativeTo` (the current folder when empty); the status line names it
+/// as given.
 WallpaperChange applyWallpaper(const std::string& image, const std::string& programDir,
-                               engine::Placement placement);
+                               engine::Placement placement, const std::string& relativeTo = {});
 
 /// Removes the picture from the desktop, which shows its background as `placement` leaves it.
 base::Status applyBlankWallpaper(engine::Placement placement);

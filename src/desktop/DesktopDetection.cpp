@@ -3,6 +3,7 @@
 #include "base/Ascii.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace desktop {
@@ -84,10 +85,7 @@ std::string listOfKnownNames() {
 }
 
 DesktopChoice decided(DesktopKind kind, std::vector<std::string> evidence) {
-    DesktopChoice choice;
-    choice.kind = kind;
-    choice.evidence = std::move(evidence);
-    return choice;
+    return {kind, std::move(evidence)};
 }
 
 }  // namespace
@@ -97,10 +95,8 @@ DesktopChoice chooseDesktop(const DesktopSignals& s) {
     if (!s.override_.empty()) {
         if (const auto kind = desktopKindFromName(s.override_))
             return decided(*kind, {"TREVANIC_DESKTOP=" + s.override_ + " chooses it"});
-        DesktopChoice choice;
-        choice.error = "TREVANIC_DESKTOP=" + s.override_ + " names no desktop Trevanic knows; use one of " +
-                       listOfKnownNames() + ", or unset it";
-        return choice;
+        return {base::fail("TREVANIC_DESKTOP=" + s.override_ + " names no desktop Trevanic knows; use one of " +
+                           listOfKnownNames() + ", or unset it")};
     }
     if (!s.currentDesktop.empty()) {
         if (const NameRow* row = fromCurrentDesktop(s.currentDesktop))
@@ -118,11 +114,8 @@ DesktopChoice chooseDesktop(const DesktopSignals& s) {
         seen.push_back("SWAYSOCK is set");
         return decided(DesktopKind::Wlroots, seen);
     }
-    if (!s.probed) {
-        DesktopChoice choice;
-        choice.needsProbes = true;
-        return choice;
-    }
+    if (!s.probed)
+        return {base::fail("The environment alone does not say which desktop runs"), {}, true};
     for (const auto& row : kShellBusNames) {
         if (contains(s.ownedBusNames, row.name)) {
             seen.push_back("the session bus has " + std::string(row.name));
@@ -141,11 +134,9 @@ DesktopChoice chooseDesktop(const DesktopSignals& s) {
         seen.push_back("DISPLAY=" + s.x11Display + " with no desktop seen: the bare X root window");
         return decided(DesktopKind::BareX11, seen);
     }
-    DesktopChoice choice;
-    choice.evidence = seen;
-    choice.error = "No graphical session found (DISPLAY and WAYLAND_DISPLAY are both unset); run Trevanic inside "
-                   "your desktop session, or set TREVANIC_DESKTOP";
-    return choice;
+    return {base::fail("No graphical session found (DISPLAY and WAYLAND_DISPLAY are both unset); run Trevanic "
+                       "inside your desktop session, or set TREVANIC_DESKTOP"),
+            seen};
 }
 
 std::vector<std::string> desktopBusNames() {

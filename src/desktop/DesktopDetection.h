@@ -3,9 +3,9 @@
 // variables first, then (only when those leave it open) the names owned on the
 // session bus and the settings schemas installed.
 
+#include "base/Result.h"
 #include "desktop/DesktopKind.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,8 @@ struct DesktopSignals {
 };
 
 struct DesktopChoice {
-    std::optional<DesktopKind> kind;
+    base::Result<DesktopKind> kind;               // the desktop, or why none fits
     std::vector<std::string> evidence{};          // what decided, in words
-    std::string error{};                          // why nothing fits, when `kind` is empty
     bool needsProbes = false;                     // the environment alone did not decide; probe and ask again
 };
 

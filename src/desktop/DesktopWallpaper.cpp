@@ -45,7 +45,7 @@ std::vector<std::string> ownedDesktopBusNames() {
     std::vector<std::string> found;
     if (!sessionBusKnown()) return found;
     SessionBus bus;
-    if (!bus.open()) return found;
+    if (!bus.open().ok()) return found;
     const auto owned = bus.ownedNames();
     for (const auto& name : desktopBusNames())
         if (std::find(owned.begin(), owned.end(), name) != owned.end()) found.push_back(name);
@@ -94,9 +94,9 @@ std::string absolute(const std::string& path) {
     return result;
 }
 
-std::string unreadableReason(const std::string& path) {
+base::Status readable(const std::string& path) {
     if (const base::Result<base::Fd> opened = base::openRegularFile(path); !opened.ok())
-        return "Cannot read the wallpaper: " + opened.message();
+        return base::fail("Cannot read the wallpaper: " + opened.message());
     return {};
 }
 
@@ -104,21 +104,18 @@ std::string unreadableReason(const std::string& path) {
 
 DesktopDescription describeDesktop() {
     const DesktopChoice choice = chooseRunningDesktop();
-    DesktopDescription description;
-    if (choice.kind) description.backend = std::string(desktopKindName(*choice.kind));
-    description.evidence = choice.evidence;
-    description.error = choice.error;
-    return description;
+    if (!choice.kind.ok()) return {choice.kind.failure(), choice.evidence};
+    return {std::string(desktopKindName(choice.kind.value())), choice.evidence};
 }
 
 base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement) {
     const DesktopChoice choice = chooseRunningDesktop();
-    if (!choice.kind) return base::fail(choice.error);
-    const auto backend = makeBackend(*choice.kind);
+    if (!choice.kind.ok()) return base::fail(choice.kind.message());
+    const auto backend = makeBackend(choice.kind.value());
     if (bmpPath.empty()) return backend->apply({}, placement);
 
     const std::string source = absolute(bmpPath);
-    if (auto why = unreadableReason(source); !why.empty()) return base::fail(why);
+    if (base::Status canRead = readable(source); !canRead.ok()) return canRead;
     if (!backend->readsPictureByName()) return backend->apply(source, placement);
 
     const std::string folder = base::paths::cacheFolder();

@@ -25,9 +25,8 @@ void flushLongLivedXConnection();
 base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement);
 
 struct DesktopDescription {
-    std::string backend;                // the back end's name, empty when none fits
+    base::Result<std::string> backend;  // the back end's name, or why none fits
     std::vector<std::string> evidence;  // the observations that chose it, in the order they were weighed
-    std::string error;                  // why no back end fits, when `backend` is empty
 };
 
 /// Which back end setDesktopWallpaper() would use right now, and why.

@@ -63,17 +63,18 @@ std::string plasmaWallpaperScript(const std::optional<std::string>& imageUri, en
 
 base::Status KdeBackend::apply(const std::string& picturePath, engine::Placement placement) {
     SessionBus bus;
-    if (!bus.open()) return base::fail(bus.error());
+    if (base::Status opened = bus.open(); !opened.ok()) return opened;
     std::optional<std::string> uri;
     if (!picturePath.empty()) uri = fileUri(picturePath);
     const std::string script = plasmaWallpaperScript(uri, placement);
-    GVariant* reply = bus.call("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
-                               g_variant_new("(s)", script.c_str()), "(s)", 15000);
-    if (!reply) {
-        if (bus.remoteErrorName() == "org.freedesktop.DBus.Error.ServiceUnknown")
+    const auto called = bus.call("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                                 g_variant_new("(s)", script.c_str()), "(s)", 15000);
+    if (!called.ok()) {
+        if (called.code() == "org.freedesktop.DBus.Error.ServiceUnknown")
             return base::fail("KDE Plasma's shell (plasmashell) is not running in this session");
-        return base::fail(refusalReason(bus.error()));
+        return base::fail(refusalReason(called.message()));
     }
+    GVariant* reply = called.value();
     const gchar* printed = nullptr;
     g_variant_get(reply, "(&s)", &printed);
     const std::string output = printed ? printed : "";

@@ -2,8 +2,8 @@
 
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
+#include "base/Process.h"
 #include "desktop/PcmanfmQtSettings.h"
-#include "desktop/Process.h"
 #include "desktop/ScreenPicture.h"
 #include "desktop/XConnection.h"
 #include "desktop/XMonitors.h"
@@ -46,7 +46,7 @@ std::uint32_t packed(const std::array<std::uint8_t, 3>& rgb) {
 // this change alone) is replaced by it. False when there is no X screen to measure.
 base::Result<bool> placeAtDesktopSize(const std::string& picturePath, engine::Placement placement) {
     XConnection x;
-    if (!x.open()) return false;
+    if (!x.open().ok()) return false;
     const SpannedScreen desktop = spannedScreen(readMonitors(x.get(), x.screen()));
     if (desktop.width <= 0 || desktop.height <= 0) return false;
     base::Result<RgbImage> drawn = drawScreenPicture(picturePath, desktop.width, desktop.height, desktop.monitors,
@@ -82,7 +82,7 @@ base::Result<std::vector<std::string>> pcmanfmQtArguments(const std::string& pic
 
 base::Status PcmanfmBackend::apply(const std::string& picturePath, engine::Placement placement) {
     const std::string program = flavour_ == Flavour::Qt ? "pcmanfm-qt" : "pcmanfm";
-    const std::string path = findProgram(program);
+    const std::string path = base::findProgram(program);
     if (path.empty()) return base::fail(program + " is not installed, so the desktop's wallpaper cannot be set");
     base::Result<std::vector<std::string>> arguments = flavour_ == Flavour::Qt
                                                            ? pcmanfmQtArguments(picturePath, placement)
@@ -90,8 +90,9 @@ base::Status PcmanfmBackend::apply(const std::string& picturePath, engine::Place
     if (!arguments.ok()) return arguments.failure();
     std::vector<std::string> argv{path};
     for (auto& arg : arguments.value()) argv.push_back(std::move(arg));
-    const ProgramRun run = runProgram(argv, std::chrono::seconds(15));
-    if (!run.started) return base::fail(run.error);
+    const base::Result<base::ProgramRun> started = base::runProgram(argv, std::chrono::seconds(15));
+    if (!started.ok()) return base::fail(started.message());
+    const base::ProgramRun& run = started.value();
     if (run.timedOut) return base::fail(program + " did not finish; is its desktop running in this session?");
     if (run.exitCode != 0) {
         std::string said = run.errorOutput;

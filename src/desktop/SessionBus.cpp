@@ -33,12 +33,10 @@ SessionBus::~SessionBus() {
     }
 }
 
-bool SessionBus::open() {
+base::Status SessionBus::open() {
     const std::string address = sessionBusAddress();
-    if (address.empty()) {
-        error_ = "No D-Bus session bus (DBUS_SESSION_BUS_ADDRESS is unset); run Trevanic inside your desktop session";
-        return false;
-    }
+    if (address.empty())
+        return base::fail("No D-Bus session bus (DBUS_SESSION_BUS_ADDRESS is unset); run Trevanic inside your desktop session");
     GError* err = nullptr;
     connection_ = g_dbus_connection_new_for_address_sync(
         address.c_str(),
@@ -46,43 +44,41 @@ bool SessionBus::open() {
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &err);
     if (!connection_) {
-        error_ = std::string("Cannot connect to the D-Bus session bus: ") + (err ? err->message : "unknown error");
+        std::string why = std::string("Cannot connect to the D-Bus session bus: ") + (err ? err->message : "unknown error");
         g_clear_error(&err);
-        return false;
+        return base::fail(std::move(why));
     }
     // The program runs on; the bus going away must not end it.
     g_dbus_connection_set_exit_on_close(connection_, FALSE);
-    return true;
+    return {};
 }
 
-GVariant* SessionBus::call(const char* service, const char* path, const char* interface, const char* method,
-                           GVariant* parameters, const char* replyType, int timeoutMs) {
-    error_.clear();
-    remoteErrorName_.clear();
+base::Result<GVariant*, std::string> SessionBus::call(const char* service, const char* path, const char* interface,
+                                                      const char* method, GVariant* parameters,
+                                                      const char* replyType, int timeoutMs) {
     GError* err = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(connection_, service, path, interface, method, parameters,
                                                   replyType ? G_VARIANT_TYPE(replyType) : nullptr,
                                                   G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &err);
     if (reply) return reply;
-    if (err) {
-        if (gchar* name = g_dbus_error_get_remote_error(err)) {
-            remoteErrorName_ = name;
-            g_free(name);
-            g_dbus_error_strip_remote_error(err);
-        }
-        error_ = err->message;
-        g_error_free(err);
-    } else {
-        error_ = "no reply";
+    if (!err) return base::fail(std::string(), std::string("no reply"));
+    std::string remoteErrorName;
+    if (gchar* name = g_dbus_error_get_remote_error(err)) {
+        remoteErrorName = name;
+        g_free(name);
+        g_dbus_error_strip_remote_error(err);
     }
-    return nullptr;
+    std::string message = err->message;
+    g_error_free(err);
+    return base::fail(std::move(remoteErrorName), std::move(message));
 }
 
 std::vector<std::string> SessionBus::ownedNames() {
     std::vector<std::string> names;
-    GVariant* reply = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
-                           nullptr, "(as)", 2000);
-    if (!reply) return names;
+    const auto called = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                             nullptr, "(as)", 2000);
+    if (!called.ok()) return names;
+    GVariant* reply = called.value();
     GVariantIter* iter = nullptr;
     g_variant_get(reply, "(as)", &iter);
     const gchar* name = nullptr;

@@ -4,6 +4,8 @@
 // the program does; a private connection also follows DBUS_SESSION_BUS_ADDRESS
 // each time instead of keeping the first bus a process ever saw.
 
+#include "base/Result.h"
+
 #include <gio/gio.h>
 
 #include <string>
@@ -18,24 +20,20 @@ public:
     SessionBus& operator=(const SessionBus&) = delete;
     ~SessionBus();
 
-    /// Connects; on failure error() says why. Never starts a bus of its own.
-    bool open();
+    /// Connects. Never starts a bus of its own.
+    base::Status open();
 
-    /// Calls `method`; returns the reply (to be unreffed) or nullptr with error() set
-    /// and remoteErrorName() holding the D-Bus error name when the service answered with one.
-    GVariant* call(const char* service, const char* path, const char* interface, const char* method,
-                   GVariant* parameters, const char* replyType, int timeoutMs);
+    /// Calls `method`; the reply (never null, to be unreffed), or why not, coded with
+    /// the D-Bus error name when the service answered with one (empty otherwise).
+    base::Result<GVariant*, std::string> call(const char* service, const char* path, const char* interface,
+                                              const char* method, GVariant* parameters, const char* replyType,
+                                              int timeoutMs);
 
     /// The well-known names owned on the bus, empty when it cannot be asked.
     std::vector<std::string> ownedNames();
 
-    const std::string& error() const { return error_; }
-    const std::string& remoteErrorName() const { return remoteErrorName_; }
-
 private:
     GDBusConnection* connection_ = nullptr;
-    std::string error_;
-    std::string remoteErrorName_;
 };
 
 /// Whether a session bus address is known, without connecting.

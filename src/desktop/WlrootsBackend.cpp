@@ -2,7 +2,8 @@
 
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
-#include "desktop/Process.h"
+#include "base/Process.h"
+#include "base/ProcessInfo.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -62,7 +63,8 @@ base::Status writeRecord(const std::string& path, const StartedSwaybg& record) {
 // Ends the swaybg of the record only if it is still that very process.
 void endPrevious(const StartedSwaybg& previous) {
     if (previous.pid <= 0) return;
-    if (processName(previous.pid) != "swaybg" || processStartTime(previous.pid) != previous.startTime) return;
+    if (base::processName(previous.pid) != "swaybg" || base::processStartTime(previous.pid) != previous.startTime)
+        return;
     ::kill(previous.pid, SIGTERM);
 }
 
@@ -85,7 +87,7 @@ std::vector<std::string> swaybgArguments(const std::string& picturePath, engine:
 }
 
 base::Status WlrootsBackend::apply(const std::string& picturePath, engine::Placement placement) {
-    const std::string swaybg = findProgram("swaybg");
+    const std::string swaybg = base::findProgram("swaybg");
     if (swaybg.empty()) return base::fail("swaybg is not installed; install the swaybg package to set the wallpaper here");
     const std::string folder = base::paths::cacheFolder();
     if (base::Status made = base::paths::makeDirectories(folder); !made.ok()) return made;
@@ -97,13 +99,13 @@ base::Status WlrootsBackend::apply(const std::string& picturePath, engine::Place
 
     const std::string record = recordPath();
     const StartedSwaybg previous = readRecord(record);
-    const DetachedStart started = startDetached(argv, logPath);
-    if (started.pid <= 0) return base::fail(started.error);
-    const StartedSwaybg current{started.pid, processStartTime(started.pid)};
+    const base::Result<pid_t> started = base::startDetached(argv, logPath);
+    if (!started.ok()) return base::fail(started.message());
+    const StartedSwaybg current{started.value(), base::processStartTime(started.value())};
 
     const auto deadline = std::chrono::steady_clock::now() + kStartupGrace;
     while (std::chrono::steady_clock::now() < deadline) {
-        const bool running = processAlive(current.pid);
+        const bool running = base::processAlive(current.pid);
         // swaybg stays up, showing nothing, when it cannot read the picture.
         const std::string log = lastLines(logPath);
         if (!running || log.find("Failed to load") != std::string::npos) {

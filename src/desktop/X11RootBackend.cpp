@@ -23,10 +23,11 @@ struct Free {
     void operator()(void* p) const { std::free(p); }
 };
 
-std::string requestFailed(xcb_connection_t* c, xcb_void_cookie_t cookie, const char* what) {
+base::Status requestDone(xcb_connection_t* c, xcb_void_cookie_t cookie, const char* what) {
     std::unique_ptr<xcb_generic_error_t, Free> error(xcb_request_check(c, cookie));
     if (!error) return {};
-    return std::string("The X server refused to ") + what + " (X error " + std::to_string(error->error_code) + ")";
+    return base::fail(std::string("The X server refused to ") + what + " (X error " +
+                      std::to_string(error->error_code) + ")");
 }
 
 bool findPixelFormat(const xcb_setup_t* setup, const xcb_screen_t* screen, XPixelFormat& format) {
@@ -78,19 +79,19 @@ void freePreviousPixmap(xcb_connection_t* c, xcb_pixmap_t rootPmap, xcb_pixmap_t
     std::free(xcb_request_check(c, xcb_kill_client_checked(c, rootPmap)));
 }
 
-std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const RgbImage& rendered,
+base::Status uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const RgbImage& rendered,
                           const XPixelFormat& format, xcb_pixmap_t pixmap) {
     const int width = rendered.width;
     const int height = rendered.height;
-    if (auto e = requestFailed(c, xcb_create_pixmap_checked(c, screen->root_depth, pixmap, screen->root,
-                                                            static_cast<uint16_t>(width), static_cast<uint16_t>(height)),
-                               "make a pixmap of the screen's size");
-        !e.empty())
-        return e;
+    if (auto done = requestDone(c, xcb_create_pixmap_checked(c, screen->root_depth, pixmap, screen->root,
+                                                             static_cast<uint16_t>(width), static_cast<uint16_t>(height)),
+                                "make a pixmap of the screen's size");
+        !done.ok())
+        return done;
     const xcb_gcontext_t gc = xcb_generate_id(c);
-    if (auto e = requestFailed(c, xcb_create_gc_checked(c, gc, pixmap, 0, nullptr), "make a graphics context");
-        !e.empty())
-        return e;
+    if (auto done = requestDone(c, xcb_create_gc_checked(c, gc, pixmap, 0, nullptr), "make a graphics context");
+        !done.ok())
+        return done;
     // Requests are limited in size: send the picture in bands of whole rows. Most screens take
     // the rendered pixels as they are; others get each band converted.
     const std::size_t maxRequestBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4;
@@ -98,20 +99,20 @@ std::string uploadPicture(xcb_connection_t* c, const xcb_screen_t* screen, const
     const std::size_t bandBytes = std::min(maxRequestBytes - 64, kUploadBandBytes);
     const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
     const bool direct = matchesRgbImage(format);
-    std::string error;
-    for (int y = 0; y < height && error.empty(); y += bandRows) {
+    base::Status uploaded;
+    for (int y = 0; y < height && uploaded.ok(); y += bandRows) {
         const int rows = std::min(bandRows, height - y);
         std::vector<uint8_t> converted;
         if (!direct) converted = toXImageRows(rendered, format, y, rows);
         const auto* bytes = direct ? reinterpret_cast<const uint8_t*>(&rendered.at(0, y)) : converted.data();
-        error = requestFailed(c, xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
+        uploaded = requestDone(c, xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
                                                        static_cast<uint16_t>(width), static_cast<uint16_t>(rows), 0,
                                                        static_cast<int16_t>(y), 0, screen->root_depth,
                                                        static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)), bytes),
                               "take the picture's pixels");
     }
     xcb_free_gc(c, gc);
-    return error;
+    return uploaded;
 }
 
 bool hasDesktopType(xcb_connection_t* c, xcb_window_t window, xcb_atom_t typeAtom, xcb_atom_t desktopAtom) {
@@ -165,33 +166,34 @@ base::Result<RgbImage> drawPicture(xcb_connection_t* c, const xcb_screen_t* scre
     return drawScreenPicture(path, screen->width_in_pixels, screen->height_in_pixels, readMonitors(c, screen), placement);
 }
 
-std::string showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
+base::Status showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
     const uint32_t black = screen->black_pixel;
-    if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXEL, &black),
-                               "give the root window a plain background");
-        !e.empty())
-        return e;
+    if (auto done = requestDone(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXEL, &black),
+                                "give the root window a plain background");
+        !done.ok())
+        return done;
     for (const xcb_atom_t atom : atoms) xcb_delete_property(c, screen->root, atom);
     return {};
 }
 
-std::string showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2],
-                        const RgbImage& rendered) {
+base::Status showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2],
+                         const RgbImage& rendered) {
     XPixelFormat format;
-    if (!findPixelFormat(xcb_get_setup(c), screen, format)) return "The X screen's pixel format is not one Trevanic knows";
-    if (auto why = unsupportedReason(format); !why.empty()) return why;
+    if (!findPixelFormat(xcb_get_setup(c), screen, format))
+        return base::fail("The X screen's pixel format is not one Trevanic knows");
+    if (auto supported = pixelFormatSupported(format); !supported.ok()) return supported;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    if (auto e = uploadPicture(c, screen, rendered, format, pixmap); !e.empty()) return e;
-    if (auto e = requestFailed(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap),
-                               "set the root window's background");
-        !e.empty())
-        return e;
+    if (auto uploaded = uploadPicture(c, screen, rendered, format, pixmap); !uploaded.ok()) return uploaded;
+    if (auto done = requestDone(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap),
+                                "set the root window's background");
+        !done.ok())
+        return done;
     for (const xcb_atom_t atom : atoms) {
-        if (auto e = requestFailed(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, screen->root, atom,
-                                                                   XCB_ATOM_PIXMAP, 32, 1, &pixmap),
-                                   "publish the wallpaper pixmap");
-            !e.empty())
-            return e;
+        if (auto done = requestDone(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, screen->root, atom,
+                                                                    XCB_ATOM_PIXMAP, 32, 1, &pixmap),
+                                    "publish the wallpaper pixmap");
+            !done.ok())
+            return done;
     }
     // The pixmap must outlive this connection, which closes when we return.
     xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
@@ -208,7 +210,7 @@ void flushLongLivedXConnection() {
 
 base::Status X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
     XConnection x;
-    if (!x.open()) return base::fail(x.error());
+    if (base::Status opened = x.open(); !opened.ok()) return opened;
     xcb_connection_t* c = x.get();
     const xcb_screen_t* screen = x.screen();
     if (const std::string owner = desktopWindowOwner(c, screen->root); !owner.empty())
@@ -229,12 +231,13 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     const xcb_pixmap_t previousRoot = readPixmapProperty(c, screen->root, atoms[0]);
     const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, screen->root, atoms[1]);
 
-    const std::string error =
-        picturePath.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
-    if (!error.empty()) return base::fail(error);
+    if (base::Status shown =
+            picturePath.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
+        !shown.ok())
+        return shown;
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);
-    if (auto e = requestFailed(c, xcb_no_operation_checked(c), "finish the change"); !e.empty()) return base::fail(e);
+    if (base::Status done = requestDone(c, xcb_no_operation_checked(c), "finish the change"); !done.ok()) return done;
     if (xcb_connection_has_error(c)) return base::fail("The connection to the X server broke during the change");
     return {};
 }

@@ -2,6 +2,8 @@
 // A short-lived connection of our own to the X server named by DISPLAY, closed on
 // destruction. Separate from any connection the toolkit keeps.
 
+#include "base/Result.h"
+
 #include <xcb/xcb.h>
 
 #include <string>
@@ -15,16 +17,14 @@ public:
     XConnection& operator=(const XConnection&) = delete;
     ~XConnection();
 
-    /// Connects; on failure error() says why.
-    bool open();
+    /// Connects to the X server and finds its screen.
+    base::Status open();
     xcb_connection_t* get() const { return connection_; }
     xcb_screen_t* screen() const { return screen_; }
-    const std::string& error() const { return error_; }
 
 private:
     xcb_connection_t* connection_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
-    std::string error_;
 };
 
 /// The atom named `name`, or XCB_ATOM_NONE when the server does not answer.

@@ -19,12 +19,12 @@ struct ChannelPlace {
 
 }  // namespace
 
-std::string unsupportedReason(const XPixelFormat& format) {
+base::Status pixelFormatSupported(const XPixelFormat& format) {
     if (format.bitsPerPixel != 16 && format.bitsPerPixel != 24 && format.bitsPerPixel != 32)
-        return "The X screen uses " + std::to_string(format.bitsPerPixel) +
-               " bits per pixel; Trevanic draws the root window only at 16, 24 or 32";
+        return base::fail("The X screen uses " + std::to_string(format.bitsPerPixel) +
+                          " bits per pixel; Trevanic draws the root window only at 16, 24 or 32");
     if (!format.redMask || !format.greenMask || !format.blueMask)
-        return "The X screen has no true-colour visual; Trevanic cannot draw the root window on it";
+        return base::fail("The X screen has no true-colour visual; Trevanic cannot draw the root window on it");
     return {};
 }
 

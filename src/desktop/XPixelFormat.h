@@ -1,6 +1,7 @@
 #pragma once
 // Turning rendered pixels into the bytes of an X image in the server's own format.
 
+#include "base/Result.h"
 #include "desktop/RgbImage.h"
 
 #include <cstdint>
@@ -16,8 +17,8 @@ struct XPixelFormat {
     bool mostSignificantByteFirst = false;
 };
 
-/// Why `format` cannot be written, or empty.
-std::string unsupportedReason(const XPixelFormat& format);
+/// Whether `format` can be written; why not, when it cannot.
+base::Status pixelFormatSupported(const XPixelFormat& format);
 
 /// Whether RgbImage's pixels, as they lie in memory, are already X image bytes of `format`.
 bool matchesRgbImage(const XPixelFormat& format);

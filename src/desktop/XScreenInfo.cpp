@@ -25,13 +25,10 @@ int readWorkspaceCount(xcb_connection_t* c, xcb_window_t root) {
 
 }  // namespace
 
-XScreenInfo readXScreenInfo() {
+base::Result<XScreenInfo> readXScreenInfo() {
     XScreenInfo info;
     XConnection x;
-    if (!x.open()) {
-        info.error = x.error();
-        return info;
-    }
+    if (base::Status opened = x.open(); !opened.ok()) return opened.failure();
     xcb_connection_t* c = x.get();
     const xcb_window_t root = x.screen()->root;
     info.workspaces = readWorkspaceCount(c, root);
@@ -39,10 +36,7 @@ XScreenInfo readXScreenInfo() {
     Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
         xcb_randr_get_screen_resources_current_reply(c, xcb_randr_get_screen_resources_current(c, root), nullptr),
         &std::free);
-    if (!resources) {
-        info.error = "The X server does not report its outputs (no RandR)";
-        return info;
-    }
+    if (!resources) return base::fail("The X server does not report its outputs (no RandR)");
     const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
     const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
     for (int i = 0; i < count; ++i) {

@@ -20,14 +20,15 @@ bool isMissingError(const std::string& remoteName) {
 }
 
 // The names below /backdrop; an empty list when nothing was ever set there.
-bool readBackdropNames(SessionBus& bus, std::vector<std::string>& names, std::string& error) {
-    GVariant* reply = bus.call(kService, kPath, kInterface, "GetAllProperties",
-                               g_variant_new("(ss)", kChannel, "/backdrop"), "(a{sv})", kTimeoutMs);
-    if (!reply) {
-        if (isMissingError(bus.remoteErrorName())) return true;
-        error = "XFCE's settings service (xfconf) did not answer: " + bus.error();
-        return false;
+base::Result<std::vector<std::string>> readBackdropNames(SessionBus& bus) {
+    const auto called = bus.call(kService, kPath, kInterface, "GetAllProperties",
+                                 g_variant_new("(ss)", kChannel, "/backdrop"), "(a{sv})", kTimeoutMs);
+    std::vector<std::string> names;
+    if (!called.ok()) {
+        if (isMissingError(called.code())) return names;
+        return base::fail("XFCE's settings service (xfconf) did not answer: " + called.message());
     }
+    GVariant* reply = called.value();
     GVariantIter* iter = nullptr;
     g_variant_get(reply, "(a{sv})", &iter);
     const gchar* name = nullptr;
@@ -38,33 +39,28 @@ bool readBackdropNames(SessionBus& bus, std::vector<std::string>& names, std::st
     }
     g_variant_iter_free(iter);
     g_variant_unref(reply);
-    return true;
+    return names;
 }
 
 // Folders for each connected output and workspace, as xfdesktop names them.
-std::vector<std::string> newBackdropFolders(std::string& error) {
-    const XScreenInfo screen = readXScreenInfo();
+base::Result<std::vector<std::string>> newBackdropFolders() {
+    const base::Result<XScreenInfo> screen = readXScreenInfo();
+    if (!screen.ok() || screen->connectedOutputs.empty())
+        return base::fail("XFCE has no background settings yet and the connected monitors cannot be found" +
+                          (screen.ok() ? std::string() : ": " + screen.message()));
     std::vector<std::string> folders;
-    if (!screen.error.empty() || screen.connectedOutputs.empty()) {
-        error = "XFCE has no background settings yet and the connected monitors cannot be found" +
-                (screen.error.empty() ? std::string() : ": " + screen.error);
-        return folders;
-    }
-    for (const auto& output : screen.connectedOutputs)
-        for (int workspace = 0; workspace < screen.workspaces; ++workspace)
+    for (const auto& output : screen->connectedOutputs)
+        for (int workspace = 0; workspace < screen->workspaces; ++workspace)
             folders.push_back("/backdrop/screen0/monitor" + output + "/workspace" + std::to_string(workspace));
     return folders;
 }
 
-bool setProperty(SessionBus& bus, const std::string& property, GVariant* value, std::string& error) {
-    GVariant* reply = bus.call(kService, kPath, kInterface, "SetProperty",
-                               g_variant_new("(ssv)", kChannel, property.c_str(), value), nullptr, kTimeoutMs);
-    if (!reply) {
-        error = "XFCE refused to set " + property + ": " + bus.error();
-        return false;
-    }
-    g_variant_unref(reply);
-    return true;
+base::Status setProperty(SessionBus& bus, const std::string& property, GVariant* value) {
+    const auto called = bus.call(kService, kPath, kInterface, "SetProperty",
+                                 g_variant_new("(ssv)", kChannel, property.c_str(), value), nullptr, kTimeoutMs);
+    if (!called.ok()) return base::fail("XFCE refused to set " + property + ": " + called.message());
+    g_variant_unref(called.value());
+    return {};
 }
 
 }  // namespace
@@ -94,20 +90,23 @@ base::Status XfceBackend::apply(const std::string& picturePath, engine::Placemen
     if (!blank && !g_utf8_validate(picturePath.data(), static_cast<gssize>(picturePath.size()), nullptr))
         return base::fail("The picture's path " + picturePath + " is not valid UTF-8, which XFCE cannot store");
     SessionBus bus;
-    if (!bus.open()) return base::fail(bus.error());
+    if (base::Status opened = bus.open(); !opened.ok()) return opened;
 
-    std::vector<std::string> names;
-    std::string error;
-    if (!readBackdropNames(bus, names, error)) return base::fail(error);
-    std::vector<std::string> folders = xfceBackdropFolders(names);
-    if (folders.empty()) folders = newBackdropFolders(error);
-    if (folders.empty()) return base::fail(error);
+    const base::Result<std::vector<std::string>> names = readBackdropNames(bus);
+    if (!names.ok()) return names.failure();
+    base::Result<std::vector<std::string>> folders = xfceBackdropFolders(names.value());
+    if (folders->empty()) folders = newBackdropFolders();
+    if (!folders.ok()) return folders.failure();
 
     const int style = xfceImageStyle(blank, placement);
-    for (const auto& folder : folders) {
-        if (!blank && !setProperty(bus, folder + "/last-image", g_variant_new_string(picturePath.c_str()), error))
-            return base::fail(error);
-        if (!setProperty(bus, folder + "/image-style", g_variant_new_int32(style), error)) return base::fail(error);
+    for (const auto& folder : folders.value()) {
+        if (!blank) {
+            if (base::Status set = setProperty(bus, folder + "/last-image", g_variant_new_string(picturePath.c_str()));
+                !set.ok())
+                return set;
+        }
+        if (base::Status set = setProperty(bus, folder + "/image-style", g_variant_new_int32(style)); !set.ok())
+            return set;
     }
     return {};
 }

@@ -90,6 +90,22 @@ bool parseValueLine(std::string_view line, HiveLine& out) {
 
 bool sameName(std::string_view a, std::string_view b) { return base::ascii::equalsIgnoringCase(a, b); }
 
+std::string keyPath(std::string_view root, std::string_view subKey) {
+    std::string path(root);
+    if (!subKey.empty()) path += "\\" + std::string(subKey);
+    return path;
+}
+
+void putValue(HiveKey& key, std::string_view name, std::string_view data) {
+    for (auto& line : key.lines) {
+        if (line.isString && sameName(line.name, name)) {
+            line.data = std::string(data);
+            return;
+        }
+    }
+    key.lines.push_back(HiveLine{true, std::string(name), std::string(data), {}});
+}
+
 HiveKey* Hive::findKey(std::string_view path) {
     for (auto& key : keys)
         if (sameName(key.path, path)) return &key;

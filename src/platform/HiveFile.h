@@ -16,6 +16,13 @@
 
 namespace platform {
 
+/// The roots that begin every key path of a hive's text.
+inline constexpr std::string_view kUserRoot = "HKEY_CURRENT_USER";
+inline constexpr std::string_view kMachineRoot = "HKEY_LOCAL_MACHINE";
+
+/// `subKey` below `root`, as the text names it.
+std::string keyPath(std::string_view root, std::string_view subKey);
+
 struct HiveLine {
     bool isString = false;  ///< a "name"="data" line; otherwise `raw` is kept verbatim
     std::string name;       ///< value name; "" for the default value (@)
@@ -41,6 +48,9 @@ struct HiveParse {
     std::optional<Hive> hive;  ///< empty when the text is damaged
     std::string error;         ///< why it is damaged
 };
+
+/// Sets the string value `name` of `key`, in its place, or adds it at the end.
+void putValue(HiveKey& key, std::string_view name, std::string_view data);
 
 HiveParse parseHive(std::string_view text);
 std::string serializeHive(const Hive& hive);

@@ -1,19 +1,13 @@
 #include "platform/Registry.h"
 
-#include "base/AtomicFile.h"
 #include "base/Io.h"
 #include "base/Paths.h"
-#include "engine/Placement.h"
 #include "platform/Autostart.h"
 #include "platform/HiveFile.h"
+#include "platform/UserHiveFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
-#include <sys/stat.h>
-#include <vector>
 
 namespace platform {
 
@@ -30,19 +24,10 @@ public:
 
 namespace {
 
-constexpr std::string_view kUserRoot = "HKEY_CURRENT_USER";
-constexpr std::string_view kMachineRoot = "HKEY_LOCAL_MACHINE";
-
 std::string trimSlashes(std::string_view path) {
     while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
     while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
     return std::string(path);
-}
-
-std::string fullPath(std::string_view root, std::string_view subKey) {
-    std::string path(root);
-    if (!subKey.empty()) path += "\\" + std::string(subKey);
-    return path;
 }
 
 // A key exists when it is stored or when a stored key lies below it.
@@ -63,112 +48,24 @@ std::optional<std::string> valueIn(const HiveKey* key, std::string_view name) {
     return std::nullopt;
 }
 
-void putValue(HiveKey& key, std::string_view name, std::string_view data) {
-    for (auto& line : key.lines) {
-        if (line.isString && sameName(line.name, name)) {
-            line.data = std::string(data);
-            return;
-        }
-    }
-    key.lines.push_back(HiveLine{true, std::string(name), std::string(data), {}});
-}
-
 // The keys above the Run key exist on every system, as the Run key itself does.
 bool isRunKeyParent(std::string_view sub) {
     return sub.empty() || (sub.size() < kRunKey.size() && kRunKey[sub.size()] == '\\' &&
                            sameName(kRunKey.substr(0, sub.size()), sub));
 }
 
-Hive defaultUserHive() {
-    Hive hive;
-    HiveKey& desktop = hive.addKey(fullPath(kUserRoot, kDesktopKey));
-    const engine::StyleValues style = engine::styleValuesFor(engine::kDefaultPlacement);
-    putValue(desktop, engine::kWallpaperStyleName, style.wallpaperStyle);
-    putValue(desktop, engine::kTileWallpaperName, style.tileWallpaper);
-    return hive;
-}
-
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-
-    static FileStamp of(const std::string& path) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) return {};
-        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    }
-    bool operator==(const FileStamp& o) const {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 }  // namespace
 
 struct Registry::State {
+    explicit State(Locations where) : locations(std::move(where)), user(locations.userHive) {}
+
     Locations locations;
-    Hive userHive;
-    FileStamp userStamp;
-    bool userLoaded = false;
-    bool userHiveStuck = false;  // damaged and could not be moved aside: never overwrite it
+    UserHiveFile user;
     Hive machineHive;
-    std::string damageReport;
-
-    // Reads the user hive again when the file changed under us (another copy of the
-    // tool, or the user's editor); a damaged file is moved aside, never overwritten.
-    void refreshUserHive() {
-        const FileStamp stamp = FileStamp::of(locations.userHive);
-        if (userLoaded && stamp == userStamp) return;
-        userLoaded = true;
-        userStamp = stamp;
-        userHive = defaultUserHive();
-        if (!stamp.exists) return;
-        const base::Result<std::string> text = base::readWholeFile(locations.userHive);
-        if (!text.ok()) return;
-        HiveParse parsed = parseHive(text.value());
-        if (parsed.hive) {
-            userHive = std::move(*parsed.hive);
-            if (!userHive.findKey(fullPath(kUserRoot, kDesktopKey))) userHive.addKey(fullPath(kUserRoot, kDesktopKey));
-            return;
-        }
-        std::string aside = locations.userHive + ".damaged-" + timestamp();
-        for (int n = 2; FileStamp::of(aside).exists; ++n) aside = locations.userHive + ".damaged-" + timestamp() + "-" + std::to_string(n);
-        if (::rename(locations.userHive.c_str(), aside.c_str()) == 0) {
-            damageReport = "The settings file " + locations.userHive + " was damaged (" + parsed.error +
-                           "); it was kept as " + aside + " and default settings are used.";
-        } else {
-            userHiveStuck = true;
-            damageReport = "The settings file " + locations.userHive + " is damaged (" + parsed.error +
-                           ") and could not be moved aside: " + std::strerror(errno) + ". Default settings are used.";
-        }
-        userStamp = FileStamp::of(locations.userHive);
-    }
-
-    RegStatus saveUserHive(const Hive& changed) {
-        if (!paths::makeDirectories(locations.userHive.substr(0, locations.userHive.rfind('/'))).ok())
-            return RegStatus::WriteFailed;
-        if (userHiveStuck) return RegStatus::WriteFailed;
-        if (!base::writeFileAtomically(locations.userHive, serializeHive(changed)).ok()) return RegStatus::WriteFailed;
-        userHive = changed;
-        userStamp = FileStamp::of(locations.userHive);
-        return RegStatus::Success;
-    }
 
     void loadMachineHive() {
-        putValue(machineHive.addKey(fullPath(kMachineRoot, kProgramSettingsKey)), "Path", locations.defaultProgramDir);
-        putValue(machineHive.addKey(fullPath(kMachineRoot, kProgramKey)), "Wallpaper", locations.startupCommand);
+        putValue(machineHive.addKey(keyPath(kMachineRoot, kProgramSettingsKey)), "Path", locations.defaultProgramDir);
+        putValue(machineHive.addKey(keyPath(kMachineRoot, kProgramKey)), "Wallpaper", locations.startupCommand);
         if (locations.machineHive.empty()) return;
         const base::Result<std::string> text = base::readWholeFile(locations.machineHive);
         if (!text.ok()) return;
@@ -190,33 +87,29 @@ public:
     UserHiveKey(std::shared_ptr<Registry::State> state, std::string path) : state_(std::move(state)), path_(std::move(path)) {}
 
     std::optional<std::string> get(std::string_view name) override {
-        state_->refreshUserHive();
-        return valueIn(state_->userHive.findKey(path_), name);
+        return valueIn(state_->user.current().findKey(path_), name);
     }
     RegStatus set(std::string_view name, std::string_view data) override {
-        state_->refreshUserHive();
-        Hive changed = state_->userHive;
+        Hive changed = state_->user.current();
         HiveKey* key = changed.findKey(path_);
         if (!key) key = &changed.addKey(path_);  // the key was opened, so it existed; keep it existing
         putValue(*key, name, data);
-        return state_->saveUserHive(changed);
+        return save(changed);
     }
     RegStatus remove(std::string_view name) override {
-        state_->refreshUserHive();
-        Hive changed = state_->userHive;
+        Hive changed = state_->user.current();
         HiveKey* key = changed.findKey(path_);
         if (!key) return RegStatus::NotFound;
         for (auto it = key->lines.begin(); it != key->lines.end(); ++it) {
             if (it->isString && sameName(it->name, name)) {
                 key->lines.erase(it);
-                return state_->saveUserHive(changed);
+                return save(changed);
             }
         }
         return RegStatus::NotFound;
     }
     std::optional<std::string> nameAt(std::uint32_t index) override {
-        state_->refreshUserHive();
-        const HiveKey* key = state_->userHive.findKey(path_);
+        const HiveKey* key = state_->user.current().findKey(path_);
         if (!key) return std::nullopt;
         for (const auto& line : key->lines)
             if (line.isString && index-- == 0) return line.name;
@@ -224,6 +117,10 @@ public:
     }
 
 private:
+    RegStatus save(const Hive& changed) {
+        return state_->user.save(changed).ok() ? RegStatus::Success : RegStatus::WriteFailed;
+    }
+
     std::shared_ptr<Registry::State> state_;
     std::string path_;
 };
@@ -343,33 +240,28 @@ void Registry::resetInstanceForTesting() {
     theInstance.reset();
 }
 
-Registry::Registry(Locations locations) : state_(std::make_shared<State>()) {
-    state_->locations = std::move(locations);
+Registry::Registry(Locations locations) : state_(std::make_shared<State>(std::move(locations))) {
     state_->loadMachineHive();
 }
 
 Registry::~Registry() = default;
 
-const std::string& Registry::damageReport() const {
-    state_->refreshUserHive();
-    return state_->damageReport;
-}
+const std::string& Registry::damageReport() const { return state_->user.damageReport(); }
 
 RegStatus Registry::openKey(RegRoot root, std::string_view subKey, std::uint32_t access, RegKey& out) {
     const std::string sub = trimSlashes(subKey);
     std::shared_ptr<KeyStore> store;
     if (root == RegRoot::LocalMachine) {
-        const std::string path = fullPath(kMachineRoot, sub);
+        const std::string path = keyPath(kMachineRoot, sub);
         if (const HiveKey* key = state_->machineHive.findKey(path)) store = std::make_shared<MachineKey>(*key);
         else if (hiveHasKey(state_->machineHive, path)) store = std::make_shared<MachineKey>(HiveKey{path, {}});
     } else if (sameName(sub, kRunKey)) {
         store = std::make_shared<RunKey>(state_->locations.autostartDir);
     } else {
-        state_->refreshUserHive();
-        const std::string path = fullPath(kUserRoot, sub);
+        const std::string path = keyPath(kUserRoot, sub);
         // The dialogs' folders key exists for every user; it is written at its first value, so a
         // user's file gains nothing until then.
-        if (hiveHasKey(state_->userHive, path) || isRunKeyParent(sub) || sameName(sub, kDialogFoldersKey))
+        if (hiveHasKey(state_->user.current(), path) || isRunKeyParent(sub) || sameName(sub, kDialogFoldersKey))
             store = std::make_shared<UserHiveKey>(state_, path);
     }
     if (!store) return RegStatus::NotFound;

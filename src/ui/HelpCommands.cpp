@@ -3,7 +3,7 @@
 #include "ui/WallpaperDlg.h"
 
 #include "base/Paths.h"
-#include "desktop/Process.h"
+#include "base/Process.h"
 #include "platform/Registry.h"
 
 #include <QSocketNotifier>
@@ -31,10 +31,10 @@ std::string helpPagePath() {
 
 /// Starts `argv` from its argument vector, never through a shell; why not, or empty.
 std::string startProgram(std::vector<std::string> argv) {
-    const std::string found = desktop::findProgram(argv[0]);
+    const std::string found = base::findProgram(argv[0]);
     if (found.empty()) return argv[0] + " is not installed";
     argv[0] = found;
-    return desktop::startDetached(argv, "/dev/null").error;
+    return base::startDetached(argv, "/dev/null").message();
 }
 
 /// What xdg-open's exit status says went wrong.
@@ -68,24 +68,25 @@ void CWallpaperDlg::OnShowHelp() {
         ShowStatus(std::string("Help cannot be shown: ") + kHelpPage + " is not installed with the program");
         return;
     }
-    const std::string opener = desktop::findProgram("xdg-open");
+    const std::string opener = base::findProgram("xdg-open");
     if (opener.empty()) {
         ShowStatus("Help cannot be shown: xdg-open is not installed");
         return;
     }
-    auto start = std::make_shared<desktop::WatchedStart>(desktop::startWatched({opener, page}));
-    if (start->pid <= 0) {
-        ShowStatus("Help cannot be shown: " + start->error);
+    base::Result<base::WatchedProgram> started = base::startWatched({opener, page});
+    if (!started.ok()) {
+        ShowStatus("Help cannot be shown: " + started.message());
         return;
     }
+    auto start = std::make_shared<base::WatchedProgram>(std::move(started).value());
     // Only xdg-open knows whether a browser was found: its end says so. It may run as
     // long as the browser does; the window goes on meanwhile.
-    if (start->endFd < 0) return;  // a kernel without process descriptors: not followed
-    auto* ended = new QSocketNotifier(start->endFd, QSocketNotifier::Read, this);
+    if (!start->endFd) return;  // a kernel without process descriptors: not followed
+    auto* ended = new QSocketNotifier(start->endFd.get(), QSocketNotifier::Read, this);
     connect(ended, &QSocketNotifier::activated, this, [this, ended, start] {
         ended->setEnabled(false);
         ended->deleteLater();
-        if (const int code = desktop::finishWatched(*start); code != 0)
+        if (const int code = base::finishWatched(*start); code != 0)
             ShowStatus("Help cannot be shown: " + openerFailure(code));
     });
 }
@@ -94,7 +95,9 @@ void CWallpaperDlg::OnViewLog() {
     // The desktop's program for plain text, unless the machine settings name another.
     // Without either nothing starts and nothing is said.
     const std::string log = programFolder_.file("log.txt");
-    const std::string viewer = registeredLogViewer();
+    std::string viewer = registeredLogViewer();
+    // A viewer named by a relative path is one in the program folder.
+    if (viewer.find('/') != std::string::npos && viewer.front() != '/') viewer = programFolder_.file(viewer);
     (void)startProgram(viewer.empty() ? std::vector<std::string>{"xdg-open", log}
                                       : std::vector<std::string>{viewer, "-open", log});
 }

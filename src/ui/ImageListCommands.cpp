@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <iterator>
 #include <span>
-#include <unistd.h>
 
 namespace ui {
 namespace {
@@ -78,12 +77,6 @@ std::string applicationName() {
 
 }  // namespace
 
-void CWallpaperDlg::RestoreProgramDirectory() const {
-    // The program folder stays the current folder, as it always was, though file dialogs may
-    // move it; the program's own files are named by absolute path and do not depend on it.
-    if (!m_szProgramDir.empty()) (void)::chdir(m_szProgramDir.c_str());
-}
-
 void CWallpaperDlg::OnInsertImages() {
     // Pictures live in the user's folders, not in the program's.
     const std::string folder = platform::dialogFolder(platform::DialogFolder::Pictures, platform::picturesFolder());
@@ -104,7 +97,6 @@ void CWallpaperDlg::OnInsertImages() {
             break;
         case platform::OpenFilesResult::Outcome::Cancelled: break;
     }
-    RestoreProgramDirectory();
 }
 
 void CWallpaperDlg::OnDropFiles(const std::vector<std::string>& paths, int others) {
@@ -168,10 +160,8 @@ void CWallpaperDlg::OnNewList() {
 }
 
 void CWallpaperDlg::OnLoadList() {
-    RestoreProgramDirectory();
     const std::string path = platform::openFile(this, "Open Image List", kListFilters,
                                                 platform::dialogFolder(platform::DialogFolder::Lists, m_szProgramDir));
-    RestoreProgramDirectory();
     if (path.empty()) return;
     platform::rememberDialogFolder(platform::DialogFolder::Lists, path);
     // The file is read before the list is cleared: a name that cannot be opened
@@ -191,7 +181,6 @@ void CWallpaperDlg::OnLoadList() {
 void CWallpaperDlg::OnSaveList() {
     const std::string chosen = platform::saveFile(this, "Save Image List", kListFilters,
                                                   platform::dialogFolder(platform::DialogFolder::Lists, m_szProgramDir));
-    RestoreProgramDirectory();
     if (chosen.empty()) return;
     platform::rememberDialogFolder(platform::DialogFolder::Lists, chosen);
     const std::string path = engine::withListExtension(chosen);

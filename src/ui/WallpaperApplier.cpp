@@ -27,7 +27,9 @@ core::WallpaperChange CWallpaperDlg::ApplyWithBusyCursor() {
     // A large photo takes seconds on this thread; the cursor says the window is at work.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     desktop::flushLongLivedXConnection();
-    core::WallpaperChange change = core::applyWallpaper(m_szWorkPath, m_szProgramDir, platform::readDesktopPlacement());
+    // The list's relative names are at home in the program folder.
+    core::WallpaperChange change =
+        core::applyWallpaper(m_szWorkPath, m_szProgramDir, platform::readDesktopPlacement(), m_szProgramDir);
     QGuiApplication::restoreOverrideCursor();
     return change;
 }

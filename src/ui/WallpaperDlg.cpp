@@ -13,9 +13,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace ui {
 namespace {
@@ -199,10 +196,6 @@ void CWallpaperDlg::ReadProgramDirectory() {
     m_szProgramDir = programFolder_.path;
     if (!programFolder_.usable.ok()) {
         m_strStatus = programFolder_.usable.message();
-        return;
-    }
-    if (::chdir(m_szProgramDir.c_str()) != 0) {
-        m_strStatus = "Cannot use the program folder " + m_szProgramDir + ": " + std::strerror(errno);
         return;
     }
     programDirReady_ = true;

@@ -190,7 +190,6 @@ private:
     void EnableControl(int controlId, bool enable);
     /// Checks the radio of `mode`, unchecks the others, and offers the controls of that mode.
     void SelectMode(engine::ChangeMode mode);
-    void RestoreProgramDirectory() const;
     /// Moves the selected item `step` places, keeping it selected; nothing at either end.
     void MoveSelection(int step);
     /// Converts and shows the image at m_szWorkPath under a busy cursor.

@@ -107,6 +107,17 @@ TEST_F(Applier, ConvertsShowsAndLogsTheSelectedImage) {
               "Wallpaper succesfuly : " + png + "\nWallpaper succesfuly : " + png + "\n") << "one line per attempt";
 }
 
+TEST_F(Applier, ARelativeEntryNamesAPictureInTheProgramFolderWhereverTheProcessRuns) {
+    std::filesystem::copy_file(png, programFile("sea.PNG"), std::filesystem::copy_options::overwrite_existing);
+    testsupport::TempDir elsewhere;
+    const testsupport::CurrentFolder inElsewhere(elsewhere.path());
+    select("sea.PNG");
+    dlg.dispatchCommand(id::SetWallpaper);
+    EXPECT_EQ(statusField(), "Wallpaper succesfuly : sea.PNG") << "the entry is named as the list holds it";
+    EXPECT_EQ(QImage(QString::fromStdString(programFile("wallpaper.bmp")), "BMP").size(), QSize(40, 30));
+    std::filesystem::remove(programFile("sea.PNG"));
+}
+
 TEST_F(Applier, FailuresSayWhyAndLeaveTheWallpaperAlone) {
     select(png);
     dlg.dispatchCommand(id::SetWallpaper);

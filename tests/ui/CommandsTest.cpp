@@ -5,6 +5,7 @@
 #include "support/FileDialogDriver.h"
 #include "support/ListContents.h"
 #include "support/ModalWatcher.h"
+#include "support/OpenDialog.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
 #include "engine/IniFile.h"
@@ -32,6 +33,7 @@
 
 using testsupport::FileDialogDriver;
 using testsupport::ModalWatcher;
+using testsupport::OpenDialog;
 using testsupport::PrivateHome;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -44,35 +46,11 @@ namespace id = res::ids;
 
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
-constexpr int kMenuExit = 32787, kMenuAbout = 32782, kMenuOptions = 32784, kMenuHelp = 32795;
-constexpr int kNewList = 57600, kLoadList = 32786, kMenuUndo = 32796;
 
 std::string programFile(const char* name) { return PrivateHome::programDir() + "/" + name; }
 
-struct OpenDialog {
-    CWallpaperDlg dlg;
-    testsupport::RecordingTrayShell* shell;
-    explicit OpenDialog(const std::string& listIni = "") {
-        ::setenv("TREVANIC_DESKTOP", "x11", 1);
-        std::filesystem::create_directories(PrivateHome::programDir());
-        writeFile(programFile("ini.ini"), engine::defaultIniFile());
-        writeFile(programFile("list.ini"), listIni);
-        auto recording = std::make_unique<testsupport::RecordingTrayShell>();
-        shell = recording.get();
-        dlg.setTrayShell(std::move(recording));
-        dlg.Create();
-    }
-    ~OpenDialog() {
-        if (!dlg.result() && (dlg.isVisible() || dlg.IsTrayIconShown())) dlg.EndDialog(framework::IDCANCEL);
-    }
-    Items items() const { return testsupport::listItems(dlg.m_listFiles); }
-    void fill(const Items& items, int selected) { testsupport::fillList(dlg.m_listFiles, items, selected); }
-    void activate() {
-        dlg.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    }
-    QString statusLine() const { return dlg.item<QLineEdit>(id::Status)->text(); }
-};
+// The window with a tray of its own making, on the bare X11 desktop of the private Xvfb.
+const OpenDialog::Setup kRecorded{.recordTray = true, .desktop = "x11"};
 
 /// Answers the next modal dialog of type T: `answer` gets it while it runs.
 template <typename T>
@@ -137,7 +115,7 @@ TEST(MenuKeys, TheMenuBarOpensFromTheKeyboard) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenDialog open("/pics/a.jpg\r\n");
+        OpenDialog open({.listIni = "/pics/a.jpg\r\n", .recordTray = true, .desktop = "x11"});
         open.activate();
         c.keys(open.dlg.windowHandle());
         ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
@@ -148,7 +126,7 @@ TEST(MenuKeys, TheMenuBarOpensFromTheKeyboard) {
 }
 
 TEST(ListUndo, AltFThenCtrlZGivesTheListBack) {
-    OpenDialog open;
+    OpenDialog open(kRecorded);
     open.fill({"/pics/a.jpg", "/pics/b.jpg", "/pics/c.jpg"}, 1);
     open.activate();
     QWindow* window = open.dlg.windowHandle();
@@ -165,11 +143,11 @@ TEST(ListUndo, AltFThenCtrlZGivesTheListBack) {
 TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     testsupport::TempDir lists;
     writeFile(lists / "other.trv", "/x.jpg\r\n");
-    OpenDialog open;
+    OpenDialog open(kRecorded);
     open.fill({"a", "b", "c"}, 2);
     auto undoItem = [&] {
         for (QAction* action : open.dlg.menuBar()->findChildren<QAction*>())
-            if (action->data().toInt() == kMenuUndo) return action;
+            if (action->data().toInt() == id::MenuUndoList) return action;
         return static_cast<QAction*>(nullptr);
     };
     ASSERT_NE(undoItem(), nullptr);
@@ -182,9 +160,9 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
         FileDialogDriver::typeFileName(d, "other.trv");
         return true;
     });
-    open.dlg.dispatchCommand(kLoadList);
+    open.dlg.dispatchCommand(id::MenuLoadList);
     ASSERT_EQ(open.items(), Items{"/x.jpg"});
-    open.dlg.dispatchCommand(kNewList);
+    open.dlg.dispatchCommand(id::MenuNewList);
     open.dlg.dispatchCommand(id::ClearList);  // already empty: nothing to remember
     EXPECT_TRUE(undoItem()->isEnabled());
 
@@ -198,7 +176,7 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
         EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), want.selected);
     }
     EXPECT_FALSE(undoItem()->isEnabled());
-    open.dlg.dispatchCommand(kMenuUndo);
+    open.dlg.dispatchCommand(id::MenuUndoList);
     EXPECT_EQ(open.items(), (Items{"a", "b", "c"})) << "nothing more to take back";
 
     Items many;
@@ -206,14 +184,14 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     open.fill(many, 0);
     for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(id::DeleteFile);
     ASSERT_EQ(open.items(), Items{});
-    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(kMenuUndo);
+    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(id::MenuUndoList);
     EXPECT_EQ(open.items(), Items(many.begin() + 5, many.end())) << "the last 20 deletions come back";
 }
 
 TEST(Ending, ExitAndCloseWaitForAGoodFieldThenSaveAndEnd) {
-    for (const int command : {kMenuExit, id::CloseProgram}) {
+    for (const int command : {id::MenuExit, id::CloseProgram}) {
         SCOPED_TRACE(command);
-        OpenDialog open;
+        OpenDialog open(kRecorded);
         open.fill({"/pics/a.jpg", "/pics/b.jpg"}, 0);
         open.dlg.dispatchCommand(id::ModeInterval);  // the interval mode, where the fields can be edited
         auto* minutes = open.dlg.item<QLineEdit>(id::Minutes);
@@ -236,7 +214,7 @@ TEST(Ending, ExitAndCloseWaitForAGoodFieldThenSaveAndEnd) {
 }
 
 TEST(Ending, OkWithTheIconAlreadyInTheTrayAddsNoSecondIcon) {
-    OpenDialog open;
+    OpenDialog open(kRecorded);
     open.dlg.dispatchCommand(id::Minimize);
     ASSERT_TRUE(open.dlg.IsTrayIconShown());
     open.dlg.show();  // shown again with the icon still up
@@ -246,7 +224,7 @@ TEST(Ending, OkWithTheIconAlreadyInTheTrayAddsNoSecondIcon) {
 }
 
 TEST(About, ShowsTheVersionAndClosesWithReturnFromTheMenuAndTheWindowMenu) {
-    OpenDialog open;
+    OpenDialog open(kRecorded);
     QAction* windowMenuItem = nullptr;
     for (QAction* item : open.dlg.GetSystemMenu()->actions())
         if (item->text() == "&About Wallpaper...") windowMenuItem = item;
@@ -266,7 +244,7 @@ TEST(About, ShowsTheVersionAndClosesWithReturnFromTheMenuAndTheWindowMenu) {
             QTest::keyClick(box.m_btnOK.button(), Qt::Key_Return);
         });
         if (fromWindowMenu) windowMenuItem->trigger();
-        else open.dlg.dispatchCommand(kMenuAbout);
+        else open.dlg.dispatchCommand(id::MenuAbout);
         ASSERT_TRUE(about.seen());
         ASSERT_EQ(texts.size(), 4);
         EXPECT_EQ(texts.front(), "Trevanic Version 1.3");
@@ -331,7 +309,7 @@ TEST(Options, OkWritesTheStyleAndSetsTheWallpaperAgainCancelWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setDesktopStyle("9", "9");
-        OpenDialog open;
+        OpenDialog open(kRecorded);
         open.fill({png}, c.selected ? 0 : -1);
         NextDialog<ui::COptionsDlg> options([&](ui::COptionsDlg& dlg) {
             if (!c.choose) {
@@ -341,7 +319,7 @@ TEST(Options, OkWritesTheStyleAndSetsTheWallpaperAgainCancelWritesNothing) {
             dlg.m_cboStyle->setCurrentIndex(dlg.m_cboStyle->findText(c.choose));
             QTest::keyClick(dlg.m_btnOK.button(), Qt::Key_Return);
         });
-        open.dlg.dispatchCommand(kMenuOptions);
+        open.dlg.dispatchCommand(id::MenuOptions);
         ASSERT_TRUE(options.seen());
         EXPECT_EQ(desktopStyle(), c.stored);
         const std::string log = readFile(programFile("log.txt"));
@@ -358,14 +336,14 @@ TEST(Options, AStyleThatCannotBeStoredIsSaidAndThePictureSetAgainAsItWas) {
     std::filesystem::remove_all(hive);
     std::filesystem::create_directories(hive);
 
-    OpenDialog open;
+    OpenDialog open(kRecorded);
     open.fill({png}, 0);
     ModalWatcher watcher;
     NextDialog<ui::COptionsDlg> options([&](ui::COptionsDlg& dlg) {
         dlg.m_cboStyle->setCurrentIndex(dlg.m_cboStyle->findText("Tile"));
         QTest::keyClick(dlg.m_btnOK.button(), Qt::Key_Return);
     });
-    open.dlg.dispatchCommand(kMenuOptions);
+    open.dlg.dispatchCommand(id::MenuOptions);
     std::filesystem::remove_all(hive);
     ASSERT_TRUE(options.seen());
     ASSERT_EQ(watcher.texts().size(), 1);
@@ -377,30 +355,48 @@ TEST(Options, AStyleThatCannotBeStoredIsSaidAndThePictureSetAgainAsItWas) {
 
 TEST(Help, AMissingPageOrViewerIsSaidOnTheStatusLine) {
     // The test program has no help page beside it.
-    OpenDialog open;
-    open.dlg.dispatchCommand(kMenuHelp);
+    OpenDialog open(kRecorded);
+    open.dlg.dispatchCommand(id::MenuHelp);
     EXPECT_EQ(open.statusLine(), "Help cannot be shown: TrevanicHelp.html is not installed with the program");
 }
 
 TEST(ViewLog, AViewerOfTheMachineSettingsGetsTheLogsPath) {
-    testsupport::TempDir tools;
-    const std::string viewer = tools / "my viewer", record = tools / "argv";
-    writeFile(viewer, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n");
-    ::chmod(viewer.c_str(), 0755);
-    const std::string etc = PrivateHome::home() + "/etc/trevanic";
-    std::filesystem::create_directories(etc);
-    writeFile(etc + "/machine.reg",
-              "Windows Registry Editor Version 5.00\r\n\r\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSWinWrite.wpc\\Clients]\r\n"
-              "\"" + viewer + "\"=\"\"\r\n");
-    platform::Registry::resetInstanceForTesting();
+    // A relative name is a viewer in the program folder, wherever the process runs.
+    struct Case {
+        const char* name;
+        std::string folder;      // where the viewer is
+        std::string registered;  // how the machine settings name it
+    };
+    testsupport::TempDir tools, elsewhere;
+    const Case cases[] = {
+        {"an absolute name", tools.path(), tools / "my viewer"},
+        {"a name relative to the program folder", programFile("viewers"), "viewers/my viewer"},
+    };
+    const testsupport::CurrentFolder inElsewhere(elsewhere.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(c.folder);
+        const std::string viewer = c.folder + "/my viewer", record = tools / "argv";
+        std::filesystem::remove(record);
+        writeFile(viewer, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n");
+        ::chmod(viewer.c_str(), 0755);
+        const std::string etc = PrivateHome::home() + "/etc/trevanic";
+        std::filesystem::create_directories(etc);
+        writeFile(etc + "/machine.reg",
+                  "Windows Registry Editor Version 5.00\r\n\r\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSWinWrite.wpc\\Clients]\r\n"
+                  "\"" + c.registered + "\"=\"\"\r\n");
+        platform::Registry::resetInstanceForTesting();
 
-    OpenDialog open;
-    open.dlg.dispatchCommand(id::ViewLog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record) && !readFile(record).empty(); }, 5000));
-    EXPECT_EQ(readFile(record), viewer + "\n-open\n" + programFile("log.txt") + "\n");
-    EXPECT_EQ(open.statusLine(), "");
-
-    std::filesystem::remove(etc + "/machine.reg");
-    platform::Registry::resetInstanceForTesting();
+        {
+            OpenDialog open(kRecorded);
+            open.dlg.dispatchCommand(id::ViewLog);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record) && !readFile(record).empty(); }, 5000));
+            EXPECT_EQ(readFile(record), viewer + "\n-open\n" + programFile("log.txt") + "\n");
+            EXPECT_EQ(open.statusLine(), "");
+        }
+        std::filesystem::remove(etc + "/machine.reg");
+        platform::Registry::resetInstanceForTesting();
+    }
+    std::filesystem::remove_all(programFile("viewers"));
 }

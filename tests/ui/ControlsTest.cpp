@@ -2,6 +2,7 @@
 // rings in each state, the list's horizontal range, and the keys the edits take.
 #include "controls/HotEdit.h"
 #include "controls/ListBoxFlat.h"
+#include "res/ResourceIds.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,7 +83,7 @@ struct Window {
 
     Window() {
         QApplication::setPalette(paletteOf(kClassic));
-        const res::ControlTemplate edit102{1009, res::ControlKind::HotEdit, "", 0, 0, 24, 14,
+        const res::ControlTemplate edit102{res::ids::Seconds, res::ControlKind::HotEdit, "", 0, 0, 24, 14,
                                            res::style::Border | res::style::TabStop | res::style::EditCenter |
                                                res::style::EditAutoHScroll};
         edit = static_cast<CHotEdit*>(CHotEdit::create(edit102, &host));

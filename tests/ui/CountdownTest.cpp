@@ -216,7 +216,7 @@ TEST_F(Countdown, FieldsSetToZeroMeanwhileStopTheCountdownAtTheChange) {
 TEST_F(Countdown, TypingDuringTheCountdownIsKeptAndTakesEffectAtTheChange) {
     open({.seconds = 2}, {"/pics/a.jpg", "/pics/b.jpg"}, 0);
     dlg->dispatchCommand(id::Start);
-    dlg->dispatchCommand(32776);  // the tray menu's "Show"
+    dlg->dispatchCommand(id::TrayShow);  // the tray menu's "Show"
     edit(id::Minutes)->setText("1");
     tick();
     EXPECT_EQ(edit(id::Minutes)->text(), "1") << "the tick leaves the field being typed into";

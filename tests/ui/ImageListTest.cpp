@@ -2,8 +2,10 @@
 #include "support/FileDialogDriver.h"
 #include "support/ListContents.h"
 #include "support/ModalWatcher.h"
+#include "support/OpenDialog.h"
 #include "support/PrivateHome.h"
 #include "engine/IniFile.h"
+#include "engine/ListFile.h"
 #include "imaging/PngFile.h"
 #include "ui/WallpaperDlg.h"
 
@@ -26,6 +28,7 @@
 
 using testsupport::FileDialogDriver;
 using testsupport::ModalWatcher;
+using testsupport::OpenDialog;
 using testsupport::PrivateHome;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -38,30 +41,17 @@ namespace id = res::ids;
 
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
-constexpr int kMenuInsert = 32789, kMenuDelete = 32794, kMenuClear = 32793, kNewList = 57600;
-constexpr int kLoadList = 32786, kSaveList = 57603;
-
-struct OpenDialog {
-    CWallpaperDlg dlg;
-    explicit OpenDialog(const std::string& listIni = "", int savedIndex = -1) {
-        std::filesystem::create_directories(PrivateHome::programDir());
-        writeFile(PrivateHome::programDir() + "/list.ini", listIni);
-        std::array<int, engine::kIniValueCount> settings{};
-        for (int i = 0; i < engine::kIniValueCount; ++i) settings[i] = engine::kIniFields[i].defaultValue;
-        settings[4] = savedIndex;  // the list position
-        writeFile(PrivateHome::programDir() + "/ini.ini", engine::makeIniFile(settings));
-        dlg.Create();
-    }
-    ~OpenDialog() {
-        if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
-    }
-    Items items() const { return testsupport::listItems(dlg.m_listFiles); }
-    void fill(const Items& items, int selected) { testsupport::fillList(dlg.m_listFiles, items, selected); }
-};
 
 const Items kFive = {"a", "b", "c", "d", "e"};
 
-std::string cwd() { return std::filesystem::current_path().string(); }
+// Ends the window as OK does while the process's current folder is `elsewhere`: the list is
+// kept in the program folder, and nothing is written where the process happens to be.
+void expectEndKeepsTheListInTheProgramFolder(OpenDialog& open, const testsupport::TempDir& elsewhere) {
+    const std::string want = engine::writeListFile(open.items());
+    open.dlg.EndDialog(framework::IDOK);
+    EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), want);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path())) << "nothing is written in the current folder";
+}
 
 }  // namespace
 
@@ -80,7 +70,7 @@ TEST(ImageList, MovesKeepTheMovedItemSelected) {
         {"down at the bottom does nothing", id::MoveDown, 4, kFive, 4},
         {"up with no selection does nothing", id::MoveUp, -1, kFive, -1},
         {"down with no selection does nothing", id::MoveDown, -1, kFive, -1},
-        {"the menu's move shares the handler", 32791, 1, {"b", "a", "c", "d", "e"}, 0},
+        {"the menu's move shares the handler", id::MenuMoveUp, 1, {"b", "a", "c", "d", "e"}, 0},
     };
     OpenDialog open;
     for (const auto& c : cases) {
@@ -112,7 +102,7 @@ TEST(ImageList, DeleteSelectsTheItemThatTakesThePlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open.fill(c.before, c.selected);
-        open.dlg.dispatchCommand(kMenuDelete);
+        open.dlg.dispatchCommand(id::MenuDeleteFile);
         EXPECT_EQ(open.items(), c.want);
         EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), c.wantSelected);
     }
@@ -120,7 +110,7 @@ TEST(ImageList, DeleteSelectsTheItemThatTakesThePlace) {
 
 TEST(ImageList, ClearAndNewListEmptyItWithoutAsking) {
     OpenDialog open;
-    for (const int command : {id::ClearList, kMenuClear, kNewList}) {
+    for (const int command : {id::ClearList, id::MenuClearList, id::MenuNewList}) {
         open.fill(kFive, 2);
         ModalWatcher watcher;
         open.dlg.dispatchCommand(command);
@@ -136,7 +126,8 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
     OpenDialog open;
     open.fill({"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg"}, 3);
     ASSERT_TRUE(open.dlg.UpdateData(true));  // remembers the selected text, as any earlier command would
-    ::chdir("/");
+    testsupport::TempDir elsewhere;
+    const testsupport::CurrentFolder inElsewhere(elsewhere.path());
 
     QString title;
     QStringList filters;
@@ -166,7 +157,7 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
                                    pics / "a.PNG", pics / "c.gif"}));
     EXPECT_EQ(open.dlg.m_strPicked, pics / "c.gif");
     EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the selected entry keeps its place, though an earlier one fits too";
-    EXPECT_EQ(cwd(), PrivateHome::programDir());
+    expectEndKeepsTheListInTheProgramFolder(open, elsewhere);
 }
 
 TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolder) {
@@ -196,7 +187,7 @@ TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolde
         loadFolder = d.directory().absolutePath();
         return false;
     });
-    open.dlg.dispatchCommand(kLoadList);
+    open.dlg.dispatchCommand(id::MenuLoadList);
     ASSERT_TRUE(load.answered());
     EXPECT_NE(loadFolder.toStdString(), pics.path()) << "a picture's folder is not where lists are looked for";
 }
@@ -204,14 +195,15 @@ TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolde
 TEST(ImageList, CancelledInsertAddsNothingAndShowsNothing) {
     OpenDialog open;
     open.fill({"a"}, 0);
-    ::chdir("/");
+    testsupport::TempDir elsewhere;
+    const testsupport::CurrentFolder inElsewhere(elsewhere.path());
     ModalWatcher boxes;
     FileDialogDriver driver([](QFileDialog&) { return false; });
-    open.dlg.dispatchCommand(kMenuInsert);
+    open.dlg.dispatchCommand(id::MenuInsertImages);
     ASSERT_TRUE(driver.answered());
     EXPECT_EQ(open.items(), Items{"a"});
     EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_EQ(cwd(), PrivateHome::programDir());
+    expectEndKeepsTheListInTheProgramFolder(open, elsewhere);
 }
 
 TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
@@ -238,7 +230,8 @@ TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
 }
 
 TEST(ImageList, SavedListLoadsBackTheSame) {
-    testsupport::TempDir lists;
+    testsupport::TempDir lists, elsewhere;
+    const testsupport::CurrentFolder inElsewhere(elsewhere.path());
     const Items items = {"/pics/one.jpg", "", "/pics/\xc3\xa9t\xc3\xa9 two.png", "/" + std::string(600, 'l') + ".bmp"};
     OpenDialog open;
     open.fill(items, 0);
@@ -249,11 +242,10 @@ TEST(ImageList, SavedListLoadsBackTheSame) {
         FileDialogDriver::typeFileName(d, "holiday");
         return true;
     });
-    open.dlg.dispatchCommand(kSaveList);
+    open.dlg.dispatchCommand(id::MenuSaveList);
     EXPECT_EQ(readFile(lists / "holiday.trv"), "/pics/one.jpg\r\n\r\n/pics/\xc3\xa9t\xc3\xa9 two.png\r\n/" +
                                                     std::string(600, 'l') + ".bmp\r\n");
     EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "saving leaves the last item selected";
-    EXPECT_EQ(cwd(), PrivateHome::programDir());
 
     open.fill({"other"}, 0);
     FileDialogDriver load([&](QFileDialog& d) {
@@ -263,9 +255,10 @@ TEST(ImageList, SavedListLoadsBackTheSame) {
         FileDialogDriver::typeFileName(d, "holiday.trv");
         return true;
     });
-    open.dlg.dispatchCommand(kLoadList);
+    open.dlg.dispatchCommand(id::MenuLoadList);
     EXPECT_EQ(open.items(), items);
     EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
+    expectEndKeepsTheListInTheProgramFolder(open, elsewhere);
 }
 
 TEST(ImageList, SavingAnEmptyListWritesNoBytes) {
@@ -277,7 +270,7 @@ TEST(ImageList, SavingAnEmptyListWritesNoBytes) {
         FileDialogDriver::typeFileName(d, "empty.trv");
         return true;
     });
-    open.dlg.dispatchCommand(kSaveList);
+    open.dlg.dispatchCommand(id::MenuSaveList);
     ASSERT_TRUE(std::filesystem::exists(lists / "empty.trv"));
     EXPECT_EQ(std::filesystem::file_size(lists / "empty.trv"), 0u);
 }
@@ -287,14 +280,14 @@ TEST(ImageList, LoadThatCannotReadKeepsTheList) {
     open.fill({"keep me"}, 0);
     ModalWatcher boxes;
     FileDialogDriver cancel([](QFileDialog&) { return false; });
-    open.dlg.dispatchCommand(kLoadList);
+    open.dlg.dispatchCommand(id::MenuLoadList);
     EXPECT_EQ(open.items(), Items{"keep me"}) << "cancel changes nothing";
 
     FileDialogDriver missing([](QFileDialog& d) {
         FileDialogDriver::typeFileName(d, "no such list.trv");
         return true;
     });
-    open.dlg.dispatchCommand(kLoadList);
+    open.dlg.dispatchCommand(id::MenuLoadList);
     EXPECT_EQ(open.items(), Items{"keep me"});
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().front().contains("no such list.trv")) << boxes.texts().front().toStdString();
@@ -314,7 +307,7 @@ TEST(ImageList, PathsThatAreNotUtf8KeepTheirBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenDialog open(c.listIni);
+        OpenDialog open({.listIni = c.listIni});
         EXPECT_EQ(open.items(), c.want);
         open.dlg.EndDialog(framework::IDOK);
         EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), c.listIni);
@@ -324,7 +317,7 @@ TEST(ImageList, PathsThatAreNotUtf8KeepTheirBytes) {
 TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
     {
         // Written by hand: LF endings, and no ending after the last line; none of it is lost.
-        OpenDialog open("a\n\nb\r\nc\rd\nkept", 3);
+        OpenDialog open({.listIni = "a\n\nb\r\nc\rd\nkept", .listPosition = 3});
         EXPECT_EQ(open.items(), (Items{"a", "", "b", "c", "d", "kept"}));
         EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the saved position is selected";
         open.dlg.m_listFiles.DeleteString(0);
@@ -333,7 +326,7 @@ TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
         EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), "\r\nb\r\nc\r\nd\r\nkept\r\n");
         EXPECT_EQ(open.dlg.m_nSavedIndex, 1);
     }
-    OpenDialog outside("a\r\nb\r\n", 7);
+    OpenDialog outside({.listIni = "a\r\nb\r\n", .listPosition = 7});
     EXPECT_EQ(outside.dlg.m_listFiles.GetCurSel(), -1) << "a position beyond the list selects nothing";
 }
 

@@ -1,7 +1,9 @@
 #include "framework/Application.h"
 #include "framework/ListItems.h"
 #include "platform/SystemColors.h"
+#include "res/ResourceIds.h"
 #include "support/ModalWatcher.h"
+#include "support/OpenDialog.h"
 #include "support/PrivateHome.h"
 #include "support/TempDir.h"
 #include "engine/IniFile.h"
@@ -23,27 +25,15 @@
 #include <unistd.h>
 
 using testsupport::ModalWatcher;
+using testsupport::OpenDialog;
 using testsupport::readFile;
 using ui::CWallpaperDlg;
 
 namespace {
 
+namespace id = res::ids;
 using testsupport::PrivateHome;
 const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
-
-// The dialog as the main window makes it: built, initialised and shown.
-struct OpenDialog {
-    CWallpaperDlg dlg;
-    OpenDialog() {
-        // Every test starts from the default settings, whatever an earlier one saved.
-        std::filesystem::create_directories(PrivateHome::programDir());
-        testsupport::writeFile(PrivateHome::programDir() + "/ini.ini", engine::defaultIniFile());
-        dlg.Create();
-    }
-    ~OpenDialog() {
-        if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
-    }
-};
 
 enum class Kind { Push, Group, List, Edit, HotEdit, Label, Check, Radio };
 
@@ -78,50 +68,50 @@ struct Expected {
 
 // The window as it is meant to look, control by control, in tab order.
 const Expected kControls[] = {
-    {1007, Kind::Push, "Set \n&Wallpaper", 269, 186, 63, 24, true},
-    {1008, Kind::Push, "Set B&lank \nWallpaper", 269, 216, 63, 24, true},
+    {id::SetWallpaper, Kind::Push, "Set \n&Wallpaper", 269, 186, 63, 24, true},
+    {id::SetBlankWallpaper, Kind::Push, "Set B&lank \nWallpaper", 269, 216, 63, 24, true},
     {-1, Kind::Group, "Wallpaper Actions", 254, 173, 93, 74, false},
-    {1001, Kind::Push, "Insert \n&Image Files", 16, 201, 63, 24, true},
-    {1002, Kind::Push, "&Delete \nFile", 156, 216, 63, 24, true},
-    {1010, Kind::Push, "Clear \n&File List", 156, 186, 63, 24, true},
-    {1003, Kind::Push, "&Up", 85, 186, 63, 24, true},
-    {1004, Kind::Push, "D&own", 85, 216, 63, 24, true},
+    {id::InsertImages, Kind::Push, "Insert \n&Image Files", 16, 201, 63, 24, true},
+    {id::DeleteFile, Kind::Push, "&Delete \nFile", 156, 216, 63, 24, true},
+    {id::ClearList, Kind::Push, "Clear \n&File List", 156, 186, 63, 24, true},
+    {id::MoveUp, Kind::Push, "&Up", 85, 186, 63, 24, true},
+    {id::MoveDown, Kind::Push, "D&own", 85, 216, 63, 24, true},
     {-1, Kind::Group, "Image File Actions", 7, 173, 225, 74, false},
-    {1000, Kind::List, "", 13, 13, 214, 124, true},
+    {id::FileList, Kind::List, "", 13, 13, 214, 124, true},
     {-1, Kind::Group, "File List", 8, 5, 224, 161, false},
-    {1009, Kind::HotEdit, "", 320, 62, 24, 14, true},
-    {1011, Kind::HotEdit, "", 320, 76, 24, 14, true},
-    {1012, Kind::HotEdit, "", 320, 91, 24, 14, true},
-    {1020, Kind::Push, "", 346, 62, 13, 7, true},
-    {1021, Kind::Push, "", 346, 69, 13, 7, true},
-    {1022, Kind::Push, "", 346, 77, 13, 7, true},
-    {1023, Kind::Push, "", 346, 84, 13, 7, true},
-    {1024, Kind::Push, "", 346, 92, 13, 7, true},
-    {1025, Kind::Push, "", 346, 99, 13, 7, true},
-    {1005, Kind::Push, "&Start", 380, 56, 63, 24, true},
-    {1048, Kind::Label, "00:00:00", 386, 97, 50, 9, false},
-    {1050, Kind::Label, "Time Remaining :", 386, 88, 55, 8, false},
+    {id::Seconds, Kind::HotEdit, "", 320, 62, 24, 14, true},
+    {id::Minutes, Kind::HotEdit, "", 320, 76, 24, 14, true},
+    {id::Hours, Kind::HotEdit, "", 320, 91, 24, 14, true},
+    {id::SecondsUp, Kind::Push, "", 346, 62, 13, 7, true},
+    {id::SecondsDown, Kind::Push, "", 346, 69, 13, 7, true},
+    {id::MinutesUp, Kind::Push, "", 346, 77, 13, 7, true},
+    {id::MinutesDown, Kind::Push, "", 346, 84, 13, 7, true},
+    {id::HoursUp, Kind::Push, "", 346, 92, 13, 7, true},
+    {id::HoursDown, Kind::Push, "", 346, 99, 13, 7, true},
+    {id::Start, Kind::Push, "&Start", 380, 56, 63, 24, true},
+    {id::Remaining, Kind::Label, "00:00:00", 386, 97, 50, 9, false},
+    {id::RemainingLabel, Kind::Label, "Time Remaining :", 386, 88, 55, 8, false},
     {-1, Kind::Group, "", 254, 43, 205, 73, false},
-    {1045, Kind::Check, "Close Program After", 362, 129, 86, 8, true},
-    {1047, Kind::Label, "Changing Wallpaper", 372, 137, 70, 8, false},
+    {id::CloseAfter, Kind::Check, "Close Program After", 362, 129, 86, 8, true},
+    {id::CloseAfterLabel, Kind::Label, "Changing Wallpaper", 372, 137, 70, 8, false},
     {-1, Kind::Group, "", 254, 120, 205, 37, false},
-    {1040, Kind::Radio, "Select Time Interval", 260, 50, 86, 8, false},
-    {1041, Kind::Radio, "Change the", 260, 129, 82, 8, false},
+    {id::ModeInterval, Kind::Radio, "Select Time Interval", 260, 50, 86, 8, false},
+    {id::ModeEveryStart, Kind::Radio, "Change the", 260, 129, 82, 8, false},
     {-1, Kind::Label, "Wallpaper Every Time You Log In", 272, 137, 72, 15, false},
-    {1039, Kind::Push, "O&K", 383, 186, 63, 24, true},
+    {id::Minimize, Kind::Push, "O&K", 383, 186, 63, 24, true},
     {-1, Kind::Group, "Wallpaper Delay", 244, 4, 224, 162, false},
-    {1042, Kind::Label, "Seconds :", 284, 64, 32, 9, false},
-    {1043, Kind::Label, "Minutes  :", 284, 80, 32, 9, false},
-    {1044, Kind::Label, "Hours     :", 284, 94, 32, 9, false},
-    {1006, Kind::Push, "Sto&p", 380, 56, 63, 24, true},
+    {id::SecondsLabel, Kind::Label, "Seconds :", 284, 64, 32, 9, false},
+    {id::MinutesLabel, Kind::Label, "Minutes  :", 284, 80, 32, 9, false},
+    {id::HoursLabel, Kind::Label, "Hours     :", 284, 94, 32, 9, false},
+    {id::Stop, Kind::Push, "Sto&p", 380, 56, 63, 24, true},
     {-1, Kind::Group, "", 384, 92, 55, 16, false},
     {-1, Kind::Group, "", 254, 17, 205, 21, false},
-    {1053, Kind::Radio, "No Delay", 260, 24, 45, 10, false},
-    {1054, Kind::Check, "Don't run program at Start-Up", 338, 25, 112, 10, true},
+    {id::ModeNoDelay, Kind::Radio, "No Delay", 260, 24, 45, 10, false},
+    {id::NoStartup, Kind::Check, "Don't run program at Start-Up", 338, 25, 112, 10, true},
     {-1, Kind::Group, "Program Actions", 367, 173, 93, 74, false},
-    {1046, Kind::Push, "&Close", 383, 216, 63, 24, true},
-    {1056, Kind::Push, "View Log File", 162, 145, 62, 13, true},
-    {1051, Kind::Edit, "", 15, 146, 136, 11, true},
+    {id::CloseProgram, Kind::Push, "&Close", 383, 216, 63, 24, true},
+    {id::ViewLog, Kind::Push, "View Log File", 162, 145, 62, 13, true},
+    {id::Status, Kind::Edit, "", 15, 146, 136, 11, true},
 };
 
 QList<QWidget*> controlsInTemplateOrder(const CWallpaperDlg& dlg) {
@@ -147,22 +137,22 @@ TEST(MainDialog, EveryControlHasItsIdKindCaptionAndPlace) {
         SCOPED_TRACE("control #" + std::to_string(i + 1) + " id " + std::to_string(want.id));
         EXPECT_EQ(have->property("controlId").toInt(), want.id);
         EXPECT_TRUE(isKind(have, want.kind)) << "have " << have->metaObject()->className();
-        if (want.id != 1048) {
+        if (want.id != id::Remaining) {
             EXPECT_EQ(captionOf(have).toStdString(), want.caption);
         }
         const QRect wantRect = framework::dialogUnitsToPixels(units, want.x, want.y, want.cx, want.cy);
         EXPECT_EQ(have->geometry(), wantRect);
         EXPECT_EQ(have->focusPolicy() == Qt::StrongFocus, want.tabStop);
     }
-    EXPECT_EQ(captionOf(open.dlg.GetDlgItem(1048)), "00:00:00");
+    EXPECT_EQ(captionOf(open.dlg.GetDlgItem(id::Remaining)), "00:00:00");
 }
 
 TEST(MainDialog, OwnControlsTakeOverTheListAndTheCountdownFields) {
     OpenDialog open;
     CWallpaperDlg& dlg = open.dlg;
-    EXPECT_EQ(dlg.m_listFiles.widget(), dlg.GetDlgItem(1000));
+    EXPECT_EQ(dlg.m_listFiles.widget(), dlg.GetDlgItem(id::FileList));
     const std::pair<controls::CHotEdit*, int> fields[] = {
-        {dlg.m_editSeconds, 1009}, {dlg.m_editMinutes, 1011}, {dlg.m_editHours, 1012}};
+        {dlg.m_editSeconds, id::Seconds}, {dlg.m_editMinutes, id::Minutes}, {dlg.m_editHours, id::Hours}};
     for (const auto& [field, id] : fields) {
         EXPECT_EQ(field, dlg.GetDlgItem(id));
         ASSERT_NE(field, nullptr);
@@ -193,8 +183,8 @@ TEST(MainDialog, WindowIsFixedWithMinimiseButNoMaximise) {
     EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dlg.windowIcon().isNull());
-    EXPECT_FALSE(dlg.GetDlgItem(1006)->isVisible()) << "Stop starts hidden";
-    EXPECT_TRUE(dlg.GetDlgItem(1005)->isVisible());
+    EXPECT_FALSE(dlg.GetDlgItem(id::Stop)->isVisible()) << "Stop starts hidden";
+    EXPECT_TRUE(dlg.GetDlgItem(id::Start)->isVisible());
 }
 
 TEST(MainDialog, MenuBarHoldsEveryItem) {
@@ -218,12 +208,12 @@ TEST(MainDialog, ButtonsHaveTooltipsAndLightUpUnderThePointer) {
     const struct {
         int id;
         const char* tip;
-    } tips[] = {{1007, "Set Wallpaper"},          {1008, "Set Blank Wallpaper"},  {1001, "Insert the Image Files"},
-                {1039, "Minimize Program"},       {1006, "Stop Wallpaper Timer"}, {1005, "Start Wallpaper Timer"},
-                {1002, "Delete Selected File"},   {1010, "Clear File List"},      {1046, "Close Program"},
-                {1003, "Move Up Selected File"},  {1004, "Move Down Selected File"}, {1020, "Increase"},
-                {1021, "Decrease"},               {1022, "Increase"},             {1023, "Decrease"},
-                {1024, "Increase"},               {1025, "Decrease"},             {1056, "Press to view log file"}};
+    } tips[] = {{id::SetWallpaper, "Set Wallpaper"},          {id::SetBlankWallpaper, "Set Blank Wallpaper"},  {id::InsertImages, "Insert the Image Files"},
+                {id::Minimize, "Minimize Program"},       {id::Stop, "Stop Wallpaper Timer"}, {id::Start, "Start Wallpaper Timer"},
+                {id::DeleteFile, "Delete Selected File"},   {id::ClearList, "Clear File List"},      {id::CloseProgram, "Close Program"},
+                {id::MoveUp, "Move Up Selected File"},  {id::MoveDown, "Move Down Selected File"}, {id::SecondsUp, "Increase"},
+                {id::SecondsDown, "Decrease"},               {id::MinutesUp, "Increase"},             {id::MinutesDown, "Decrease"},
+                {id::HoursUp, "Increase"},               {id::HoursDown, "Decrease"},             {id::ViewLog, "Press to view log file"}};
     for (const auto& t : tips) EXPECT_EQ(dlg.GetDlgItem(t.id)->toolTip().toStdString(), t.tip) << t.id;
 
     // Every button of the window is taken over, in the order the buttons are set up.
@@ -259,19 +249,19 @@ TEST(MainDialog, ReadingRefusesBadFieldsAndKeepsTheWindowOpen) {
         const char* message;
     };
     const Case cases[] = {
-        {"minutes above 99", 1011, "100", "Enter a whole number between 0 and 99."},
-        {"pasted letters in the seconds", 1009, "ab", "Enter a whole number."},
-        {"empty hours", 1012, "", "Enter a whole number."},
+        {"minutes above 99", id::Minutes, "100", "Enter a whole number between 0 and 99."},
+        {"pasted letters in the seconds", id::Seconds, "ab", "Enter a whole number."},
+        {"empty hours", id::Hours, "", "Enter a whole number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OpenDialog open;
         CWallpaperDlg& dlg = open.dlg;
-        dlg.dispatchCommand(1040);  // the interval mode, where the fields can be edited
+        dlg.dispatchCommand(id::ModeInterval);  // the interval mode, where the fields can be edited
         auto* edit = dlg.item<QLineEdit>(c.field);
         edit->setMaxLength(32767);  // as a paste of more text would arrive
         edit->setText(QString::fromLatin1(c.text));
-        dlg.GetDlgItem(1051)->setFocus();
+        dlg.GetDlgItem(id::Status)->setFocus();
 
         ModalWatcher watcher;
         dlg.accept();  // the standard OK: read, validate, then end
@@ -293,8 +283,8 @@ TEST(MainDialog, ExchangeRoundTripsTheMembers) {
     dlg.m_strStatus = "Wallpaper succesfuly : /pics/\xc3\xa9t\xc3\xa9.jpg";
     dlg.m_strRemaining = "01:05:09";
     dlg.UpdateData(false);
-    EXPECT_EQ(dlg.item<QLineEdit>(1011)->text(), "99");
-    EXPECT_TRUE(dlg.item<QCheckBox>(1045)->isChecked());
+    EXPECT_EQ(dlg.item<QLineEdit>(id::Minutes)->text(), "99");
+    EXPECT_TRUE(dlg.item<QCheckBox>(id::CloseAfter)->isChecked());
 
     dlg.m_nSeconds = dlg.m_nMinutes = dlg.m_nHours = dlg.m_bCloseAfter = 0;
     dlg.m_strStatus.clear();
@@ -310,7 +300,7 @@ TEST(MainDialog, ExchangeRoundTripsTheMembers) {
 TEST(MainDialog, WritingTheSelectionKeepsAFittingEntryElseTakesTheFirstThatBeginsWithIt) {
     OpenDialog open;
     CWallpaperDlg& dlg = open.dlg;
-    QListWidget* list = dlg.item<QListWidget>(1000);
+    QListWidget* list = dlg.item<QListWidget>(id::FileList);
     for (const char* path : {"C:\\pics\\a.jpg.bmp", "C:\\pics\\b.jpg", "c:\\PICS\\A.JPG", "C:\\pics\\a.jpg"})
         list->addItem(framework::makeListItem(path));
     framework::selectRow(*list, 3);
@@ -328,21 +318,22 @@ TEST(MainDialog, WritingTheSelectionKeepsAFittingEntryElseTakesTheFirstThatBegin
     EXPECT_EQ(framework::selectedRow(*list), 0) << "no match leaves the selection alone";
 }
 
-TEST(MainDialog, StartMakesTheProgramFolderCurrentAndEmptiesTheLog) {
+TEST(MainDialog, StartUsesTheProgramFolderWhereverItRunsAndEmptiesTheLog) {
     const std::string dir = PrivateHome::programDir();
     std::filesystem::create_directories(dir);
     testsupport::writeFile(dir + "/log.txt", "a line of the last run\n");
-    ::chdir("/");
+    testsupport::TempDir elsewhere;
+    const testsupport::CurrentFolder inElsewhere(elsewhere.path());
 
     OpenDialog open;
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path())) << "nothing is made in the current folder";
     EXPECT_EQ(open.dlg.m_szProgramDir, dir);
     EXPECT_TRUE(std::filesystem::exists(dir + "/log.txt"));
     EXPECT_EQ(readFile(dir + "/log.txt"), "");
     EXPECT_TRUE(std::filesystem::exists(dir + "/ini.ini"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/list.ini"));
     EXPECT_EQ(open.dlg.m_strRemaining, "00:00:00");
-    EXPECT_EQ(open.dlg.item<QLineEdit>(1051)->text(), "") << "an empty status line";
+    EXPECT_EQ(open.dlg.item<QLineEdit>(id::Status)->text(), "") << "an empty status line";
 }
 
 TEST(MainDialog, StartUpTimerRunsOnlyWithTheFlag) {

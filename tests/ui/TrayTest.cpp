@@ -3,6 +3,7 @@
 // window goes when the tray takes the icon and when it does not.
 #include "res/ResourceIds.h"
 #include "support/ModalWatcher.h"
+#include "support/OpenDialog.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
 #include "ui/WallpaperDlg.h"
@@ -56,18 +57,8 @@ protected:
 };
 
 // The main window with a recording tray, built, initialised and shown.
-struct TrayWindow {
-    ui::CWallpaperDlg dlg;
-    RecordingTrayShell* shell;
-    TrayWindow() {
-        auto recording = std::make_unique<RecordingTrayShell>();
-        shell = recording.get();
-        dlg.setTrayShell(std::move(recording));
-        dlg.Create();
-    }
-    ~TrayWindow() {
-        if (!dlg.result() && (dlg.isVisible() || dlg.IsTrayIconShown())) dlg.EndDialog(framework::IDCANCEL);
-    }
+struct TrayWindow : testsupport::OpenDialog {
+    TrayWindow() : OpenDialog({.recordTray = true}) {}
     void minimiseFromWindowMenu() {
         for (QAction* item : dlg.GetSystemMenu()->actions())
             if (item->data().toInt() == framework::SC_MINIMIZE) item->trigger();
@@ -274,7 +265,7 @@ TEST(TrayWindow, RightButtonOpensShowAndCloseAtThePointerWithShowDefaultAfterwar
 TEST(TrayWindow, ShowBringsTheWindowBackAndTakesTheIconDown) {
     TrayWindow window;
     window.putIntoTray();
-    window.dlg.dispatchCommand(32776);
+    window.dlg.dispatchCommand(id::TrayShow);
     EXPECT_TRUE(window.dlg.isVisible());
     EXPECT_FALSE(window.dlg.isMinimized());
     EXPECT_EQ(window.shell->calls, Calls{"remove"});
@@ -288,7 +279,7 @@ TEST(TrayWindow, CloseWithABadFieldStaysInTheTrayAndSaysWhy) {
     minutes->setText("100");
     window.putIntoTray();
     ModalWatcher watcher;
-    window.dlg.dispatchCommand(32777);
+    window.dlg.dispatchCommand(id::TrayClose);
     ASSERT_EQ(watcher.texts().size(), 1);
     EXPECT_EQ(watcher.texts().front().toStdString(), "Enter a whole number between 0 and 99.");
     EXPECT_FALSE(window.dlg.isVisible()) << "stays hidden";
@@ -302,7 +293,7 @@ TEST(TrayWindow, CloseEndsWithOkSavesTheListAndTakesTheIconDown) {
     TrayWindow window;
     std::filesystem::remove(list);
     window.putIntoTray();
-    window.dlg.dispatchCommand(32777);
+    window.dlg.dispatchCommand(id::TrayClose);
     EXPECT_EQ(window.dlg.result(), framework::IDOK);
     EXPECT_EQ(window.shell->calls, Calls{"remove"});
     EXPECT_TRUE(std::filesystem::exists(list));

@@ -13,10 +13,10 @@ int runWhich(std::span<char* const> args) {
         return 2;
     }
     const desktop::DesktopDescription desktop = desktop::describeDesktop();
-    if (!desktop.backend.empty()) std::printf("%s\n", desktop.backend.c_str());
+    if (desktop.backend.ok()) std::printf("%s\n", desktop.backend->c_str());
     for (const auto& line : desktop.evidence) std::printf("  %s\n", line.c_str());
-    if (desktop.backend.empty()) {
-        std::fprintf(stderr, "trevanic-kit: %s\n", desktop.error.c_str());
+    if (!desktop.backend.ok()) {
+        std::fprintf(stderr, "trevanic-kit: %s\n", desktop.backend.message().c_str());
         return 1;
     }
     return 0;

@@ -9,8 +9,8 @@ using desktop::DesktopSignals;
 
 namespace {
 
-std::string nameOf(const std::optional<DesktopKind>& kind) {
-    return kind ? std::string(desktopKindName(*kind)) : "none";
+std::string nameOf(const base::Result<DesktopKind>& kind) {
+    return kind ? std::string(desktopKindName(kind.value())) : "none";
 }
 
 TEST(DesktopDetection, ChoosesTheBackendTheSessionNames) {
@@ -52,7 +52,7 @@ TEST(DesktopDetection, ChoosesTheBackendTheSessionNames) {
         EXPECT_FALSE(choice.needsProbes);
         EXPECT_EQ(nameOf(choice.kind), c.want) << "have " << nameOf(choice.kind) << ", want " << c.want;
         if (choice.kind) EXPECT_FALSE(choice.evidence.empty()) << "a choice must say why";
-        else EXPECT_FALSE(choice.error.empty()) << "no choice must say why";
+        else EXPECT_FALSE(choice.kind.message().empty()) << "no choice must say why";
     }
 }
 
@@ -65,8 +65,8 @@ TEST(DesktopDetection, AsksForProbesOnlyWhenTheEnvironmentDoesNotDecide) {
 TEST(DesktopDetection, UnknownOverrideIsAnErrorNamingTheChoices) {
     const auto choice = chooseDesktop({.override_ = "windows", .currentDesktop = "GNOME"});
     EXPECT_FALSE(choice.kind);
-    EXPECT_NE(choice.error.find("TREVANIC_DESKTOP=windows"), std::string::npos) << choice.error;
-    EXPECT_NE(choice.error.find("xfce"), std::string::npos) << choice.error;
+    EXPECT_NE(choice.kind.message().find("TREVANIC_DESKTOP=windows"), std::string::npos) << choice.kind.message();
+    EXPECT_NE(choice.kind.message().find("xfce"), std::string::npos) << choice.kind.message();
 }
 
 TEST(DesktopDetection, EvidenceNamesTheEntryThatDecided) {

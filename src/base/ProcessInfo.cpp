@@ -1,0 +1,49 @@
+#include "base/ProcessInfo.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace base {
+namespace {
+
+std::string readProcFile(pid_t pid, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The fields of /proc/PID/stat after the command name, which may itself hold spaces.
+std::vector<std::string> statFields(pid_t pid) {
+    const std::string stat = readProcFile(pid, "stat");
+    const auto close = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream rest(stat.substr(close + 1));
+    for (std::string field; rest >> field;) fields.push_back(field);
+    return fields;
+}
+
+}  // namespace
+
+bool processAlive(pid_t pid) {
+    const auto fields = statFields(pid);
+    return !fields.empty() && fields[0] != "Z" && fields[0] != "X";
+}
+
+unsigned long long processStartTime(pid_t pid) {
+    const auto fields = statFields(pid);
+    // starttime is field 22 of the whole line, the 20th after the command name.
+    if (fields.size() < 20) return 0;
+    return std::strtoull(fields[19].c_str(), nullptr, 10);
+}
+
+std::string processName(pid_t pid) {
+    std::string name = readProcFile(pid, "comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+}  // namespace base
