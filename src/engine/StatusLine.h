@@ -19,4 +19,16 @@ std::string notConverted(std::string_view imagePath, std::string_view reason);
 /// The desktop did not take the picture; `reason` says why.
 std::string notShown(std::string_view imagePath, std::string_view reason);
 
+// The lines of a change asked for from outside the window (the session bus, the tray menu).
+
+/// Next or Previous with nothing to change to.
+std::string emptyList();
+/// Pause or Resume without a countdown.
+std::string notCounting();
+/// The countdown holds, or goes on, with `remaining` ("HH:MM:SS") to the next change.
+std::string paused(std::string_view remaining);
+std::string resumed(std::string_view remaining);
+/// `count` pictures were put at the end of the list.
+std::string added(int count);
+
 }  // namespace engine::status
