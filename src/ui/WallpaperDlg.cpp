@@ -80,6 +80,7 @@ constexpr CommandBinding kCommands[] = {
     {id::MenuHelpIndex, &CWallpaperDlg::OnShowHelp},
     {id::ViewLog, &CWallpaperDlg::OnViewLog},           {id::MenuUndoList, &CWallpaperDlg::OnUndoList},
     {id::TrayShow, &CWallpaperDlg::OnTrayShow},         {id::TrayClose, &CWallpaperDlg::OnTrayClose},
+    {id::TrayNext, &CWallpaperDlg::OnTrayNext},         {id::TrayPauseOrResume, &CWallpaperDlg::OnTrayPauseOrResume},
 };
 
 constexpr CommandBinding kFieldsLeft[] = {
@@ -155,6 +156,13 @@ bool CWallpaperDlg::OnInitDialog() {
     SetTrayIcon(id::AppIcon);
     SetTrayTooltip("Trevanic");
     LoadTrayMenu(id::TrayMenu);
+    // "Show" stays the item marked as the default, below the items added above it.
+    if (m_menuTray) {
+        const QList<QAction*> items = m_menuTray->actions();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i]->data().toInt() == id::TrayShow) m_nMenuDefault = static_cast<unsigned>(i);
+        connect(m_menuTray.get(), &QMenu::aboutToShow, this, &CWallpaperDlg::UpdateTrayItems);
+    }
 
     for (QLineEdit* edit : {m_editSeconds, m_editMinutes, m_editHours})
         if (edit) edit->setMaxLength(2);
@@ -174,6 +182,7 @@ bool CWallpaperDlg::OnInitDialog() {
     BringSavedModeIntoEffect();
     ReadListIni();
     UpdateUndoItem();
+    UpdateTrayItems();
     WatchForChanges();
 
     m_strRemaining = "00:00:00";
@@ -232,6 +241,7 @@ void CWallpaperDlg::OnDestroy() {
     m_nSavedIndex = m_nCurIndex;
     m_nSavedElapsed = 0;
     m_bTimerRunning = 0;
+    savedPaused_ = 0;
     // Each file is kept as it was when it cannot be written; the user is told once.
     std::string notSaved;
     if (const base::Status saved = RewriteIniFile(); !saved.ok()) notSaved += "\n" + saved.message();
