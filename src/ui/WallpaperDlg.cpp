@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QAbstractItemModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -109,7 +110,11 @@ void CWallpaperDlg::BindCommands() {
     for (const auto& c : kFieldsLeft) onKillFocus(c.id, bind(c.handler));
 }
 
-CWallpaperDlg::~CWallpaperDlg() = default;
+CWallpaperDlg::~CWallpaperDlg() {
+    // The list dies with the window's children, after these members: its last signals must not
+    // reach a write-through that is gone (a window ended by the session, without OnDestroy).
+    if (QListWidget* list = m_listFiles.widget()) list->model()->disconnect(this);
+}
 
 void CWallpaperDlg::DoDataExchange(framework::DataExchange& dx) {
     dx.control(id::NoStartup, m_chkNoStartup);
