@@ -6,6 +6,7 @@
 #include "engine/IniFile.h"
 #include "framework/Application.h"
 #include "res/ResourceIds.h"
+#include "support/CountdownSettings.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
 #include "ui/ControlAdaptor.h"
@@ -31,16 +32,9 @@ namespace {
 
 namespace id = res::ids;
 
-constexpr int kCountdown = 1, kStartUp = 2;
-
-struct QuietStart : framework::Application {
-    bool startedWithFlagC() const override { return true; }
-};
-
-struct Settings {
-    int seconds = 0, minutes = 0, running = 0, savedIndex = -1, savedElapsed = 0, mode = 0;
-    std::array<int, 8> values() const { return {seconds, minutes, 0, running, savedIndex, savedElapsed, mode, 0}; }
-};
+constexpr int kCountdown = testsupport::kCountdownTimer, kStartUp = testsupport::kStartUpTimer;
+using Settings = testsupport::CountdownSettings;
+using testsupport::QuietStart;
 
 /// `call` made from another thread, while this one runs the window's events: the client
 /// blocks as the shell's does, and the window answers as it runs.
