@@ -2,6 +2,10 @@
 // as trevanic-kit and --next use it) on a private bus of this test's own, against the bare
 // X11 desktop of a private Xvfb: each call goes through the window's handlers, and the
 // refusals answer with the status line.
+
+// First: GIO names a member "signals", which Qt's headers make a word of their own.
+#include <gio/gio.h>
+
 #include "core/ControlClient.h"
 #include "engine/IniFile.h"
 #include "framework/Application.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <future>
 
@@ -313,6 +318,56 @@ TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     trayItem(id::TrayNext)->trigger();
     EXPECT_EQ(dlg->m_listFiles.GetCurSel(), 1);
     EXPECT_EQ(shownColour(), pictures[1].second);
+}
+
+TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
+    open({}, {a});
+    const std::string live = overTheBus([] {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(bus, core::kControlService, core::kControlPath,
+                                                      "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+                                                      G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+        std::string xml;
+        if (reply) {
+            const gchar* text = nullptr;
+            g_variant_get(reply, "(&s)", &text);
+            xml = text;
+            g_variant_unref(reply);
+        }
+        g_object_unref(bus);
+        return xml;
+    });
+    const std::string contract = readFile(TREVANIC_DBUS_XML);
+    GDBusNodeInfo* liveNode = g_dbus_node_info_new_for_xml(live.c_str(), nullptr);
+    GDBusNodeInfo* contractNode = g_dbus_node_info_new_for_xml(contract.c_str(), nullptr);
+    ASSERT_NE(liveNode, nullptr) << live;
+    ASSERT_NE(contractNode, nullptr) << contract;
+    const GDBusInterfaceInfo* have = g_dbus_node_info_lookup_interface(liveNode, core::kControlInterface);
+    const GDBusInterfaceInfo* want = g_dbus_node_info_lookup_interface(contractNode, core::kControlInterface);
+    ASSERT_NE(have, nullptr);
+    ASSERT_NE(want, nullptr);
+    // The names and the types of every argument and property; argument names are free.
+    const auto signature = [](GDBusArgInfo** args) {
+        std::string types;
+        for (GDBusArgInfo** arg = args; arg && *arg; ++arg) types += (*arg)->signature;
+        return types;
+    };
+    const auto methods = [&](const GDBusInterfaceInfo* info) {
+        std::map<std::string, std::string> out;
+        for (GDBusMethodInfo** m = info->methods; m && *m; ++m)
+            out[(*m)->name] = signature((*m)->in_args) + " -> " + signature((*m)->out_args);
+        return out;
+    };
+    const auto properties = [](const GDBusInterfaceInfo* info) {
+        std::map<std::string, std::string> out;
+        for (GDBusPropertyInfo** p = info->properties; p && *p; ++p)
+            out[(*p)->name] = std::string((*p)->signature) + ((*p)->flags == G_DBUS_PROPERTY_INFO_FLAGS_READABLE ? " read" : " other");
+        return out;
+    };
+    EXPECT_EQ(methods(have), methods(want));
+    EXPECT_EQ(properties(have), properties(want));
+    g_dbus_node_info_unref(liveNode);
+    g_dbus_node_info_unref(contractNode);
 }
 
 TEST_F(Control, WithoutTheProgramTheClientSaysSo) {
