@@ -32,7 +32,7 @@ void printUsage(std::FILE* to) {
     std::fprintf(to, "usage:\n");
     for (const auto& c : kCommands) {
         const std::string line = "trevanic-kit " + std::string(c.name) + (c.usage.empty() ? "" : " ") + std::string(c.usage);
-        std::fprintf(to, "  %-34s %.*s\n", line.c_str(), static_cast<int>(c.summary.size()), c.summary.data());
+        std::fprintf(to, "  %-35s %.*s\n", line.c_str(), static_cast<int>(c.summary.size()), c.summary.data());
     }
 #ifdef TREVANIC_KIT_DESKTOP
     std::fprintf(to, "\nWithout a running Trevanic, the last six say \"Trevanic is not running\" and exit 1.\n");
