@@ -9,12 +9,13 @@ if(TREVANIC_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
-# add_trevanic_test(NAME SOURCES ... LIBS ... [QT_MAIN] [DISPLAY xvfb|offscreen|none] [OFFSCREEN] [TIMEOUT s]
-#                   [LABEL l]): the one way a test binary is declared.
+# add_trevanic_test(NAME SOURCES ... LIBS ... [QT_MAIN] [DISPLAY xvfb|offscreen|none] [OFFSCREEN] [SESSION_BUS]
+#                   [TIMEOUT s] [LABEL l]): the one way a test binary is declared.
 # QT_MAIN: main runs a Qt application around the tests (tests/support/QtTestMain.cpp) instead of gtest's own.
 # OFFSCREEN: the test's windows are drawn off screen, also when DISPLAY xvfb gives it an X server for the desktop.
+# SESSION_BUS: the test runs on a private session bus of its own (dbus-run-session), never the user's.
 function(add_trevanic_test name)
-  cmake_parse_arguments(T "QT_MAIN;OFFSCREEN" "DISPLAY;TIMEOUT;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;OFFSCREEN;SESSION_BUS" "DISPLAY;TIMEOUT;LABEL" "SOURCES;LIBS" ${ARGN})
   if(T_QT_MAIN)
     add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test GTest::gtest trevanic_warnings)
@@ -26,11 +27,14 @@ function(add_trevanic_test name)
   if(NOT T_DISPLAY)
     set(T_DISPLAY none)
   endif()
+  set(command $<TARGET_FILE:${name}>)
   if(T_DISPLAY STREQUAL "xvfb")
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(command ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh ${command})
   endif()
+  if(T_SESSION_BUS)
+    set(command dbus-run-session -- ${command})
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
   set(env "")
   if(T_DISPLAY STREQUAL "offscreen" OR T_OFFSCREEN)
     list(APPEND env QT_QPA_PLATFORM=offscreen)

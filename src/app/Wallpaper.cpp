@@ -4,8 +4,10 @@
 #include "platform/MessageBox.h"
 #include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
+#include "ui/ControlAdaptor.h"
 #include "ui/WallpaperDlg.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace app {
@@ -37,6 +39,11 @@ bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
     if (cmdInfo.m_bFlagC) m_bStartedWithFlagC = true;
 
     ui::CWallpaperDlg dlg;
+    // trevanic-kit and the desktop entry's actions reach the window here. Without a session bus
+    // the window still runs; only control from outside is missing.
+    const ui::ControlService control(dlg);
+    if (!control.error().empty())
+        std::fprintf(stderr, "Trevanic cannot be controlled from the shell: %s\n", control.error().c_str());
     // Log-off ends the program without closing its window: the list is saved then, while
     // ini.ini stays as the countdown last saved it, so that a running countdown resumes.
     const platform::SessionEndWatcher sessionEnd([&dlg] { dlg.SaveListAtSessionEnd(); });

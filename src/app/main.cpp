@@ -1,3 +1,4 @@
+#include "app/ControlOptions.h"
 #include "app/InfoOptions.h"
 #include "app/Wallpaper.h"
 #include "base/Memory.h"
@@ -44,6 +45,8 @@ void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const Q
 int main(int argc, char** argv) {
     base::returnLargeBuffersToTheSystem();
     if (const auto status = app::answerInfoOption(argc, argv, stdout)) return *status;
+    // Needs no display: a shortcut may run it from anywhere in the session.
+    if (const auto status = app::forwardControlOption(argc, argv)) return *status;
     if (graphicalSessionMissing()) return 1;
     const QtMessageHandler previous = qInstallMessageHandler(refuseUnreachableDisplay);
     QApplication qtApp(argc, argv);

@@ -1,5 +1,6 @@
 #pragma once
-// ini.ini on disk: the eight settings loaded at the start and saved in place.
+// ini.ini on disk: the eight settings, and the paused flag after them, loaded at the start and
+// saved in place.
 
 #include "base/AtomicFile.h"
 #include "base/Result.h"
@@ -14,7 +15,7 @@ namespace core {
 engine::IniFields loadSettings(const std::string& iniPath);
 
 /// Rewrites the eight fields of `iniPath` in place, so the file keeps its length and
-/// whatever follows them, written whole.
+/// whatever follows them, written whole; the paused flag after them once a pause happened.
 base::Status saveSettings(const std::string& iniPath, const engine::IniFields& fields, base::Durability durability);
 
 }  // namespace core

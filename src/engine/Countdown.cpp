@@ -25,4 +25,10 @@ int nextInRotation(int current, int count) {
     return current + 1;
 }
 
+int previousInRotation(int current, int count) {
+    if (count <= 0) return 0;
+    if (current <= 0 || current >= count) return count - 1;
+    return current - 1;
+}
+
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // The countdown's arithmetic: the length of an interval from its three fields, the
-// remaining time as the window shows it, and the next place of the rotation.
+// remaining time as the window shows it, and the next or previous place of the rotation.
 
 #include <string>
 
@@ -18,5 +18,9 @@ std::string remainingText(int seconds);
 /// The entry after `current` in a list of `count`, back to the first after the last
 /// (or when `current` lies outside the list); 0 for an empty list.
 int nextInRotation(int current, int count);
+
+/// The entry before `current` in a list of `count`, back to the last before the first
+/// (or when `current` lies outside the list); 0 for an empty list.
+int previousInRotation(int current, int count);
 
 }  // namespace engine

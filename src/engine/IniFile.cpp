@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 
 namespace engine {
 namespace {
@@ -26,10 +27,9 @@ int parseField(std::string_view field) {
     return static_cast<int>(value);
 }
 
-}  // namespace
-
-IniValues readIniValues(std::string_view file) {
-    IniValues values{};
+// Hands each value field of `file` to `take` with its number, counted from 1.
+template <typename Take>
+void walkFields(std::string_view file, Take take) {
     bool inField = false;
     std::string field;
     int valueNumber = 1;
@@ -39,13 +39,30 @@ IniValues readIniValues(std::string_view file) {
             field.clear();
         } else if (c == '\r' && inField) {
             inField = false;
-            if (valueNumber <= kIniValueCount) values[valueNumber - 1] = parseField(field);
+            take(valueNumber, field);
             ++valueNumber;
         } else if (inField) {
             field.push_back(c);  // a field widened for a long value is read whole
         }
     }
+}
+
+}  // namespace
+
+IniValues readIniValues(std::string_view file) {
+    IniValues values{};
+    walkFields(file, [&](int number, const std::string& field) {
+        if (number <= kIniValueCount) values[number - 1] = parseField(field);
+    });
     return values;
+}
+
+std::optional<int> readPausedValue(std::string_view file) {
+    std::optional<int> paused;
+    walkFields(file, [&](int number, const std::string& field) {
+        if (number == kIniValueCount + 1) paused = parseField(field);
+    });
+    return paused;
 }
 
 namespace {
@@ -58,21 +75,13 @@ std::string fieldFor(int value, std::size_t width) {
     return formatIniField(value, static_cast<int>(std::max<std::size_t>(digits + 1, kIniFieldWidth)));
 }
 
-// The labelled lines of the values from `first` on, as a new file has them.
-std::string missingLines(int first, const std::array<int, kIniValueCount>& values) {
-    std::string lines;
-    for (int i = first; i < kIniValueCount; ++i) {
-        lines += kIniFields[i].label;
-        lines += '=';
-        lines += fieldFor(values[i], kIniFieldWidth);
-        lines += "\r\n";
-    }
-    return lines;
-}
+std::string_view labelOf(int index) { return index < kIniValueCount ? kIniFields[index].label : kPausedField.label; }
 
-}  // namespace
-
-std::string rewriteIniValues(std::string_view file, const std::array<int, kIniValueCount>& values) {
+// Rewrites the fields numbered from `first` (counted from 1) with `values`, leaving every other
+// field as it is. Values the file does not reach are added as labelled lines at its end, if the
+// file reaches the field before them: a value is known by its place alone.
+std::string rewriteFields(std::string_view file, int first, std::span<const int> values) {
+    const int last = first + static_cast<int>(values.size()) - 1;
     std::string out;
     out.reserve(file.size());
     bool inField = false;
@@ -85,8 +94,8 @@ std::string rewriteIniValues(std::string_view file, const std::array<int, kIniVa
             fieldStart = out.size();
         } else if (c == '\r' && inField) {
             inField = false;
-            if (valueNumber <= kIniValueCount) {
-                const std::string field = fieldFor(values[valueNumber - 1], out.size() - fieldStart);
+            if (valueNumber >= first && valueNumber <= last) {
+                const std::string field = fieldFor(values[valueNumber - first], out.size() - fieldStart);
                 out.replace(fieldStart, std::string::npos, field);
             }
             ++valueNumber;
@@ -95,12 +104,28 @@ std::string rewriteIniValues(std::string_view file, const std::array<int, kIniVa
             out.push_back(c);
         }
     }
-    if (valueNumber <= kIniValueCount) {
+    if (valueNumber <= last && valueNumber >= first) {
         // An LF ends an unfinished last line without making its field a value.
         if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.push_back('\n');
-        out += missingLines(valueNumber - 1, values);
+        for (int number = valueNumber; number <= last; ++number) {
+            out += labelOf(number - 1);
+            out += '=';
+            out += fieldFor(values[number - first], kIniFieldWidth);
+            out += "\r\n";
+        }
     }
     return out;
+}
+
+}  // namespace
+
+std::string rewriteIniValues(std::string_view file, const std::array<int, kIniValueCount>& values) {
+    return rewriteFields(file, 1, values);
+}
+
+std::string rewritePausedValue(std::string_view file, int paused) {
+    if (paused == kPausedField.defaultValue && !readPausedValue(file)) return std::string(file);
+    return rewriteFields(file, kIniValueCount + 1, std::span<const int>(&paused, 1));
 }
 
 std::string formatIniField(int value, int width) {
@@ -126,7 +151,12 @@ IniFields withValues(IniFields f, const IniValues& values) {
     return f;
 }
 
-std::string makeIniFile(const std::array<int, kIniValueCount>& values) { return missingLines(0, values); }
+std::string makeIniFile(const std::array<int, kIniValueCount>& values) { return rewriteFields({}, 1, values); }
+
+std::string_view changeModeName(int storedMode) {
+    constexpr std::string_view kNames[kChangeModeCount] = {"interval", "every-log-in", "no-delay"};
+    return storedMode >= 0 && storedMode < kChangeModeCount ? kNames[storedMode] : "none";
+}
 
 std::string defaultIniFile() {
     std::array<int, kIniValueCount> values{};

@@ -33,6 +33,10 @@ std::string formatIniField(int value, int width);
 enum class ChangeMode : int { Interval = 0, EveryStart = 1, NoDelay = 2 };
 inline constexpr int kChangeModeCount = 3;
 
+/// The name a mode goes by outside the window ("interval", "every-log-in", "no-delay"), by the
+/// value ini.ini stores; "none" for a value that selects no mode.
+std::string_view changeModeName(int storedMode);
+
 /// The label of one line of a new settings file, and the value it starts with.
 struct IniField {
     std::string_view label;
@@ -53,7 +57,12 @@ inline constexpr std::array<IniField, kIniValueCount> kIniFields{{
     {"CloseAfter", 0},
 }};
 
-/// The eight values by name, each starting at its default.
+/// The ninth value: 1 while a running countdown is paused. Readers that know eight values stop
+/// before it, and a file gains its line only at the first pause, so the files of users who
+/// never pause keep their bytes.
+inline constexpr IniField kPausedField{"Paused", 0};
+
+/// The eight values by name, and the paused flag after them, each starting at its default.
 struct IniFields {
     int seconds = kIniFields[0].defaultValue;
     int minutes = kIniFields[1].defaultValue;
@@ -63,11 +72,19 @@ struct IniFields {
     int elapsed = kIniFields[5].defaultValue;
     int mode = kIniFields[6].defaultValue;
     int closeAfter = kIniFields[7].defaultValue;
+    int paused = kPausedField.defaultValue;
 
     bool operator==(const IniFields&) const = default;
 };
 
-/// The fields in file order.
+/// The ninth value (the paused flag) when the file reaches it.
+std::optional<int> readPausedValue(std::string_view file);
+
+/// Writes `paused` into the ninth field, keeping the input's length; a file with eight values
+/// gains a labelled line for it, unless `paused` is the default (the file is then left as it is).
+std::string rewritePausedValue(std::string_view file, int paused);
+
+/// The eight fields in file order.
 std::array<int, kIniValueCount> toValues(const IniFields& fields);
 
 /// `fields` with every value the file reached put in.

@@ -47,4 +47,16 @@ std::string unreadableReason(Unreadable why, std::string_view reason) {
     return std::string(reason);
 }
 
+std::string emptyList() { return "No picture to change to: the image list is empty. Insert pictures first"; }
+std::string notCounting() { return "The countdown is not running: choose Select Time Interval and press Start"; }
+std::string paused(std::string_view remaining) {
+    return "Countdown paused with " + std::string(remaining) + " to the next change";
+}
+std::string resumed(std::string_view remaining) {
+    return "Countdown resumed with " + std::string(remaining) + " to the next change";
+}
+std::string added(int count) {
+    return std::to_string(count) + (count == 1 ? " picture" : " pictures") + " added to the image list";
+}
+
 }  // namespace engine::status

@@ -27,4 +27,16 @@ std::string droppedFilesSkipped(int count);
 enum class Unreadable { NotFound, UnknownType, NotDecoded };
 std::string unreadableReason(Unreadable why, std::string_view reason = {});
 
+// The lines of a change asked for from outside the window (the session bus, the tray menu).
+
+/// Next or Previous with nothing to change to.
+std::string emptyList();
+/// Pause or Resume without a countdown.
+std::string notCounting();
+/// The countdown holds, or goes on, with `remaining` ("HH:MM:SS") to the next change.
+std::string paused(std::string_view remaining);
+std::string resumed(std::string_view remaining);
+/// `count` pictures were put at the end of the list.
+std::string added(int count);
+
 }  // namespace engine::status

@@ -42,6 +42,8 @@ constexpr MenuItemTemplate kMainBar[] = {
 };
 
 constexpr MenuItemTemplate kTrayItems[] = {
+    {Kind::Command, id::TrayNext, "Next Wallpaper"},
+    {Kind::Command, id::TrayPauseOrResume, "Pause"},
     {Kind::Command, id::TrayShow, "Show"},
     {Kind::Command, id::TrayClose, "Close"},
 };

@@ -56,6 +56,9 @@ inline constexpr int TrayMenu = 142;
 inline constexpr int MainMenu = 172;
 inline constexpr int TrayShow = 32776;
 inline constexpr int TrayClose = 32777;
+/// The tray's "Next Wallpaper" and "Pause" (reading "Resume" while the count holds).
+inline constexpr int TrayNext = 32797;
+inline constexpr int TrayPauseOrResume = 32798;
 inline constexpr int MenuAbout = 32782;
 inline constexpr int MenuOptions = 32784;
 inline constexpr int MenuLoadList = 32786;

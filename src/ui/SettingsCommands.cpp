@@ -28,12 +28,14 @@ void CWallpaperDlg::TakeIniFields(const engine::IniFields& f) {
     m_nSavedElapsed = f.elapsed;
     m_nMode = f.mode;
     m_bCloseAfter = f.closeAfter;
+    savedPaused_ = f.paused;
 }
 
 engine::IniFields CWallpaperDlg::IniFieldsNow() {
     // The close-after value is the box as it is now; the rest are the members as they stand.
     if (m_chkCloseAfter) m_bCloseAfter = m_chkCloseAfter->isChecked() ? 1 : 0;
-    return {m_nSeconds, m_nMinutes, m_nHours, m_bTimerRunning, m_nSavedIndex, m_nSavedElapsed, m_nMode, m_bCloseAfter};
+    return {m_nSeconds,     m_nMinutes, m_nHours,      m_bTimerRunning, m_nSavedIndex,
+            m_nSavedElapsed, m_nMode,    m_bCloseAfter, savedPaused_};
 }
 
 base::Status CWallpaperDlg::RewriteIniFile() { return RewriteIniFile(base::Durability::Flushed); }

@@ -13,11 +13,16 @@ namespace ui {
 
 void CWallpaperDlg::OnSetWallpaper() {
     UpdateData(true);
+    lastChangeShown_ = false;
     if (m_listFiles.GetCurSel() == -1) return;
     m_szWorkPath = m_strSelected;
 
     const core::WallpaperChange change = ApplyWithBusyCursor();
-    if (change.shown()) m_szWorkPath = change.bitmapPath;
+    lastChangeShown_ = change.shown();
+    if (change.shown()) {
+        shownPicture_ = m_szWorkPath;
+        m_szWorkPath = change.bitmapPath;
+    }
     m_strStatus = change.statusLine;
     UpdateData(false);
     AppendToLog();

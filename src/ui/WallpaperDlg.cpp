@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QAbstractItemModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -77,6 +78,7 @@ constexpr CommandBinding kCommands[] = {
     {id::MenuHelpIndex, &CWallpaperDlg::OnShowHelp},
     {id::ViewLog, &CWallpaperDlg::OnViewLog},           {id::MenuUndoList, &CWallpaperDlg::OnUndoList},
     {id::TrayShow, &CWallpaperDlg::OnTrayShow},         {id::TrayClose, &CWallpaperDlg::OnTrayClose},
+    {id::TrayNext, &CWallpaperDlg::OnTrayNext},         {id::TrayPauseOrResume, &CWallpaperDlg::OnTrayPauseOrResume},
 };
 
 constexpr CommandBinding kFieldsLeft[] = {
@@ -105,7 +107,11 @@ void CWallpaperDlg::BindCommands() {
     for (const auto& c : kFieldsLeft) onKillFocus(c.id, bind(c.handler));
 }
 
-CWallpaperDlg::~CWallpaperDlg() = default;
+CWallpaperDlg::~CWallpaperDlg() {
+    // The list dies with the window's children, after these members: its last signals must not
+    // reach a write-through that is gone (a window ended by the session, without OnDestroy).
+    if (QListWidget* list = m_listFiles.widget()) list->model()->disconnect(this);
+}
 
 void CWallpaperDlg::DoDataExchange(framework::DataExchange& dx) {
     dx.control(id::NoStartup, m_chkNoStartup);
@@ -152,6 +158,13 @@ bool CWallpaperDlg::OnInitDialog() {
     SetTrayIcon(id::AppIcon);
     SetTrayTooltip("Trevanic");
     LoadTrayMenu(id::TrayMenu);
+    // "Show" stays the item marked as the default, below the items added above it.
+    if (m_menuTray) {
+        const QList<QAction*> items = m_menuTray->actions();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i]->data().toInt() == id::TrayShow) m_nMenuDefault = static_cast<unsigned>(i);
+        connect(m_menuTray.get(), &QMenu::aboutToShow, this, &CWallpaperDlg::UpdateTrayItems);
+    }
 
     for (QLineEdit* edit : {m_editSeconds, m_editMinutes, m_editHours})
         if (edit) edit->setMaxLength(2);
@@ -176,6 +189,7 @@ bool CWallpaperDlg::OnInitDialog() {
     BringSavedModeIntoEffect();
     ReadListIni();
     UpdateUndoItem();
+    UpdateTrayItems();
     WatchForChanges();
 
     m_strRemaining = "00:00:00";
@@ -230,6 +244,7 @@ void CWallpaperDlg::OnDestroy() {
     m_nSavedIndex = m_nCurIndex;
     m_nSavedElapsed = 0;
     m_bTimerRunning = 0;
+    savedPaused_ = 0;
     // Each file is kept as it was when it cannot be written; the user is told once.
     std::string notSaved;
     if (const base::Status saved = RewriteIniFile(); !saved.ok()) notSaved += "\n" + saved.message();

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <array>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -120,6 +121,22 @@ public:
     void OnKillFocusMinutes();
     void OnKillFocusHours();
 
+    // Control from outside the window: the session bus (ui/ControlAdaptor) and the tray menu.
+    // Each goes through the handlers above; one that cannot be honoured fails with the status line.
+    base::Status OnNextWallpaper();
+    base::Status OnPreviousWallpaper();
+    base::Status OnPauseCountdown();
+    base::Status OnResumeCountdown();
+    /// Puts `paths` at the end of the list, none of them unless every one is a picture that is there.
+    base::Status OnAddImages(const std::vector<std::string>& paths);
+    void OnTrayNext();
+    void OnTrayPauseOrResume();
+    /// The picture shown since the start, empty before the first change.
+    const std::string& ShownPicture() const { return shownPicture_; }
+    /// Seconds to the next change; -1 without a countdown.
+    int RemainingSeconds() const;
+    bool IsCountdownPaused() const { return paused_; }
+
     /// The session ends without the window closing: the list is saved, nothing else.
     void SaveListAtSessionEnd();
     // The tray: button 1039 and the tray menu's "Show" and "Close".
@@ -209,7 +226,27 @@ private:
     void AdvanceRotation();
     void ShowRemaining();
     /// Keeps the place of the countdown in ini.ini, for a resume at the next log-in.
-    void SaveCountdown();
+    void SaveCountdown(base::Durability durability = base::Durability::Deferred);
+    /// The interval after a change: from the fields as they are now. False when they make none,
+    /// and the countdown stopped.
+    bool BeginNextInterval();
+    /// A change asked for from outside restarts the interval as a tick's change does.
+    void RestartInterval();
+    /// Moves the rotation to the entry `step` gives and applies it.
+    base::Status StepRotation(int (*step)(int current, int count));
+    /// Shows `line` and fails with it.
+    base::Status Refuse(const std::string& line);
+    /// The tray's "Next Wallpaper" and "Pause"/"Resume" as the list and the countdown allow.
+    void UpdateTrayItems();
+    /// From Start to Stop, paused or not.
+    bool counting_ = false;
+    /// The count holds where it is, its ticks stopped.
+    bool paused_ = false;
+    /// The paused flag as ini.ini stores it, for a resume at the next log-in.
+    int savedPaused_ = 0;
+    std::string shownPicture_;
+    /// The last change showed its picture.
+    bool lastChangeShown_ = false;
     /// Start hidden and Stop shown, the list and its removers locked, or the reverse.
     void ShowCountingControls(bool counting);
     void StepField(int& value, int step, int bound);

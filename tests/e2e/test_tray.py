@@ -8,7 +8,10 @@ import time
 import unittest
 
 from harness import ARTIFACTS, E2ETest, key, wait_until, xdotool
+from test_countdown import write_program_files
 from tray_session import Session, client_list, geometry, map_state, visible_windows, wm_state
+
+KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
 
 
 class TrayTest(E2ETest):
@@ -54,8 +57,11 @@ class TrayTest(E2ETest):
         subprocess.run(["xdotool", "windowactivate", wid], check=True)  # what a task-bar click does
         wait_until("the window back", lambda: map_state(wid) == "IsViewable" and wm_state(wid) == "Normal")
 
-    def choose_from_tray_menu(self, program, icon, row):
-        """Opens the icon's menu with the right button and clicks its item `row` (0 or 1)."""
+    MENU_ROWS = 4  # "Next Wallpaper", "Pause", "Show", "Close"
+
+    def choose_from_tray_menu(self, program, icon, row, screenshot=None):
+        """Opens the icon's menu with the right button and clicks its item `row` (0 to 3); with
+        `screenshot`, the open menu and the tray are saved under that name first."""
         def open_menu():
             subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "3"], check=True)
             return wait_until("the tray menu", lambda: [w for w in visible_windows(program.pid) if w != icon], 5)[0]
@@ -69,9 +75,14 @@ class TrayTest(E2ETest):
                 if attempt == 2:
                     raise
         time.sleep(0.3)  # the menu takes the pointer once it is up
-        _, _, width, height = geometry(menu)
-        subprocess.run(["xdotool", "mousemove", "--window", menu, str(width // 2), str(height * (2 * row + 1) // 4),
-                        "click", "1"], check=True)
+        x, y, width, height = geometry(menu)
+        if screenshot:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            left = max(x - 40, 0)
+            subprocess.run(["import", "-window", "root", "-crop", f"{min(x + width + 40, 1280) - left}x{y + height + 8}"
+                            f"+{left}+0", os.path.join(ARTIFACTS, screenshot)], check=True)
+        row_y = height * (2 * row + 1) // (2 * self.MENU_ROWS)
+        subprocess.run(["xdotool", "mousemove", "--window", menu, str(width // 2), str(row_y), "click", "1"], check=True)
 
 
 class XEmbedTrayTest(TrayTest):
@@ -101,17 +112,42 @@ class XEmbedTrayTest(TrayTest):
         time.sleep(0.3)
         key("n")
         icon = self.assert_in_tray(program, wid)
-        self.choose_from_tray_menu(program, icon, 0)  # "Show"
+        self.choose_from_tray_menu(program, icon, 2)  # "Show"
         self.assert_shown(program, wid)
 
         list_ini = os.path.join(self.home.program_dir, "list.ini")
         os.remove(list_ini)
         program.press(wid, "alt+k")  # button 1039
         icon = self.assert_in_tray(program, wid)
-        self.choose_from_tray_menu(program, icon, 1)  # "Close"
+        self.choose_from_tray_menu(program, icon, 3)  # "Close"
         self.assertEqual(program.wait_exit(), 0)
         self.assertTrue(os.path.exists(list_ini), "list.ini written")
         wait_until("trayer without the icon", lambda: geometry(trayer)[2] == empty_width)
+
+    def test_the_menu_pauses_resumes_and_changes_a_countdown(self):
+        self.session.start_trayer()
+        self.home.env["TREVANIC_DESKTOP"] = "x11"
+        pictures = []
+        for colour in ("teal", "orange"):
+            pictures.append(os.path.join(self.home.root, f"{colour}.png"))
+            subprocess.run(["convert-im6.q16", "-size", "64x48", f"xc:{colour}", pictures[-1]], check=True)
+        write_program_files(self.home, pictures, ListPosition=0, Mode=0)
+        program, wid = self.start_program()
+        program.press(wid, "alt+s")  # Start: the countdown runs in the tray
+        icon = self.assert_in_tray(program, wid)
+
+        def state():
+            out = subprocess.run([KIT, "status"], capture_output=True, text=True, env=self.home.env).stdout
+            return dict(line.split(" ", 1) for line in out.splitlines())
+
+        wait_until("the countdown", lambda: state().get("state") == "counting")
+        self.choose_from_tray_menu(program, icon, 1, screenshot="tray-menu.png")  # "Pause"
+        wait_until("the countdown paused", lambda: state().get("state") == "paused", 5)
+        self.choose_from_tray_menu(program, icon, 1, screenshot="tray-menu-paused.png")  # now "Resume"
+        wait_until("the countdown going on", lambda: state().get("state") == "counting", 5)
+        self.choose_from_tray_menu(program, icon, 0)  # "Next Wallpaper"
+        wait_until("the next picture", lambda: state().get("picture") == pictures[1], 5)
+        self.assertEqual(map_state(wid), "IsUnMapped", "the window stays in the tray")
 
     def test_a_tray_that_comes_late_takes_the_window(self):
         program, wid, started = self.quiet_start()
@@ -159,7 +195,7 @@ class StatusNotifierTrayTest(TrayTest):
         layout = self.session.gdbus("-d", items[0], "-o", menu_path, "-m", "com.canonical.dbusmenu.GetLayout",
                                     "0", "1", "@as []")
         labels = [part.split("'")[1] for part in layout.split("'label': <")[1:]]
-        self.assertEqual(labels, ["Show", "Close"])
+        self.assertEqual(labels, ["Next Wallpaper", "Pause", "Show", "Close"])
 
         self.session.gdbus(*item, "-m", "org.kde.StatusNotifierItem.Activate", "0", "0")
         wait_until("the window shown", lambda: map_state(wid) == "IsViewable")

@@ -47,6 +47,7 @@ class PackageContents(unittest.TestCase):
                   f"/usr/share/applications/{APP_ID}.desktop", f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
                   f"/usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                   "/usr/share/man/man1/trevanic.1.gz", "/usr/share/man/man1/trevanic-kit.1.gz",
+                  f"/usr/share/dbus-1/interfaces/{APP_ID}.xml",
                   "/usr/share/doc/trevanic/copyright", "/usr/share/doc/trevanic/changelog.gz"]
         wanted += [f"/usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)]
         missing = [p for p in wanted if not os.path.isfile(self.path(p))]

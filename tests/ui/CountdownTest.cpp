@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/ListItems.h"
 #include "res/ResourceIds.h"
+#include "support/CountdownSettings.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
@@ -29,20 +30,9 @@ namespace {
 
 namespace id = res::ids;
 
-constexpr int kCountdown = 1, kStartUp = 2;
-
-struct QuietStart : framework::Application {
-    bool startedWithFlagC() const override { return true; }
-};
-
-/// The eight values of ini.ini, named.
-struct Settings {
-    int seconds = 0, minutes = 0, hours = 0, running = 0, savedIndex = -1, savedElapsed = 0, mode = 0,
-        closeAfter = 0;
-    std::array<int, 8> values() const {
-        return {seconds, minutes, hours, running, savedIndex, savedElapsed, mode, closeAfter};
-    }
-};
+constexpr int kCountdown = testsupport::kCountdownTimer, kStartUp = testsupport::kStartUpTimer;
+using Settings = testsupport::CountdownSettings;
+using testsupport::QuietStart;
 
 class Countdown : public testing::Test {
 protected:

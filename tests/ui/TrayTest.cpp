@@ -144,7 +144,7 @@ TEST(TrayWindow, StartsWithTheIconDescribedButNotShown) {
     ASSERT_NE(window.dlg.trayMenu(), nullptr);
     QStringList items;
     for (QAction* item : window.dlg.trayMenu()->actions()) items << item->text();
-    EXPECT_EQ(items, QStringList({"Show", "Close"}));
+    EXPECT_EQ(items, QStringList({"Next Wallpaper", "Pause", "Show", "Close"}));
     EXPECT_TRUE(window.shell->calls.empty()) << "the icon is never shown at start";
     EXPECT_TRUE(window.dlg.GetDlgItem(id::Minimize)->isEnabled());
     for (QAction* item : window.dlg.GetSystemMenu()->actions())
@@ -255,7 +255,7 @@ TEST(TrayWindow, RightButtonOpensShowAndCloseAtThePointerWithShowDefaultAfterwar
     closeNextMenu();
     window.shell->send(1, TrayMouse::ContextMenu);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].items, QStringList({"Show", "Close"}));
+    EXPECT_EQ(seen[0].items, QStringList({"Next Wallpaper", "Pause", "Show", "Close"}));
     EXPECT_EQ(seen[0].defaultItem, "") << "no default at the first showing";
     EXPECT_EQ(seen[1].defaultItem, "Show");
     EXPECT_EQ(seen[0].at, QPoint(300, 200));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "Command.h"
@@ -12,21 +13,31 @@
 namespace {
 
 constexpr std::array kCommands{
-    kit::Command{"convert", "IMAGE OUT.bmp", kit::runConvert},
+    kit::Command{"convert", "IMAGE OUT.bmp", "convert an image to the bitmap the desktop is given", kit::runConvert},
 #ifdef TREVANIC_KIT_DESKTOP
-    kit::Command{"set", "BITMAP", kit::runSet},
-    kit::Command{"blank", "", kit::runBlank},
-    kit::Command{"which", "", kit::runWhich},
-    kit::Command{"apply", "IMAGE", kit::runApply},
+    kit::Command{"set", "BITMAP", "show a bitmap as the wallpaper", kit::runSet},
+    kit::Command{"blank", "", "remove the wallpaper", kit::runBlank},
+    kit::Command{"which", "", "name the desktop the wallpaper goes to", kit::runWhich},
+    kit::Command{"apply", "IMAGE", "change to an image as \"Set Wallpaper\" does", kit::runApply},
+    // The running program's controls.
+    kit::Command{"next", "", "running Trevanic: the next picture of its list", kit::runNext},
+    kit::Command{"previous", "", "running Trevanic: the previous picture of its list", kit::runPrevious},
+    kit::Command{"pause", "", "running Trevanic: hold its countdown where it is", kit::runPause},
+    kit::Command{"resume", "", "running Trevanic: go on with a held countdown", kit::runResume},
+    kit::Command{"status", "", "running Trevanic: picture, mode, time left and state", kit::runStatus},
+    kit::Command{"add", "FILE...", "running Trevanic: put pictures at the end of its list", kit::runAdd},
 #endif
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(to, "usage:\n");
     for (const auto& c : kCommands) {
-        std::fprintf(to, "  trevanic-kit %.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
-                     static_cast<int>(c.usage.size()), c.usage.data());
+        const std::string line = "trevanic-kit " + std::string(c.name) + (c.usage.empty() ? "" : " ") + std::string(c.usage);
+        std::fprintf(to, "  %-35s %.*s\n", line.c_str(), static_cast<int>(c.summary.size()), c.summary.data());
     }
+#ifdef TREVANIC_KIT_DESKTOP
+    std::fprintf(to, "\nWithout a running Trevanic, the last six say \"Trevanic is not running\" and exit 1.\n");
+#endif
 }
 
 int usage() {

@@ -39,3 +39,13 @@ TEST(Countdown, RotationWrapsAfterTheLastEntry) {
     for (const auto& row : rows)
         EXPECT_EQ(engine::nextInRotation(row.current, row.count), row.next) << row.current << " of " << row.count;
 }
+
+TEST(Countdown, RotationBackwardsWrapsBeforeTheFirstEntry) {
+    const struct {
+        int current, count, previous;
+    } rows[] = {
+        {1, 2, 0}, {0, 2, 1}, {0, 1, 0}, {3, 5, 2}, {0, 5, 4}, {-1, 5, 4}, {7, 5, 4}, {-1, 0, 0}, {0, 0, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(engine::previousInRotation(row.current, row.count), row.previous) << row.current << " of " << row.count;
+}

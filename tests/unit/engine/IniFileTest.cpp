@@ -166,3 +166,30 @@ TEST(IniFields, NamedFieldsFollowTheFileOrderAndKeepWhatAShortFileLacks) {
     firstTwo.minutes = 3;
     EXPECT_EQ(engine::withValues({}, readIniValues("Seconds=9\r\nMinutes=3\r\n")), firstTwo);
 }
+
+TEST(IniFields, ThePausedFlagIsANinthLineOnlyOnceAPauseHappened) {
+    const std::string eight = makeIniFile({0, 10, 0, 1, 2, 30, 0, 0});
+    EXPECT_EQ(engine::rewritePausedValue(eight, 0), eight) << "never paused: the file keeps its bytes";
+    EXPECT_EQ(engine::readPausedValue(eight), std::nullopt);
+
+    const std::string paused = engine::rewritePausedValue(eight, 1);
+    EXPECT_EQ(paused, eight + bytes("Paused=1\0     \r\n", 16)) << "a labelled line after the eight";
+    EXPECT_EQ(engine::readPausedValue(paused), 1);
+    EXPECT_EQ(readIniValues(paused), readIniValues(eight)) << "the eight read as before";
+    EXPECT_EQ(rewriteIniValues(paused, {5, 10, 0, 1, 2, 30, 0, 0}).substr(eight.size()), paused.substr(eight.size()))
+        << "a rewrite of the eight leaves the ninth alone";
+
+    const std::string resumed = engine::rewritePausedValue(paused, 0);
+    EXPECT_EQ(resumed.size(), paused.size()) << "rewritten in place once it is there";
+    EXPECT_EQ(engine::readPausedValue(resumed), 0);
+    EXPECT_EQ(engine::rewritePausedValue("Seconds=1\r\n", 1), "Seconds=1\r\n")
+        << "a short file gets no ninth value where the eighth is missing";
+}
+
+TEST(IniFields, ModesHaveNamesOutsideTheWindow) {
+    EXPECT_EQ(engine::changeModeName(0), "interval");
+    EXPECT_EQ(engine::changeModeName(1), "every-log-in");
+    EXPECT_EQ(engine::changeModeName(2), "no-delay");
+    EXPECT_EQ(engine::changeModeName(3), "none");
+    EXPECT_EQ(engine::changeModeName(-1), "none");
+}

@@ -1,0 +1,14 @@
+#pragma once
+// --next and --toggle-pause: the desktop entry's actions. Answered before the single-instance
+// check: where the program runs, the call goes to it and this process ends; where none runs,
+// the program starts as its menu entry starts it.
+
+#include <optional>
+
+namespace app {
+
+/// Sends the call an argument asks for to the running program; the exit status then, or
+/// nothing when no argument asks or no program runs.
+std::optional<int> forwardControlOption(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "core/ControlClient.h"
+
+#include "desktop/SessionBus.h"
+
+#include <gio/gio.h>
+
+#include <string_view>
+
+namespace core {
+namespace {
+
+// A change of a large photo takes seconds on the program's thread; the answer waits for it.
+constexpr int kCallTimeoutMs = 120000;
+
+bool nameHasNoOwner(std::string_view errorName) {
+    return errorName == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           errorName == "org.freedesktop.DBus.Error.NameHasNoOwner";
+}
+
+}  // namespace
+
+ControlClient::ControlClient() : bus_(std::make_unique<desktop::SessionBus>()) { connected_ = bus_->open(); }
+
+ControlClient::~ControlClient() = default;
+
+base::Failure<ControlError> ControlClient::failure() const {
+    if (!connected_ || nameHasNoOwner(bus_->remoteErrorName()))
+        return base::fail(ControlError::NotRunning, std::string(kNotRunning));
+    if (bus_->remoteErrorName() == kControlRefused) return base::fail(ControlError::Refused, bus_->error());
+    return base::fail(ControlError::Bus, "Trevanic did not answer: " + bus_->error());
+}
+
+ControlResult<std::string> ControlClient::send(const char* method, GVariant* parameters) {
+    if (!connected_) {
+        if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+        return failure();
+    }
+    GVariant* reply =
+        bus_->call(kControlService, kControlPath, kControlInterface, method, parameters, "(s)", kCallTimeoutMs);
+    if (!reply) return failure();
+    const gchar* line = nullptr;
+    g_variant_get(reply, "(&s)", &line);
+    std::string statusLine = line;
+    g_variant_unref(reply);
+    return statusLine;
+}
+
+ControlResult<std::string> ControlClient::call(const char* method) { return send(method, nullptr); }
+
+ControlResult<std::string> ControlClient::add(const std::vector<std::string>& paths) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+    for (const std::string& path : paths) g_variant_builder_add(&builder, "s", path.c_str());
+    return send("Add", g_variant_new("(as)", &builder));
+}
+
+ControlResult<engine::ControlStatus> ControlClient::status() {
+    if (!connected_) return failure();
+    GVariant* reply = bus_->call(kControlService, kControlPath, "org.freedesktop.DBus.Properties", "GetAll",
+                                 g_variant_new("(s)", kControlInterface), "(a{sv})", kCallTimeoutMs);
+    if (!reply) return failure();
+    engine::ControlStatus status;
+    GVariant* properties = g_variant_get_child_value(reply, 0);
+    const gchar* text = nullptr;
+    gint32 remaining = -1;
+    gboolean paused = FALSE;
+    if (g_variant_lookup(properties, "Current", "&s", &text)) status.picture = text;
+    if (g_variant_lookup(properties, "Mode", "&s", &text)) status.mode = text;
+    if (g_variant_lookup(properties, "Remaining", "i", &remaining)) status.remaining = remaining;
+    if (g_variant_lookup(properties, "Paused", "b", &paused)) status.paused = paused;
+    g_variant_unref(properties);
+    g_variant_unref(reply);
+    if (status.mode.empty()) return base::fail(ControlError::Bus, std::string("Trevanic's answer names no mode"));
+    return status;
+}
+
+}  // namespace core

@@ -1,0 +1,67 @@
+#pragma once
+// The window's controls on the session bus: the interface com.orvellan.Trevanic at
+// /com/orvellan/Trevanic, owned under the application id while the window runs. The
+// adaptor only forwards to the window's handlers; data/dbus/com.orvellan.Trevanic.xml is
+// its contract, and core/ControlClient the other end.
+
+#include "base/Result.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+#include <QStringList>
+#include <string>
+
+namespace ui {
+
+class CWallpaperDlg;
+
+class ControlAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.orvellan.Trevanic")
+    Q_PROPERTY(QString Current READ current)
+    Q_PROPERTY(int Remaining READ remaining)
+    Q_PROPERTY(bool Paused READ paused)
+    Q_PROPERTY(QString Mode READ mode)
+
+public:
+    /// Made a child of `window`, whose object path then shows the interface.
+    explicit ControlAdaptor(CWallpaperDlg& window);
+
+    QString current() const;
+    int remaining() const;
+    bool paused() const;
+    QString mode() const;
+
+public Q_SLOTS:
+    // Each answers with the status line the call left, or fails with it. The message is the
+    // call itself (not part of the signature), which the error answers.
+    QString Next(const QDBusMessage& call);
+    QString Previous(const QDBusMessage& call);
+    QString Pause(const QDBusMessage& call);
+    QString Resume(const QDBusMessage& call);
+    QString Add(const QStringList& paths, const QDBusMessage& call);
+
+private:
+    /// The status line; the error reply to `call` instead when `done` failed.
+    QString answer(const base::Status& done, const QDBusMessage& call);
+    CWallpaperDlg& window_;
+};
+
+/// Puts the window's controls on the session bus while it lives, and takes them off after.
+class ControlService {
+public:
+    explicit ControlService(CWallpaperDlg& window);
+    ~ControlService();
+    ControlService(const ControlService&) = delete;
+    ControlService& operator=(const ControlService&) = delete;
+
+    /// Empty when the name is owned; else why not (no session bus, the name taken).
+    const std::string& error() const { return error_; }
+
+private:
+    std::string error_;
+    bool registered_ = false;
+    bool owned_ = false;
+};
+
+}  // namespace ui

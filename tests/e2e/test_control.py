@@ -1,0 +1,137 @@
+"""The running program controlled from the shell: the real trevanic-kit and the program's own
+--next and --toggle-pause speak to the real binary over a private session bus, and each
+change is seen on the bare X11 root window or in the kit's output."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+
+from harness import E2ETest, close_to, root_pixel, wait_until
+from test_countdown import write_program_files
+from tray_session import Session
+
+KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
+COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
+SAMPLE = (400, 600)  # clear of the tray at the top right
+
+
+class ControlTest(E2ETest):
+    def setUp(self):
+        super().setUp()
+        self.home.env["TREVANIC_DESKTOP"] = "x11"
+        self.session = Session(self.home)
+        self.session.start_bus()
+        self.session.start_window_manager()
+        self.session.start_trayer()
+        self.pics = os.path.join(self.home.root, "pictures")
+        os.makedirs(self.pics)
+        self.paths = {}
+        for name, rgb in COLOURS.items():
+            path = os.path.join(self.pics, name)
+            subprocess.run(["convert-im6.q16", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
+            self.paths[name] = path
+
+    def kit(self, *args, cwd=None):
+        return subprocess.run([KIT, *args], capture_output=True, text=True, timeout=60, env=self.home.env, cwd=cwd)
+
+    def status(self):
+        result = self.kit("status")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return dict(line.split(" ", 1) for line in result.stdout.splitlines())
+
+    def expect_shown(self, name):
+        want = COLOURS[name]
+        seen = wait_until(f"{name} on the root window",
+                          lambda: (lambda have: have if close_to(have, want) else None)(root_pixel(*SAMPLE)), 5)
+        self.assertTrue(close_to(seen, want))
+
+    def start_with(self, names, **settings):
+        write_program_files(self.home, [self.paths[n] for n in names], **settings)
+        program = self.start()
+        program.wait_for_window("Trevanic")
+        wait_until("the program on the bus", lambda: self.kit("status").returncode == 0)
+        return program
+
+    def test_next_previous_and_status(self):
+        self.start_with(["red.png", "green.png", "blue.png"], ListPosition=0, Mode=0)
+        self.assertEqual(self.status(), {"picture": "-", "mode": "interval", "remaining": "-", "state": "stopped"})
+
+        result = self.kit("next")
+        self.assertEqual((result.returncode, result.stdout), (0, f"Wallpaper succesfuly : {self.paths['green.png']}\n"),
+                         result.stderr)
+        self.expect_shown("green.png")
+        result = self.kit("previous")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.expect_shown("red.png")
+        result = self.kit("previous")
+        self.expect_shown("blue.png")  # before the first, the last
+        self.assertEqual(self.status()["picture"], self.paths["blue.png"])
+        with open(os.path.join(self.home.program_dir, "log.txt")) as f:
+            self.assertEqual(f.read().splitlines(), [f"Wallpaper succesfuly : {self.paths[n]}"
+                                                     for n in ("green.png", "red.png", "blue.png")])
+
+    def test_pause_and_resume_a_countdown(self):
+        program = self.start_with(["red.png", "green.png"], ListPosition=0, Mode=0, Seconds=0, Minutes=5)
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+s")  # Start
+        wait_until("the countdown", lambda: self.status()["state"] == "counting")
+        self.expect_shown("red.png")
+
+        result = self.kit("pause")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertRegex(result.stdout, r"^Countdown paused with 00:0[45]:\d\d to the next change\n$")
+        held = self.status()
+        self.assertEqual(held["state"], "paused")
+        time.sleep(2.2)
+        self.assertEqual(self.status()["remaining"], held["remaining"], "the count holds")
+
+        result = self.kit("resume")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        wait_until("the count going on", lambda: self.status()["remaining"] < held["remaining"], 4)
+        self.assertEqual(self.status()["state"], "counting")
+
+        # The desktop entry's action: the same program, no second window, no message.
+        toggle = subprocess.run([os.environ.get("TREVANIC_BINARY", "trevanic"), "--toggle-pause"], env=self.home.env,
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(toggle.returncode, 0, toggle.stderr)
+        self.assertEqual(self.status()["state"], "paused")
+        nxt = subprocess.run([os.environ.get("TREVANIC_BINARY", "trevanic"), "--next"], env=self.home.env,
+                             capture_output=True, text=True, timeout=30)
+        self.assertEqual(nxt.returncode, 0, nxt.stderr)
+        self.expect_shown("green.png")
+        self.assertEqual(self.status()["remaining"], "00:05:00", "Next starts the interval again")
+
+    def test_add_and_refusals(self):
+        self.start_with(["red.png"], ListPosition=0, Mode=2)
+        result = self.kit("add", "blue.png", cwd=self.pics)  # named as the shell means it
+        self.assertEqual((result.returncode, result.stdout), (0, "1 picture added to the image list\n"), result.stderr)
+        wait_until("list.ini with the picture",
+                   lambda: self.paths["blue.png"] in open(os.path.join(self.home.program_dir, "list.ini")).read(), 3)
+        self.kit("next")
+        self.expect_shown("blue.png")
+        self.assertEqual(self.status()["mode"], "no-delay")
+
+        missing = os.path.join(self.pics, "gone.png")
+        result = self.kit("add", missing)
+        self.assertEqual((result.returncode, result.stderr), (1, f"File not found : {missing}\n"))
+        result = self.kit("pause")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("The countdown is not running", result.stderr)
+
+    def test_without_the_program_each_command_says_so(self):
+        for args in (["next"], ["previous"], ["pause"], ["resume"], ["status"], ["add", self.paths["red.png"]]):
+            with self.subTest(args[0]):
+                result = self.kit(*args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", "Trevanic is not running\n"))
+
+    def test_the_desktop_action_starts_the_program_where_none_runs(self):
+        write_program_files(self.home, [self.paths["red.png"]], ListPosition=0, Mode=0)
+        program = self.start("--next")
+        program.wait_for_window("Trevanic")
+        self.assertTrue(program.running())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,377 @@
+// The window's controls on the session bus, called by the real client (core::ControlClient,
+// as trevanic-kit and --next use it) on a private bus of this test's own, against the bare
+// X11 desktop of a private Xvfb: each call goes through the window's handlers, and the
+// refusals answer with the status line.
+
+// First: GIO names a member "signals", which Qt's headers make a word of their own.
+#include <gio/gio.h>
+
+#include "core/ControlClient.h"
+#include "engine/IniFile.h"
+#include "framework/Application.h"
+#include "res/ResourceIds.h"
+#include "support/CountdownSettings.h"
+#include "support/PrivateHome.h"
+#include "support/RecordingTrayShell.h"
+#include "ui/ControlAdaptor.h"
+#include "ui/WallpaperDlg.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <filesystem>
+#include <future>
+
+using testsupport::readFile;
+using testsupport::ScopedHome;
+using testsupport::writeFile;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+namespace id = res::ids;
+
+constexpr int kCountdown = testsupport::kCountdownTimer, kStartUp = testsupport::kStartUpTimer;
+using Settings = testsupport::CountdownSettings;
+using testsupport::QuietStart;
+
+/// `call` made from another thread, while this one runs the window's events: the client
+/// blocks as the shell's does, and the window answers as it runs.
+template <typename Call>
+auto overTheBus(Call call) {
+    auto answer = std::async(std::launch::async, call);
+    const bool answered = QTest::qWaitFor(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
+    EXPECT_TRUE(answered) << "the window answered";
+    return answer.get();
+}
+
+core::ControlResult<std::string> call(const char* method) {
+    return overTheBus([method] { return core::ControlClient().call(method); });
+}
+core::ControlResult<std::string> add(const Lines& paths) {
+    return overTheBus([paths] { return core::ControlClient().add(paths); });
+}
+core::ControlResult<engine::ControlStatus> status() {
+    return overTheBus([] { return core::ControlClient().status(); });
+}
+
+class Control : public testing::Test {
+protected:
+    ScopedHome home;
+    std::string programDir = home.dataHome() + "/trevanic";
+    testsupport::TempDir pics;
+    // Three real pictures, told apart on the desktop by their colour.
+    const std::vector<std::pair<std::string, QRgb>> pictures{
+        {pics / "a.png", qRgb(200, 30, 30)}, {pics / "b.png", qRgb(30, 200, 30)}, {pics / "c.png", qRgb(30, 30, 200)}};
+    std::string a = pictures[0].first, b = pictures[1].first, c = pictures[2].first;
+    std::unique_ptr<ui::CWallpaperDlg> dlg;
+    std::unique_ptr<ui::ControlService> service;
+
+    void SetUp() override {
+        ::setenv("TREVANIC_DESKTOP", "x11", 1);
+        for (const auto& [path, colour] : pictures) {
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(colour);
+            ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+        }
+    }
+    void TearDown() override { close(); }
+
+    void open(const Settings& settings, const Lines& list, int selected = -1) {
+        std::filesystem::create_directories(programDir);
+        writeFile(programDir + "/ini.ini", engine::makeIniFile(settings.values()));
+        std::string listFile;
+        for (const std::string& path : list) listFile += path + "\r\n";
+        writeFile(programDir + "/list.ini", listFile);
+        reopen();
+        if (selected >= 0) dlg->m_listFiles.SetCurSel(selected);
+    }
+    /// A new window over the files as they are.
+    void reopen() {
+        dlg = std::make_unique<ui::CWallpaperDlg>();
+        dlg->setTrayShell(std::make_unique<testsupport::RecordingTrayShell>());
+        dlg->Create();
+        service = std::make_unique<ui::ControlService>(*dlg);
+        ASSERT_EQ(service->error(), "");
+    }
+    /// The window ends as a log-off ends it: nothing is saved on the way out.
+    void endWithTheSession() {
+        service.reset();
+        dlg.reset();
+    }
+    void close() {
+        service.reset();
+        if (dlg && !dlg->result()) dlg->EndDialog(framework::IDCANCEL);
+        dlg.reset();
+    }
+    void tick(int count = 1) {
+        for (int i = 0; i < count; ++i) dlg->deliverTimerTick(kCountdown);
+    }
+    std::string statusField() const { return dlg->item<QLineEdit>(id::Status)->text().toStdString(); }
+    /// The colour of the picture wallpaper.bmp holds now.
+    QRgb shownColour() const {
+        return QImage(QString::fromStdString(programDir + "/wallpaper.bmp"), "BMP").pixel(1, 1);
+    }
+    std::string log() const { return readFile(programDir + "/log.txt"); }
+    std::string ini() const { return readFile(programDir + "/ini.ini"); }
+    std::array<int, 8> saved() const {
+        const engine::IniValues values = engine::readIniValues(ini());
+        std::array<int, 8> out{};
+        for (int i = 0; i < 8; ++i) out[i] = values[i].value_or(-999);
+        return out;
+    }
+    QAction* trayItem(int itemId) const {
+        for (QAction* item : dlg->trayMenu()->actions())
+            if (item->data().toInt() == itemId) return item;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Control, NextAndPreviousTurnTheListAsTheWindowDoes) {
+    open({}, {a, b, c}, 0);
+    const struct {
+        const char* method;
+        std::string picture;
+        QRgb colour;
+        int selected;
+    } steps[] = {
+        {"Next", b, pictures[1].second, 1},
+        {"Previous", a, pictures[0].second, 0},
+        {"Previous", c, pictures[2].second, 2},  // before the first, the last
+        {"Next", a, pictures[0].second, 0},      // after the last, the first
+    };
+    std::string logWanted;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.method) + " to " + step.picture);
+        const auto done = call(step.method);
+        ASSERT_TRUE(done.ok()) << done.message();
+        const std::string line = "Wallpaper succesfuly : " + step.picture;
+        EXPECT_EQ(done.value(), line);
+        EXPECT_EQ(statusField(), line);
+        EXPECT_EQ(dlg->m_listFiles.GetCurSel(), step.selected);
+        EXPECT_EQ(shownColour(), step.colour) << "wallpaper.bmp holds the picture";
+        logWanted += line + "\n";
+        EXPECT_EQ(log(), logWanted);
+        const auto now = status();
+        ASSERT_TRUE(now.ok()) << now.message();
+        EXPECT_EQ(now->picture, step.picture);
+        EXPECT_EQ(now->mode, "interval");
+        EXPECT_EQ(engine::countdownState(now.value()), engine::CountdownState::Stopped);
+    }
+}
+
+TEST_F(Control, NextRestartsARunningIntervalAsATickChangeDoes) {
+    open({.seconds = 10}, {a, b, c}, 0);
+    dlg->dispatchCommand(id::Start);
+    tick(4);
+    ASSERT_EQ(dlg->m_strRemaining, "00:00:06");
+    ASSERT_TRUE(call("Next").ok());
+    EXPECT_EQ(dlg->m_strRemaining, "00:00:10") << "the whole interval again";
+    EXPECT_EQ(status()->remaining, 10);
+    EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 1, 0, 0, 0})) << "the new place is saved";
+    EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
+    tick(10);
+    EXPECT_EQ(dlg->m_listFiles.GetCurSel(), 2) << "the countdown goes on from the picture Next showed";
+}
+
+TEST_F(Control, CallsThatCannotBeHonouredAnswerWithTheStatusLine) {
+    const std::string gone = pics / "gone.png";
+    writeFile(pics / "notes.txt", "not a picture");
+    const struct {
+        const char* name;
+        Lines list;
+        std::function<core::ControlResult<std::string>()> call;
+        std::string line;
+        Lines listAfter;
+    } cases[] = {
+        {"next in an empty list", {}, [] { return call("Next"); },
+         "No picture to change to: the image list is empty. Insert pictures first", {}},
+        {"previous in an empty list", {}, [] { return call("Previous"); },
+         "No picture to change to: the image list is empty. Insert pictures first", {}},
+        {"next to a missing file", {a, gone}, [] { return call("Next"); }, "File not found : " + gone, {a, gone}},
+        {"pause without a countdown", {a}, [] { return call("Pause"); },
+         "The countdown is not running: choose Select Time Interval and press Start", {a}},
+        {"resume without a countdown", {a}, [] { return call("Resume"); },
+         "The countdown is not running: choose Select Time Interval and press Start", {a}},
+        {"add a missing file", {a}, [&] { return add({b, gone}); }, "File not found : " + gone, {a}},
+        {"add a file of no format", {a}, [&] { return add({pics / "notes.txt"}); },
+         "Unknown image type : " + pics / "notes.txt" +
+             " (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files)",
+         {a}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        open({}, row.list, row.list.empty() ? -1 : 0);
+        const auto done = row.call();
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.code(), core::ControlError::Refused);
+        EXPECT_EQ(done.message(), row.line);
+        EXPECT_EQ(statusField(), row.line) << "the window says it too";
+        Lines list;
+        for (int i = 0; i < dlg->m_listFiles.GetCount(); ++i) list.push_back(dlg->m_listFiles.GetText(i));
+        EXPECT_EQ(list, row.listAfter);
+        close();
+    }
+}
+
+TEST_F(Control, PauseHoldsTheCountAndResumeGoesOnFromThere) {
+    open({.seconds = 10}, {a, b}, 0);
+    dlg->dispatchCommand(id::Start);
+    tick(3);
+    const auto paused = call("Pause");
+    ASSERT_TRUE(paused.ok()) << paused.message();
+    EXPECT_EQ(paused.value(), "Countdown paused with 00:00:07 to the next change");
+    EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << "no tick comes while it holds";
+    EXPECT_EQ(dlg->m_strRemaining, "00:00:07") << "the display stays";
+    EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 0, 3, 0, 0}));
+    EXPECT_EQ(engine::readPausedValue(ini()), 1);
+    const auto held = status();
+    EXPECT_EQ(engine::countdownState(held.value()), engine::CountdownState::Paused);
+    EXPECT_EQ(held->remaining, 7);
+    EXPECT_TRUE(call("Pause").ok()) << "a second pause changes nothing";
+    EXPECT_EQ(status()->remaining, 7);
+
+    const auto resumed = call("Resume");
+    ASSERT_TRUE(resumed.ok()) << resumed.message();
+    EXPECT_EQ(resumed.value(), "Countdown resumed with 00:00:07 to the next change");
+    EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
+    EXPECT_EQ(engine::readPausedValue(ini()), 0);
+    EXPECT_EQ(engine::countdownState(status().value()), engine::CountdownState::Counting);
+    tick(7);
+    EXPECT_EQ(dlg->m_listFiles.GetCurSel(), 1) << "the change comes when the rest of the interval has run";
+}
+
+TEST_F(Control, APauseOutlivesALogOffAndLogOn) {
+    open({.minutes = 5}, {a, b, c}, 1);
+    dlg->dispatchCommand(id::Start);
+    tick(30);
+    ASSERT_TRUE(call("Pause").ok());
+    endWithTheSession();
+
+    QuietStart app;
+    reopen();
+    dlg->deliverTimerTick(kStartUp);
+    EXPECT_EQ(dlg->m_listFiles.GetCurSel(), 1);
+    EXPECT_EQ(shownColour(), pictures[1].second) << "the saved picture is shown again";
+    EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << "and the count still holds";
+    const auto held = status();
+    ASSERT_TRUE(held.ok()) << held.message();
+    EXPECT_EQ(engine::countdownState(held.value()), engine::CountdownState::Paused);
+    EXPECT_EQ(held->remaining, 270);
+    EXPECT_EQ(held->picture, b);
+    EXPECT_EQ(dlg->m_strRemaining, "00:04:30");
+
+    ASSERT_TRUE(call("Resume").ok());
+    endWithTheSession();
+    reopen();
+    dlg->deliverTimerTick(kStartUp);
+    EXPECT_TRUE(dlg->isTimerRunning(kCountdown)) << "resumed before the log-off, counting after it";
+    EXPECT_FALSE(status()->paused);
+}
+
+TEST_F(Control, AClosedProgramLeavesNoPauseBehind) {
+    open({.seconds = 10}, {a}, 0);
+    dlg->dispatchCommand(id::Start);
+    ASSERT_TRUE(call("Pause").ok());
+    close();
+    EXPECT_EQ(saved()[3], 0);
+    EXPECT_EQ(engine::readPausedValue(ini()), 0);
+}
+
+TEST_F(Control, AddPutsPicturesAtTheEndOfTheList) {
+    open({}, {a}, 0);
+    const auto done = add({b, c});
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_EQ(done.value(), "2 pictures added to the image list");
+    EXPECT_EQ(dlg->m_listFiles.GetCount(), 3);
+    EXPECT_EQ(dlg->m_listFiles.GetText(2), c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(programDir + "/list.ini") == a + "\r\n" + b + "\r\n" + c + "\r\n"; },
+                                2000))
+        << "list.ini follows within a second";
+}
+
+TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
+    open({.seconds = 10}, {a, b}, 0);
+    QStringList items;
+    for (QAction* item : dlg->trayMenu()->actions()) items << item->text();
+    EXPECT_EQ(items, QStringList({"Next Wallpaper", "Pause", "Show", "Close"}));
+    EXPECT_FALSE(trayItem(id::TrayPauseOrResume)->isEnabled()) << "nothing to pause before Start";
+
+    dlg->dispatchCommand(id::Start);
+    ASSERT_TRUE(trayItem(id::TrayPauseOrResume)->isEnabled());
+    trayItem(id::TrayPauseOrResume)->trigger();
+    EXPECT_TRUE(dlg->IsCountdownPaused());
+    EXPECT_EQ(trayItem(id::TrayPauseOrResume)->text(), "Resume");
+    trayItem(id::TrayPauseOrResume)->trigger();
+    EXPECT_FALSE(dlg->IsCountdownPaused());
+    EXPECT_EQ(trayItem(id::TrayPauseOrResume)->text(), "Pause");
+
+    trayItem(id::TrayNext)->trigger();
+    EXPECT_EQ(dlg->m_listFiles.GetCurSel(), 1);
+    EXPECT_EQ(shownColour(), pictures[1].second);
+}
+
+TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
+    open({}, {a});
+    const std::string live = overTheBus([] {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(bus, core::kControlService, core::kControlPath,
+                                                      "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+                                                      G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+        std::string xml;
+        if (reply) {
+            const gchar* text = nullptr;
+            g_variant_get(reply, "(&s)", &text);
+            xml = text;
+            g_variant_unref(reply);
+        }
+        g_object_unref(bus);
+        return xml;
+    });
+    const std::string contract = readFile(TREVANIC_DBUS_XML);
+    GDBusNodeInfo* liveNode = g_dbus_node_info_new_for_xml(live.c_str(), nullptr);
+    GDBusNodeInfo* contractNode = g_dbus_node_info_new_for_xml(contract.c_str(), nullptr);
+    ASSERT_NE(liveNode, nullptr) << live;
+    ASSERT_NE(contractNode, nullptr) << contract;
+    const GDBusInterfaceInfo* have = g_dbus_node_info_lookup_interface(liveNode, core::kControlInterface);
+    const GDBusInterfaceInfo* want = g_dbus_node_info_lookup_interface(contractNode, core::kControlInterface);
+    ASSERT_NE(have, nullptr);
+    ASSERT_NE(want, nullptr);
+    // The names and the types of every argument and property; argument names are free.
+    const auto signature = [](GDBusArgInfo** args) {
+        std::string types;
+        for (GDBusArgInfo** arg = args; arg && *arg; ++arg) types += (*arg)->signature;
+        return types;
+    };
+    const auto methods = [&](const GDBusInterfaceInfo* info) {
+        std::map<std::string, std::string> out;
+        for (GDBusMethodInfo** m = info->methods; m && *m; ++m)
+            out[(*m)->name] = signature((*m)->in_args) + " -> " + signature((*m)->out_args);
+        return out;
+    };
+    const auto properties = [](const GDBusInterfaceInfo* info) {
+        std::map<std::string, std::string> out;
+        for (GDBusPropertyInfo** p = info->properties; p && *p; ++p)
+            out[(*p)->name] = std::string((*p)->signature) + ((*p)->flags == G_DBUS_PROPERTY_INFO_FLAGS_READABLE ? " read" : " other");
+        return out;
+    };
+    EXPECT_EQ(methods(have), methods(want));
+    EXPECT_EQ(properties(have), properties(want));
+    g_dbus_node_info_unref(liveNode);
+    g_dbus_node_info_unref(contractNode);
+}
+
+TEST_F(Control, WithoutTheProgramTheClientSaysSo) {
+    const auto done = core::ControlClient().call("Next");
+    EXPECT_EQ(done.code(), core::ControlError::NotRunning);
+    EXPECT_EQ(done.message(), "Trevanic is not running");
+}

@@ -1,0 +1,72 @@
+// trevanic-kit next | previous | pause | resume | status | add FILE...: the running
+// program's controls from the shell, over the session bus. Each change goes through the
+// window, which writes wallpaper.bmp, its status line and log.txt as its own buttons do.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "core/ControlClient.h"
+
+namespace kit {
+namespace {
+
+int report(const core::ControlResult<std::string>& done) {
+    if (!done.ok()) {
+        std::fprintf(stderr, "%s\n", done.message().c_str());
+        return 1;
+    }
+    std::printf("%s\n", done.value().c_str());
+    return 0;
+}
+
+int callWithoutArguments(std::span<char* const> args, const char* name, const char* method) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: trevanic-kit %s\n", name);
+        return 2;
+    }
+    core::ControlClient client;
+    return report(client.call(method));
+}
+
+}  // namespace
+
+int runNext(std::span<char* const> args) { return callWithoutArguments(args, "next", "Next"); }
+int runPrevious(std::span<char* const> args) { return callWithoutArguments(args, "previous", "Previous"); }
+int runPause(std::span<char* const> args) { return callWithoutArguments(args, "pause", "Pause"); }
+int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", "Resume"); }
+
+int runStatus(std::span<char* const> args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: trevanic-kit status\n");
+        return 2;
+    }
+    core::ControlClient client;
+    const auto status = client.status();
+    if (!status.ok()) {
+        std::fprintf(stderr, "%s\n", status.message().c_str());
+        return 1;
+    }
+    std::fputs(engine::formatControlStatus(status.value()).c_str(), stdout);
+    return 0;
+}
+
+int runAdd(std::span<char* const> args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: trevanic-kit add FILE...\n");
+        return 2;
+    }
+    // The program's own folder is not the shell's: names go as the shell means them.
+    std::vector<std::string> paths;
+    for (const char* arg : args) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(arg, error);
+        paths.push_back(error ? std::string(arg) : absolute.lexically_normal().string());
+    }
+    core::ControlClient client;
+    return report(client.add(paths));
+}
+
+}  // namespace kit
