@@ -19,25 +19,24 @@ bool nameHasNoOwner(std::string_view errorName) {
 
 }  // namespace
 
-ControlClient::ControlClient() : bus_(std::make_unique<desktop::SessionBus>()) { connected_ = bus_->open(); }
+ControlClient::ControlClient() : bus_(std::make_unique<desktop::SessionBus>()) { connected_ = bus_->open().ok(); }
 
 ControlClient::~ControlClient() = default;
 
-base::Failure<ControlError> ControlClient::failure() const {
-    if (!connected_ || nameHasNoOwner(bus_->remoteErrorName()))
-        return base::fail(ControlError::NotRunning, std::string(kNotRunning));
-    if (bus_->remoteErrorName() == kControlRefused) return base::fail(ControlError::Refused, bus_->error());
-    return base::fail(ControlError::Bus, "Trevanic did not answer: " + bus_->error());
+base::Failure<ControlError> ControlClient::failure(const base::Failure<std::string>& why) {
+    if (nameHasNoOwner(why.code)) return base::fail(ControlError::NotRunning, std::string(kNotRunning));
+    if (why.code == kControlRefused) return base::fail(ControlError::Refused, why.message);
+    return base::fail(ControlError::Bus, "Trevanic did not answer: " + why.message);
 }
 
 ControlResult<std::string> ControlClient::send(const char* method, GVariant* parameters) {
     if (!connected_) {
         if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
-        return failure();
+        return base::fail(ControlError::NotRunning, std::string(kNotRunning));
     }
-    GVariant* reply =
-        bus_->call(kControlService, kControlPath, kControlInterface, method, parameters, "(s)", kCallTimeoutMs);
-    if (!reply) return failure();
+    const auto answer = bus_->call(kControlService, kControlPath, kControlInterface, method, parameters, "(s)", kCallTimeoutMs);
+    if (!answer.ok()) return failure(answer.failure());
+    GVariant* reply = answer.value();
     const gchar* line = nullptr;
     g_variant_get(reply, "(&s)", &line);
     std::string statusLine = line;
@@ -55,10 +54,11 @@ ControlResult<std::string> ControlClient::add(const std::vector<std::string>& pa
 }
 
 ControlResult<engine::ControlStatus> ControlClient::status() {
-    if (!connected_) return failure();
-    GVariant* reply = bus_->call(kControlService, kControlPath, "org.freedesktop.DBus.Properties", "GetAll",
-                                 g_variant_new("(s)", kControlInterface), "(a{sv})", kCallTimeoutMs);
-    if (!reply) return failure();
+    if (!connected_) return base::fail(ControlError::NotRunning, std::string(kNotRunning));
+    const auto answer = bus_->call(kControlService, kControlPath, "org.freedesktop.DBus.Properties", "GetAll",
+                                   g_variant_new("(s)", kControlInterface), "(a{sv})", kCallTimeoutMs);
+    if (!answer.ok()) return failure(answer.failure());
+    GVariant* reply = answer.value();
     engine::ControlStatus status;
     GVariant* properties = g_variant_get_child_value(reply, 0);
     const gchar* text = nullptr;

@@ -55,8 +55,8 @@ public:
 
 private:
     ControlResult<std::string> send(const char* method, GVariant* parameters);
-    /// Why the last call failed.
-    base::Failure<ControlError> failure() const;
+    /// Why a call failed, from the D-Bus error it met (coded with the error's name, if any).
+    static base::Failure<ControlError> failure(const base::Failure<std::string>& why);
 
     std::unique_ptr<desktop::SessionBus> bus_;
     bool connected_ = false;
