@@ -320,6 +320,20 @@ TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     EXPECT_EQ(shownColour(), pictures[1].second);
 }
 
+TEST_F(Control, ACountdownSavedAsRunningCountsOnlyOnceTheQuietStartResumesIt) {
+    // ini.ini keeps it running for the next log-in; a window opened by hand counts nothing.
+    open({.minutes = 5, .running = 1, .savedIndex = 1, .savedElapsed = 120}, {a, b}, 0);
+    const auto now = status();
+    ASSERT_TRUE(now.ok()) << now.message();
+    EXPECT_EQ(engine::countdownState(now.value()), engine::CountdownState::Stopped);
+    EXPECT_EQ(now->remaining, -1);
+    EXPECT_FALSE(trayItem(id::TrayPauseOrResume)->isEnabled());
+    const auto paused = call("Pause");
+    EXPECT_FALSE(paused.ok());
+    EXPECT_EQ(paused.message(), "The countdown is not running: choose Select Time Interval and press Start");
+    EXPECT_EQ(saved()[3], 1) << "the next log-in still resumes it";
+}
+
 TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
     open({}, {a});
     const std::string live = overTheBus([] {
