@@ -10,8 +10,7 @@
 #include "engine/IniFile.h"
 #include "framework/Application.h"
 #include "res/ResourceIds.h"
-#include "support/CountdownSettings.h"
-#include "support/PrivateHome.h"
+#include "support/CountdownWindow.h"
 #include "support/RecordingTrayShell.h"
 #include "ui/ControlAdaptor.h"
 #include "ui/WallpaperDlg.h"
@@ -28,18 +27,14 @@
 #include <filesystem>
 #include <future>
 
+using testsupport::Lines;
+using testsupport::QuietStart;
 using testsupport::readFile;
-using testsupport::ScopedHome;
 using testsupport::writeFile;
-using Lines = std::vector<std::string>;
 
 namespace {
 
 namespace id = res::ids;
-
-constexpr int kCountdown = testsupport::kCountdownTimer, kStartUp = testsupport::kStartUpTimer;
-using Settings = testsupport::CountdownSettings;
-using testsupport::QuietStart;
 
 /// `call` made from another thread, while this one runs the window's events: the client
 /// blocks as the shell's does, and the window answers as it runs.
@@ -62,16 +57,13 @@ core::ControlResult<engine::ControlStatus> status() {
     return overTheBus([] { return core::ControlClient().status(); });
 }
 
-class Control : public testing::Test {
+class Control : public testsupport::CountdownWindow {
 protected:
-    ScopedHome home;
-    std::string programDir = home.dataHome() + "/trevanic";
     testsupport::TempDir pics;
     // Three real pictures, told apart on the desktop by their colour.
     const std::vector<std::pair<std::string, QRgb>> pictures{
         {pics / "a.png", qRgb(200, 30, 30)}, {pics / "b.png", qRgb(30, 200, 30)}, {pics / "c.png", qRgb(30, 30, 200)}};
     std::string a = pictures[0].first, b = pictures[1].first, c = pictures[2].first;
-    std::unique_ptr<ui::CWallpaperDlg> dlg;
     std::unique_ptr<ui::ControlService> service;
 
     void SetUp() override {
@@ -85,11 +77,7 @@ protected:
     void TearDown() override { close(); }
 
     void open(const Settings& settings, const Lines& list, int selected = -1) {
-        std::filesystem::create_directories(programDir);
-        writeFile(programDir + "/ini.ini", engine::makeIniFile(settings.values()));
-        std::string listFile;
-        for (const std::string& path : list) listFile += path + "\r\n";
-        writeFile(programDir + "/list.ini", listFile);
+        writeProgramFiles(settings, list);
         reopen();
         if (selected >= 0) dlg->m_listFiles.SetCurSel(selected);
     }
@@ -111,22 +99,12 @@ protected:
         if (dlg && !dlg->result()) dlg->EndDialog(framework::IDCANCEL);
         dlg.reset();
     }
-    void tick(int count = 1) {
-        for (int i = 0; i < count; ++i) dlg->deliverTimerTick(kCountdown);
-    }
     std::string statusField() const { return dlg->item<QLineEdit>(id::Status)->text().toStdString(); }
     /// The colour of the picture wallpaper.bmp holds now.
     QRgb shownColour() const {
         return QImage(QString::fromStdString(programDir + "/wallpaper.bmp"), "BMP").pixel(1, 1);
     }
     std::string log() const { return readFile(programDir + "/log.txt"); }
-    std::string ini() const { return readFile(programDir + "/ini.ini"); }
-    std::array<int, 8> saved() const {
-        const engine::IniValues values = engine::readIniValues(ini());
-        std::array<int, 8> out{};
-        for (int i = 0; i < 8; ++i) out[i] = values[i].value_or(-999);
-        return out;
-    }
     QAction* trayItem(int itemId) const {
         for (QAction* item : dlg->trayMenu()->actions())
             if (item->data().toInt() == itemId) return item;
