@@ -9,7 +9,7 @@ import sys
 import tempfile
 import time
 
-from wakeups import switches, woken
+from wakeups import report, sample
 
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
@@ -67,20 +67,12 @@ try:
              ([], [wid]))
     time.sleep(2)  # let both settle
 
-    before = {"trevanic": switches(program.pid), "bare Qt tray icon": switches(bare.pid)}
-    time.sleep(seconds)
-    after = {"trevanic": switches(program.pid), "bare Qt tray icon": switches(bare.pid)}
+    counts = sample({"trevanic": program.pid, "bare Qt tray icon": bare.pid}, seconds)
 finally:
     for process in reversed(processes):
         process.terminate()
         process.wait()
 
-counts = {name: woken(before[name], after[name]) for name in before}
 if counting:
     print("trevanic counting down in the tray; the bare icon with a one-second timer")
-for name, count in counts.items():
-    print(f"{name:18s} {count:6d} context switches in {seconds:.0f} s ({len(after[name])} threads)")
-ours, bare = counts["trevanic"], counts["bare Qt tray icon"]
-# Both may sleep the whole time: then neither woke more than the other.
-ratio = ours / bare if bare else (1.0 if ours == 0 else float("inf"))
-print(f"ratio trevanic / bare Qt tray icon: {ratio:.2f}  (goal: at most 1.2)")
+report(counts, seconds, "trevanic", "bare Qt tray icon")

@@ -1,6 +1,8 @@
-"""Wake-ups of a process, read from its threads' context-switch counts in /proc."""
+"""Wake-ups of a process, read from its threads' context-switch counts in /proc, and two
+processes' wake-ups over the same span side by side."""
 
 import os
+import time
 
 
 def switches(pid):
@@ -19,3 +21,21 @@ def switches(pid):
 def woken(before, after):
     """Switches between two snapshots; a thread that ended in between counts no more."""
     return sum(count - before.get(task, 0) for task, count in after.items())
+
+
+def sample(pids, seconds):
+    """The wake-ups of each named process over the same `seconds`: (switches, threads) by name."""
+    before = {name: switches(pid) for name, pid in pids.items()}
+    time.sleep(seconds)
+    after = {name: switches(pid) for name, pid in pids.items()}
+    return {name: (woken(before[name], after[name]), len(after[name])) for name in pids}
+
+
+def report(counts, seconds, ours, theirs):
+    """Prints each process's wake-ups and the ratio of `ours` to `theirs`."""
+    for name, (count, threads) in counts.items():
+        print(f"{name:18s} {count:6d} context switches in {seconds:.0f} s ({threads} threads)")
+    mine, yardstick = counts[ours][0], counts[theirs][0]
+    # Both may sleep the whole time: then neither woke more than the other.
+    ratio = mine / yardstick if yardstick else (1.0 if mine == 0 else float("inf"))
+    print(f"ratio {ours} / {theirs}: {ratio:.2f}  (goal: at most 1.2)")
