@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <filesystem>
 #include <future>
@@ -298,6 +299,20 @@ TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     EXPECT_EQ(shownColour(), pictures[1].second);
 }
 
+TEST_F(Control, TheTrayItemsAreGreyedWhereTheyCannotAct) {
+    open({.seconds = 10}, {});
+    EXPECT_FALSE(trayItem(id::TrayNext)->isEnabled()) << "an empty list has no picture to change to";
+    ASSERT_TRUE(add({a}).ok());
+    EXPECT_TRUE(trayItem(id::TrayNext)->isEnabled()) << "a picture added over the bus";
+    dlg->dispatchCommand(id::Start);
+    ASSERT_TRUE(trayItem(id::TrayPauseOrResume)->isEnabled());
+    dlg->dispatchCommand(id::Stop);
+    EXPECT_FALSE(trayItem(id::TrayPauseOrResume)->isEnabled()) << "nothing to pause after Stop";
+    dlg->dispatchCommand(id::ClearList);
+    emit dlg->trayMenu()->aboutToShow();
+    EXPECT_FALSE(trayItem(id::TrayNext)->isEnabled()) << "the menu shown after the list was cleared";
+}
+
 TEST_F(Control, ACountdownSavedAsRunningCountsOnlyOnceTheQuietStartResumesIt) {
     // ini.ini keeps it running for the next log-in; a window opened by hand counts nothing.
     open({.minutes = 5, .running = 1, .savedIndex = 1, .savedElapsed = 120}, {a, b}, 0);
@@ -363,7 +378,26 @@ TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
 }
 
 TEST_F(Control, WithoutTheProgramTheClientSaysSo) {
-    const auto done = core::ControlClient().call("Next");
-    EXPECT_EQ(done.code(), core::ControlError::NotRunning);
-    EXPECT_EQ(done.message(), "Trevanic is not running");
+    const std::string ownBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const struct {
+        const char* where;
+        std::string address;
+    } places[] = {
+        {"a session bus the program is not on", ownBus},
+        {"no session bus at all", "unix:path=" + pics / "no-bus"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", place.address.c_str(), 1);
+        const auto done = core::ControlClient().call("Next");
+        EXPECT_EQ(done.code(), core::ControlError::NotRunning);
+        EXPECT_EQ(done.message(), "Trevanic is not running");
+        const auto added = core::ControlClient().add({a});
+        EXPECT_EQ(added.code(), core::ControlError::NotRunning);
+        EXPECT_EQ(added.message(), "Trevanic is not running");
+        const auto asked = core::ControlClient().status();
+        EXPECT_EQ(asked.code(), core::ControlError::NotRunning);
+        EXPECT_EQ(asked.message(), "Trevanic is not running");
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ownBus.c_str(), 1);
 }
