@@ -65,9 +65,7 @@ try:
     subprocess.run(["xdotool", "key", "alt+s" if counting else "alt+k"], env=env, check=True)
     wait_for("trevanic in the tray", lambda: xdotool("search", "--onlyvisible", "--pid", str(program.pid)) not in
              ([], [wid]))
-    time.sleep(2)  # let both settle
-
-    counts = sample({"trevanic": program.pid, "bare Qt tray icon": bare.pid}, seconds)
+    counts = sample(program.pid, bare.pid, seconds)
 finally:
     for process in reversed(processes):
         process.terminate()
@@ -75,4 +73,4 @@ finally:
 
 if counting:
     print("trevanic counting down in the tray; the bare icon with a one-second timer")
-report(counts, seconds, "trevanic", "bare Qt tray icon")
+report(counts, seconds)

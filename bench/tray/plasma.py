@@ -7,7 +7,6 @@ switches are counted over the same span and their ratio printed."""
 import os
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
@@ -33,8 +32,7 @@ try:
     for name, process in (("the bare icon", bare), ("trevanic", program)):
         wait_until(f"{name} in Plasma's tray", lambda: any(
             session.owner_pid(item) == process.pid for item in session.registered_items()), 40)
-    time.sleep(2)  # let both settle
-    counts = sample({"trevanic": program.pid, "bare Qt tray icon": bare.pid}, seconds)
+    counts = sample(program.pid, bare.pid, seconds)
 finally:
     for process in reversed(processes):
         process.terminate()
@@ -43,4 +41,4 @@ finally:
     home.remove()
 
 print("KDE Plasma on Wayland: trevanic counting down in Plasma's tray; the bare icon with a one-second timer")
-report(counts, seconds, "trevanic", "bare Qt tray icon")
+report(counts, seconds)

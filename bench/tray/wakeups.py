@@ -23,19 +23,25 @@ def woken(before, after):
     return sum(count - before.get(task, 0) for task, count in after.items())
 
 
-def sample(pids, seconds):
-    """The wake-ups of each named process over the same `seconds`: (switches, threads) by name."""
+OURS, BARE = "trevanic", "bare Qt tray icon"
+
+
+def sample(program_pid, bare_pid, seconds):
+    """The wake-ups of trevanic and of the bare icon over the same `seconds`, once both have had two
+    to settle: (switches, threads) by name."""
+    time.sleep(2)
+    pids = {OURS: program_pid, BARE: bare_pid}
     before = {name: switches(pid) for name, pid in pids.items()}
     time.sleep(seconds)
     after = {name: switches(pid) for name, pid in pids.items()}
     return {name: (woken(before[name], after[name]), len(after[name])) for name in pids}
 
 
-def report(counts, seconds, ours, theirs):
-    """Prints each process's wake-ups and the ratio of `ours` to `theirs`."""
+def report(counts, seconds):
+    """Prints the wake-ups of each and the ratio of trevanic's to the bare icon's."""
     for name, (count, threads) in counts.items():
         print(f"{name:18s} {count:6d} context switches in {seconds:.0f} s ({threads} threads)")
-    mine, yardstick = counts[ours][0], counts[theirs][0]
+    ours, bare = counts[OURS][0], counts[BARE][0]
     # Both may sleep the whole time: then neither woke more than the other.
-    ratio = mine / yardstick if yardstick else (1.0 if mine == 0 else float("inf"))
-    print(f"ratio {ours} / {theirs}: {ratio:.2f}  (goal: at most 1.2)")
+    ratio = ours / bare if bare else (1.0 if ours == 0 else float("inf"))
+    print(f"ratio {OURS} / {BARE}: {ratio:.2f}  (goal: at most 1.2)")
