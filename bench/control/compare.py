@@ -6,23 +6,20 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+
+from harness import PrivateHome, wait_until  # noqa: E402
+from test_countdown import write_program_files  # noqa: E402
 
 build, one, two = sys.argv[1:4]
 rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 7
-home = tempfile.mkdtemp(prefix="trevanic-bench-")
-env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
-           XDG_CACHE_HOME=f"{home}/cache", XDG_RUNTIME_DIR=f"{home}/run", TREVANIC_DESKTOP="x11")
-os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-program_dir = f"{home}/data/trevanic"
-os.makedirs(program_dir)
-with open(f"{program_dir}/list.ini", "wb") as f:
-    f.write(f"{one}\r\n{two}\r\n".encode())
-labels = ["Seconds", "Minutes", "Hours", "TimerRunning", "ListPosition", "Elapsed", "Mode", "CloseAfter"]
-with open(f"{program_dir}/ini.ini", "wb") as f:
-    f.write("".join(f"{label}={(str(v) + chr(0)).ljust(7)}\r\n"
-                    for label, v in zip(labels, [0, 10, 0, 0, 0, 0, 2, 0])).encode())
+home = PrivateHome()
+env = home.env
+env["TREVANIC_DESKTOP"] = "x11"
+write_program_files(home, [one, two], ListPosition=0, Mode=2)
 kit = f"{build}/tools/trevanic-kit"
 
 
@@ -30,14 +27,9 @@ def root_pixmap():
     return subprocess.run(["xprop", "-root", "_XROOTPMAP_ID"], capture_output=True, text=True).stdout
 
 
-def wait_for(what, predicate, timeout=60):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.005)
-    sys.exit(f"timed out waiting for {what}")
+def wait_for(what, predicate):
+    # Looked at often: the time to the new picture is what is measured.
+    return wait_until(what, predicate, timeout=60, interval=0.005)
 
 
 def timed(start):
@@ -81,6 +73,7 @@ try:
 finally:
     program.terminate()
     program.wait()
+    home.remove()
 
 ratios = [k / b for k, b in zip(kit_times, button_times)]
 print(f"12-megapixel JPEG to the root window, median of {rounds} rounds")

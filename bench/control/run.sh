@@ -8,20 +8,13 @@
 #   bench/control/run.sh [ROUNDS]      BENCH_WORK=build/bench-control
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=../photo.sh
-source "$root/bench/photo.sh"
-cd "$root"
-work=${BENCH_WORK:-$root/build/bench-control}
-
-cmake --preset release >/dev/null
-cmake --build --preset release -j 2 --target trevanic trevanic-kit >/dev/null
+# shellcheck source=../prepare.sh
+source "$root/bench/prepare.sh"
+prepare_bench control trevanic trevanic-kit
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done ]] && return
-  rm -rf "$p" && mkdir -p "$p"
-  echo "making the test pictures in $p ..." >&2
-  make_photo "$p"
+  begin_pictures "$p" || return 0
   # 4000 x 3000: twelve megapixels, as a phone or a compact camera takes them; two, so that each
   # change shows another picture.
   vips crop "$p/base.v" "$p/one.v" 0 0 4000 3000

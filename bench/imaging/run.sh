@@ -9,25 +9,17 @@
 #   bench/imaging/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-imaging
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=../photo.sh
-source "$root/bench/photo.sh"
-cd "$root"
-pairs=${BENCH_PAIRS:-5}
-work=${BENCH_WORK:-$root/build/bench-imaging}
+# shellcheck source=../prepare.sh
+source "$root/bench/prepare.sh"
+prepare_bench imaging trevanic-kit trevanic-measure
 python=/usr/bin/python3  # Debian's, which has Pillow
-
-cmake --preset release >/dev/null
-cmake --build --preset release -j 2 --target trevanic-kit trevanic-measure >/dev/null
 kit=$root/build/release/tools/trevanic-kit
 measure=$root/build/release/bench/imaging/trevanic-measure
 mkdir -p "$work/out"
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done && -f $p/photo.jxl ]] && return
-  rm -rf "$p" && mkdir -p "$p"
-  echo "making the test pictures in $p ..." >&2
-  make_photo "$p"
+  begin_pictures "$p" photo.jxl || return 0
   cjpeg -quality 90 "$p/base.ppm" > "$p/baseline.jpg"
   cjpeg -quality 90 -progressive "$p/base.ppm" > "$p/progressive.jpg"
   vips pngsave "$p/base.v" "$p/plain.png"

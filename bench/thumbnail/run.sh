@@ -5,21 +5,15 @@
 #   bench/thumbnail/run.sh      BENCH_PAIRS=5 BENCH_WORK=build/bench-thumbnail
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=../photo.sh
-source "$root/bench/photo.sh"
-cd "$root"
-pairs=${BENCH_PAIRS:-5}
-work=${BENCH_WORK:-$root/build/bench-thumbnail}
-
-cmake --preset release >/dev/null
-cmake --build --preset release -j 2 --target trevanic-thumbnail-bench >/dev/null
-mkdir -p "$work"
-photo=$work/12mp.jpg
-if [[ ! -f $photo ]]; then
-  echo "making the test picture in $work ..." >&2
-  make_photo "$work"
-  vips resize "$work/base.v" "$work/12mp.v" 0.520834 --vscale 0.694445  # 4000 x 3000
-  vips jpegsave "$work/12mp.v" "$photo" --Q 90
+# shellcheck source=../prepare.sh
+source "$root/bench/prepare.sh"
+prepare_bench thumbnail trevanic-thumbnail-bench
+photo=$work/pictures/12mp.jpg
+if begin_pictures "$work/pictures"; then
+  vips resize "$work/pictures/base.v" "$work/pictures/12mp.v" 0.520834 --vscale 0.694445  # 4000 x 3000
+  vips jpegsave "$work/pictures/12mp.v" "$photo" --Q 90
+  rm -f "$work/pictures"/*.v "$work/pictures"/*.ppm
+  touch "$work/pictures/.done"
 fi
 vipsheader "$photo"
 "$root/build/release/bench/thumbnail/trevanic-thumbnail-bench" "$photo" "$pairs"

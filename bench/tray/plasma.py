@@ -7,7 +7,6 @@ switches are counted over the same span and their ratio printed."""
 import os
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
@@ -15,7 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from harness import PrivateHome, wait_until  # noqa: E402
 from test_countdown import write_program_files  # noqa: E402
 import wayland_session  # noqa: E402
-from wakeups import switches, woken  # noqa: E402
+from wakeups import report, sample  # noqa: E402
 
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
@@ -33,10 +32,7 @@ try:
     for name, process in (("the bare icon", bare), ("trevanic", program)):
         wait_until(f"{name} in Plasma's tray", lambda: any(
             session.owner_pid(item) == process.pid for item in session.registered_items()), 40)
-    time.sleep(2)  # let both settle
-    before = {"trevanic": switches(program.pid), "bare Qt tray icon": switches(bare.pid)}
-    time.sleep(seconds)
-    after = {"trevanic": switches(program.pid), "bare Qt tray icon": switches(bare.pid)}
+    counts = sample(program.pid, bare.pid, seconds)
 finally:
     for process in reversed(processes):
         process.terminate()
@@ -45,9 +41,4 @@ finally:
     home.remove()
 
 print("KDE Plasma on Wayland: trevanic counting down in Plasma's tray; the bare icon with a one-second timer")
-counts = {name: woken(before[name], after[name]) for name in before}
-for name, count in counts.items():
-    print(f"{name:18s} {count:6d} context switches in {seconds:.0f} s ({len(after[name])} threads)")
-ours, bare_count = counts["trevanic"], counts["bare Qt tray icon"]
-ratio = ours / bare_count if bare_count else (1.0 if ours == 0 else float("inf"))
-print(f"ratio trevanic / bare Qt tray icon: {ratio:.2f}  (goal: at most 1.2)")
+report(counts, seconds)

@@ -9,24 +9,16 @@
 #   bench/x11root/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-x11root
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=../photo.sh
-source "$root/bench/photo.sh"
-cd "$root"
-pairs=${BENCH_PAIRS:-5}
-work=${BENCH_WORK:-$root/build/bench-x11root}
-
-cmake --preset release >/dev/null
-cmake --build --preset release -j 2 --target trevanic-kit trevanic-measure >/dev/null
+# shellcheck source=../prepare.sh
+source "$root/bench/prepare.sh"
+prepare_bench x11root trevanic-kit trevanic-measure
 kit=$root/build/release/tools/trevanic-kit
 measure=$root/build/release/bench/imaging/trevanic-measure
 mkdir -p "$work/out"
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done ]] && return
-  rm -rf "$p" && mkdir -p "$p"
-  echo "making the test pictures in $p ..." >&2
-  make_photo "$p"
+  begin_pictures "$p" || return 0
   cjpeg -quality 90 "$p/base.ppm" > "$p/8k.jpg"
   # Tall and narrow: the set step's memory must not grow with the picture.
   vips crop "$p/base.v" "$p/strip.v" 0 0 1920 4320

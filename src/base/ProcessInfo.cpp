@@ -1,9 +1,12 @@
 #include "base/ProcessInfo.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace base {
 namespace {
@@ -44,6 +47,29 @@ std::string processName(pid_t pid) {
     std::string name = readProcFile(pid, "comm");
     while (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
+}
+
+std::vector<std::string> processArguments(pid_t pid) {
+    std::istringstream text(readProcFile(pid, "cmdline"));
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(text, argument, '\0');) arguments.push_back(argument);
+    return arguments;
+}
+
+std::vector<pid_t> ownProcessesNamed(std::string_view name) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string folder = entry.path().filename().string();
+        pid_t pid = 0;
+        const auto [end, parsed] = std::from_chars(folder.data(), folder.data() + folder.size(), pid);
+        if (parsed != std::errc{} || end != folder.data() + folder.size()) continue;
+        // The folder's owner is the process's effective user.
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) continue;
+        if (processName(pid) == name) found.push_back(pid);
+    }
+    return found;
 }
 
 }  // namespace base

@@ -2,12 +2,9 @@
 
 #include "base/Io.h"
 #include "base/Paths.h"
+#include "base/ProcessInfo.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -16,13 +13,6 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
-}
-
-std::vector<std::string> commandLine(const std::filesystem::path& process) {
-    std::ifstream in(process / "cmdline", std::ios::binary);
-    std::vector<std::string> args;
-    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
-    return args;
 }
 
 // The profile a pcmanfm-qt command line names, "" when it is not a desktop's.
@@ -82,14 +72,8 @@ std::optional<std::string> desktopValue(std::string_view ini, std::string_view k
 
 std::vector<std::string> runningPcmanfmQtProfiles() {
     std::vector<std::string> profiles;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        struct stat info {};
-        if (::stat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) continue;
-        std::ifstream comm(entry.path() / "comm");
-        std::string name;
-        if (!(comm >> name) || name != "pcmanfm-qt") continue;
-        const std::string profile = desktopProfile(commandLine(entry.path()));
+    for (const pid_t pid : base::ownProcessesNamed("pcmanfm-qt")) {
+        const std::string profile = desktopProfile(base::processArguments(pid));
         if (!profile.empty() && std::find(profiles.begin(), profiles.end(), profile) == profiles.end())
             profiles.push_back(profile);
     }

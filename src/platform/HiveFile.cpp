@@ -2,7 +2,9 @@
 
 #include "base/Ascii.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -86,6 +88,8 @@ bool parseValueLine(std::string_view line, HiveLine& out) {
     return true;
 }
 
+base::Failure<int> damaged(std::string why) { return base::fail(EINVAL, std::move(why)); }
+
 }  // namespace
 
 bool sameName(std::string_view a, std::string_view b) { return base::ascii::equalsIgnoringCase(a, b); }
@@ -121,8 +125,8 @@ HiveKey& Hive::addKey(std::string path) {
     return keys.back();
 }
 
-HiveParse parseHive(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) return {std::nullopt, "it holds NUL bytes"};
+base::Result<Hive> parseHive(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return damaged("it holds NUL bytes");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
     Hive hive;
@@ -141,20 +145,20 @@ HiveParse parseHive(std::string_view text) {
 
         if (!headerSeen) {
             if (line.empty()) continue;
-            if (line != kHeader && line != kOldHeader) return {std::nullopt, "it does not begin with a registry header"};
+            if (line != kHeader && line != kOldHeader) return damaged("it does not begin with a registry header");
             headerSeen = true;
             continue;
         }
         if (line.empty()) continue;
         if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) return {std::nullopt, where + " is a broken key name"};
+            if (line.back() != ']' || line.size() < 3) return damaged(where + " is a broken key name");
             current = &hive.addKey(std::string(line.substr(1, line.size() - 2)));
             continue;
         }
         if (line.front() == '"' || line.substr(0, 2) == "@=") {
             HiveLine parsed;
-            if (!current) return {std::nullopt, where + " holds a value outside any key"};
-            if (!parseValueLine(line, parsed)) return {std::nullopt, where + " is a broken value"};
+            if (!current) return damaged(where + " holds a value outside any key");
+            if (!parseValueLine(line, parsed)) return damaged(where + " is a broken value");
             current->lines.push_back(std::move(parsed));
             continue;
         }
@@ -162,8 +166,8 @@ HiveParse parseHive(std::string_view text) {
         if (current) current->lines.push_back(std::move(raw));
         else hive.preamble.push_back(std::move(raw.raw));
     }
-    if (!headerSeen) return {std::nullopt, "it is empty"};
-    return {std::move(hive), {}};
+    if (!headerSeen) return damaged("it is empty");
+    return hive;
 }
 
 std::string serializeHive(const Hive& hive) {

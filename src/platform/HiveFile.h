@@ -9,7 +9,8 @@
 // String values are read and written; every other line (comments, other value
 // types, continuation lines) is kept as it stands, in its place.
 
-#include <optional>
+#include "base/Result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,15 +45,11 @@ struct Hive {
     HiveKey& addKey(std::string path);
 };
 
-struct HiveParse {
-    std::optional<Hive> hive;  ///< empty when the text is damaged
-    std::string error;         ///< why it is damaged
-};
-
 /// Sets the string value `name` of `key`, in its place, or adds it at the end.
 void putValue(HiveKey& key, std::string_view name, std::string_view data);
 
-HiveParse parseHive(std::string_view text);
+/// The hive the text holds, or why it is damaged (coded EINVAL).
+base::Result<Hive> parseHive(std::string_view text);
 std::string serializeHive(const Hive& hive);
 
 /// Key paths and value names compare without regard to ASCII case.

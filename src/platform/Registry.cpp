@@ -69,9 +69,9 @@ struct Registry::State {
         if (locations.machineHive.empty()) return;
         const base::Result<std::string> text = base::readWholeFile(locations.machineHive);
         if (!text.ok()) return;
-        HiveParse parsed = parseHive(text.value());
-        if (!parsed.hive) return;  // a broken machine file is the packager's to mend; defaults stand
-        for (const auto& key : parsed.hive->keys) {
+        const base::Result<Hive> parsed = parseHive(text.value());
+        if (!parsed.ok()) return;  // a broken machine file is the packager's to mend; defaults stand
+        for (const auto& key : parsed->keys) {
             HiveKey* target = machineHive.findKey(key.path);
             if (!target) target = &machineHive.addKey(key.path);
             for (const auto& line : key.lines)

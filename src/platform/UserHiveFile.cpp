@@ -64,12 +64,12 @@ void UserHiveFile::reloadIfChanged() {
     if (!stamp.exists) return;
     const base::Result<std::string> text = base::readWholeFile(path_);
     if (!text.ok()) return;
-    HiveParse parsed = parseHive(text.value());
-    if (!parsed.hive) {
-        setAside(parsed.error);
+    base::Result<Hive> parsed = parseHive(text.value());
+    if (!parsed.ok()) {
+        setAside(parsed.message());
         return;
     }
-    hive_ = std::move(*parsed.hive);
+    hive_ = std::move(parsed).value();
     if (!hive_.findKey(keyPath(kUserRoot, kDesktopKey))) hive_.addKey(keyPath(kUserRoot, kDesktopKey));
 }
 

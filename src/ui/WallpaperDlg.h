@@ -238,7 +238,8 @@ private:
     base::Status Refuse(const std::string& line);
     /// The tray's "Next Wallpaper" and "Pause"/"Resume" as the list and the countdown allow.
     void UpdateTrayItems();
-    /// From Start to Stop, paused or not.
+    /// From Start to Stop, paused or not. Not m_bTimerRunning, which holds what ini.ini keeps for
+    /// the next log-in: read at the start before anything counts (and set while Start reads the fields).
     bool counting_ = false;
     /// The count holds where it is, its ticks stopped.
     bool paused_ = false;

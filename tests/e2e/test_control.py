@@ -3,35 +3,21 @@
 change is seen on the bare X11 root window or in the kit's output."""
 
 import os
-import re
 import subprocess
 import time
 import unittest
 
-from harness import E2ETest, close_to, root_pixel, wait_until
+from harness import close_to, root_pixel, wait_until
 from test_countdown import write_program_files
-from tray_session import Session
+from tray_session import COLOURS, SAMPLE, TraySessionTest
 
 KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
-COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
-SAMPLE = (400, 600)  # clear of the tray at the top right
 
 
-class ControlTest(E2ETest):
+class ControlTest(TraySessionTest):
     def setUp(self):
         super().setUp()
-        self.home.env["TREVANIC_DESKTOP"] = "x11"
-        self.session = Session(self.home)
-        self.session.start_bus()
-        self.session.start_window_manager()
-        self.session.start_trayer()
-        self.pics = os.path.join(self.home.root, "pictures")
-        os.makedirs(self.pics)
-        self.paths = {}
-        for name, rgb in COLOURS.items():
-            path = os.path.join(self.pics, name)
-            subprocess.run(["convert-im6.q16", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
-            self.paths[name] = path
+        self.paths = self.pictures
 
     def kit(self, *args, cwd=None):
         return subprocess.run([KIT, *args], capture_output=True, text=True, timeout=60, env=self.home.env, cwd=cwd)

@@ -8,12 +8,10 @@ import subprocess
 import time
 import unittest
 
-from harness import E2ETest, close_to, root_pixel, wait_until
-from tray_session import Session, map_state
+from harness import close_to, root_pixel, wait_until
+from tray_session import COLOURS, SAMPLE, TraySessionTest, map_state
 
-COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
 LABELS = ["Seconds", "Minutes", "Hours", "TimerRunning", "ListPosition", "Elapsed", "Mode", "CloseAfter"]
-SAMPLE = (400, 600)  # clear of the tray at the top right
 
 
 def ini_file(values):
@@ -32,21 +30,10 @@ def write_program_files(home, paths, **values):
         f.write(ini_file([settings[label] for label in LABELS]))
 
 
-class CountdownTest(E2ETest):
+class CountdownTest(TraySessionTest):
     def setUp(self):
         super().setUp()
-        self.home.env["TREVANIC_DESKTOP"] = "x11"
-        self.session = Session(self.home)
-        self.session.start_bus()
-        self.session.start_window_manager()
-        self.session.start_trayer()
-        pics = os.path.join(self.home.root, "pictures")
-        os.makedirs(pics)
-        self.paths = []
-        for name, rgb in COLOURS.items():
-            path = os.path.join(pics, name)
-            subprocess.run(["convert-im6.q16", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
-            self.paths.append(path)
+        self.paths = list(self.pictures.values())  # red, green, blue: turned in this order
 
     def file(self, name):
         return os.path.join(self.home.program_dir, name)

@@ -1,16 +1,19 @@
 """A desktop session for the tray tests: a private session bus, a window manager
 (xfwm4) and a real tray (trayer for XEmbed, xfce4-panel for StatusNotifierItem),
-with what the tests read of the X server and the bus."""
+with what the tests read of the X server and the bus; and the tests of the program
+counting in trayer on the bare X11 root window, with pictures of known colours."""
 
 import os
 import re
 import shutil
 import subprocess
 
-from harness import wait_until, xdotool
+from harness import E2ETest, wait_until, xdotool
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WATCHER = "org.kde.StatusNotifierWatcher"
+COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
+SAMPLE = (400, 600)  # a point of the root window clear of the tray at the top right
 
 
 def run(*args, env=None):
@@ -91,6 +94,26 @@ class Session:
                          "org.freedesktop.DBus.GetConnectionUnixProcessID", bus_name)
         found = re.search(r"\d+", out.replace("uint32", ""))
         return int(found.group()) if found else None
+
+
+class TraySessionTest(E2ETest):
+    """The program on the bare X11 root window, in a session of a private bus, xfwm4 and trayer;
+    `self.pictures` holds a picture of each of COLOURS, by name."""
+
+    def setUp(self):
+        super().setUp()
+        self.home.env["TREVANIC_DESKTOP"] = "x11"
+        self.session = Session(self.home)
+        self.session.start_bus()
+        self.session.start_window_manager()
+        self.session.start_trayer()
+        self.pics = os.path.join(self.home.root, "pictures")
+        os.makedirs(self.pics)
+        self.pictures = {}
+        for name, rgb in COLOURS.items():
+            path = os.path.join(self.pics, name)
+            subprocess.run(["convert-im6.q16", "-size", "64x48", f"xc:rgb{rgb}", path], check=True)
+            self.pictures[name] = path
 
 
 def visible_windows(pid):

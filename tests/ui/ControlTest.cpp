@@ -10,8 +10,7 @@
 #include "engine/IniFile.h"
 #include "framework/Application.h"
 #include "res/ResourceIds.h"
-#include "support/CountdownSettings.h"
-#include "support/PrivateHome.h"
+#include "support/CountdownWindow.h"
 #include "support/RecordingTrayShell.h"
 #include "ui/ControlAdaptor.h"
 #include "ui/WallpaperDlg.h"
@@ -24,22 +23,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <filesystem>
 #include <future>
 
+using testsupport::Lines;
+using testsupport::QuietStart;
 using testsupport::readFile;
-using testsupport::ScopedHome;
 using testsupport::writeFile;
-using Lines = std::vector<std::string>;
 
 namespace {
 
 namespace id = res::ids;
-
-constexpr int kCountdown = testsupport::kCountdownTimer, kStartUp = testsupport::kStartUpTimer;
-using Settings = testsupport::CountdownSettings;
-using testsupport::QuietStart;
 
 /// `call` made from another thread, while this one runs the window's events: the client
 /// blocks as the shell's does, and the window answers as it runs.
@@ -62,16 +58,13 @@ core::ControlResult<engine::ControlStatus> status() {
     return overTheBus([] { return core::ControlClient().status(); });
 }
 
-class Control : public testing::Test {
+class Control : public testsupport::CountdownWindow {
 protected:
-    ScopedHome home;
-    std::string programDir = home.dataHome() + "/trevanic";
     testsupport::TempDir pics;
     // Three real pictures, told apart on the desktop by their colour.
     const std::vector<std::pair<std::string, QRgb>> pictures{
         {pics / "a.png", qRgb(200, 30, 30)}, {pics / "b.png", qRgb(30, 200, 30)}, {pics / "c.png", qRgb(30, 30, 200)}};
     std::string a = pictures[0].first, b = pictures[1].first, c = pictures[2].first;
-    std::unique_ptr<ui::CWallpaperDlg> dlg;
     std::unique_ptr<ui::ControlService> service;
 
     void SetUp() override {
@@ -85,11 +78,7 @@ protected:
     void TearDown() override { close(); }
 
     void open(const Settings& settings, const Lines& list, int selected = -1) {
-        std::filesystem::create_directories(programDir);
-        writeFile(programDir + "/ini.ini", engine::makeIniFile(settings.values()));
-        std::string listFile;
-        for (const std::string& path : list) listFile += path + "\r\n";
-        writeFile(programDir + "/list.ini", listFile);
+        writeProgramFiles(settings, list);
         reopen();
         if (selected >= 0) dlg->m_listFiles.SetCurSel(selected);
     }
@@ -111,22 +100,12 @@ protected:
         if (dlg && !dlg->result()) dlg->EndDialog(framework::IDCANCEL);
         dlg.reset();
     }
-    void tick(int count = 1) {
-        for (int i = 0; i < count; ++i) dlg->deliverTimerTick(kCountdown);
-    }
     std::string statusField() const { return dlg->item<QLineEdit>(id::Status)->text().toStdString(); }
     /// The colour of the picture wallpaper.bmp holds now.
     QRgb shownColour() const {
         return QImage(QString::fromStdString(programDir + "/wallpaper.bmp"), "BMP").pixel(1, 1);
     }
     std::string log() const { return readFile(programDir + "/log.txt"); }
-    std::string ini() const { return readFile(programDir + "/ini.ini"); }
-    std::array<int, 8> saved() const {
-        const engine::IniValues values = engine::readIniValues(ini());
-        std::array<int, 8> out{};
-        for (int i = 0; i < 8; ++i) out[i] = values[i].value_or(-999);
-        return out;
-    }
     QAction* trayItem(int itemId) const {
         for (QAction* item : dlg->trayMenu()->actions())
             if (item->data().toInt() == itemId) return item;
@@ -320,6 +299,34 @@ TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     EXPECT_EQ(shownColour(), pictures[1].second);
 }
 
+TEST_F(Control, TheTrayItemsAreGreyedWhereTheyCannotAct) {
+    open({.seconds = 10}, {});
+    EXPECT_FALSE(trayItem(id::TrayNext)->isEnabled()) << "an empty list has no picture to change to";
+    ASSERT_TRUE(add({a}).ok());
+    EXPECT_TRUE(trayItem(id::TrayNext)->isEnabled()) << "a picture added over the bus";
+    dlg->dispatchCommand(id::Start);
+    ASSERT_TRUE(trayItem(id::TrayPauseOrResume)->isEnabled());
+    dlg->dispatchCommand(id::Stop);
+    EXPECT_FALSE(trayItem(id::TrayPauseOrResume)->isEnabled()) << "nothing to pause after Stop";
+    dlg->dispatchCommand(id::ClearList);
+    emit dlg->trayMenu()->aboutToShow();
+    EXPECT_FALSE(trayItem(id::TrayNext)->isEnabled()) << "the menu shown after the list was cleared";
+}
+
+TEST_F(Control, ACountdownSavedAsRunningCountsOnlyOnceTheQuietStartResumesIt) {
+    // ini.ini keeps it running for the next log-in; a window opened by hand counts nothing.
+    open({.minutes = 5, .running = 1, .savedIndex = 1, .savedElapsed = 120}, {a, b}, 0);
+    const auto now = status();
+    ASSERT_TRUE(now.ok()) << now.message();
+    EXPECT_EQ(engine::countdownState(now.value()), engine::CountdownState::Stopped);
+    EXPECT_EQ(now->remaining, -1);
+    EXPECT_FALSE(trayItem(id::TrayPauseOrResume)->isEnabled());
+    const auto paused = call("Pause");
+    EXPECT_FALSE(paused.ok());
+    EXPECT_EQ(paused.message(), "The countdown is not running: choose Select Time Interval and press Start");
+    EXPECT_EQ(saved()[3], 1) << "the next log-in still resumes it";
+}
+
 TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
     open({}, {a});
     const std::string live = overTheBus([] {
@@ -371,7 +378,26 @@ TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
 }
 
 TEST_F(Control, WithoutTheProgramTheClientSaysSo) {
-    const auto done = core::ControlClient().call("Next");
-    EXPECT_EQ(done.code(), core::ControlError::NotRunning);
-    EXPECT_EQ(done.message(), "Trevanic is not running");
+    const std::string ownBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const struct {
+        const char* where;
+        std::string address;
+    } places[] = {
+        {"a session bus the program is not on", ownBus},
+        {"no session bus at all", "unix:path=" + pics / "no-bus"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", place.address.c_str(), 1);
+        const auto done = core::ControlClient().call("Next");
+        EXPECT_EQ(done.code(), core::ControlError::NotRunning);
+        EXPECT_EQ(done.message(), "Trevanic is not running");
+        const auto added = core::ControlClient().add({a});
+        EXPECT_EQ(added.code(), core::ControlError::NotRunning);
+        EXPECT_EQ(added.message(), "Trevanic is not running");
+        const auto asked = core::ControlClient().status();
+        EXPECT_EQ(asked.code(), core::ControlError::NotRunning);
+        EXPECT_EQ(asked.message(), "Trevanic is not running");
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ownBus.c_str(), 1);
 }

@@ -6,7 +6,7 @@
 #include "framework/Application.h"
 #include "framework/ListItems.h"
 #include "res/ResourceIds.h"
-#include "support/CountdownSettings.h"
+#include "support/CountdownWindow.h"
 #include "support/ModalWatcher.h"
 #include "support/PrivateHome.h"
 #include "support/RecordingTrayShell.h"
@@ -22,31 +22,20 @@
 #include <filesystem>
 #include <sstream>
 
+using testsupport::Lines;
+using testsupport::QuietStart;
 using testsupport::RecordingTrayShell;
-using testsupport::ScopedHome;
-using Lines = std::vector<std::string>;
 
 namespace {
 
 namespace id = res::ids;
 
-constexpr int kCountdown = testsupport::kCountdownTimer, kStartUp = testsupport::kStartUpTimer;
-using Settings = testsupport::CountdownSettings;
-using testsupport::QuietStart;
-
-class Countdown : public testing::Test {
+class Countdown : public testsupport::CountdownWindow {
 protected:
-    ScopedHome home;
-    std::string programDir = home.dataHome() + "/trevanic";
-    std::unique_ptr<ui::CWallpaperDlg> dlg;
     RecordingTrayShell* tray = nullptr;
 
     void open(const Settings& settings, const Lines& list, int selected = -1) {
-        std::filesystem::create_directories(programDir);
-        testsupport::writeFile(programDir + "/ini.ini", engine::makeIniFile(settings.values()));
-        std::string listFile;
-        for (const std::string& path : list) listFile += path + "\r\n";
-        testsupport::writeFile(programDir + "/list.ini", listFile);
+        writeProgramFiles(settings, list);
         dlg = std::make_unique<ui::CWallpaperDlg>();
         auto recording = std::make_unique<RecordingTrayShell>();
         tray = recording.get();
@@ -59,9 +48,6 @@ protected:
         dlg.reset();
     }
 
-    void tick(int count = 1) {
-        for (int i = 0; i < count; ++i) dlg->deliverTimerTick(kCountdown);
-    }
     /// The images changed to, in order, from log.txt.
     Lines changes() const {
         Lines paths;
@@ -71,12 +57,6 @@ protected:
             paths.push_back(colon == std::string::npos ? line : line.substr(colon + 3, line.find(' ', colon + 3) - colon - 3));
         }
         return paths;
-    }
-    std::array<int, 8> saved() const {
-        const engine::IniValues values = engine::readIniValues(testsupport::readFile(programDir + "/ini.ini"));
-        std::array<int, 8> out{};
-        for (int i = 0; i < 8; ++i) out[i] = values[i].value_or(-999);
-        return out;
     }
     bool visible(int id) const { return dlg->GetDlgItem(id)->isVisible(); }
     bool enabled(int id) const { return dlg->GetDlgItem(id)->isEnabled(); }

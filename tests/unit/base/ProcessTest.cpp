@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -99,6 +100,33 @@ TEST(Process, WatchedProgramTellsHowItEnded) {
     const Result<WatchedProgram> missing = startWatched({"/nonexistent/xdg-open"});
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.message().find("No such file"), std::string::npos) << missing.message();
+}
+
+TEST(ProcessInfo, FindsOurProgramByNameWithItsArguments) {
+    const std::string sh = findProgram("sh");
+    // The trailing ":" keeps the shell from handing its process to sleep.
+    std::vector<std::string> argv{sh, "-c", "sleep 30; :", "sh"};
+    argv.insert(argv.end(), kHostileArguments.begin(), kHostileArguments.end());
+    Result<WatchedProgram> started = startWatched(argv);
+    ASSERT_TRUE(started.ok()) << started.message();
+    WatchedProgram& program = started.value();
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 250; ++i) {
+            if (processArguments(program.pid) == argv) return true;
+            ::usleep(20000);
+        }
+        return false;
+    }()) << "the arguments arrive byte for byte";
+    const auto isOurs = [&](const std::vector<pid_t>& pids) {
+        return std::find(pids.begin(), pids.end(), program.pid) != pids.end();
+    };
+    EXPECT_TRUE(isOurs(ownProcessesNamed("sh")));
+    EXPECT_FALSE(isOurs(ownProcessesNamed("s")));
+    EXPECT_TRUE(ownProcessesNamed("trevanic-none").empty());
+    ::kill(program.pid, SIGKILL);
+    finishWatched(program);
+    EXPECT_FALSE(isOurs(ownProcessesNamed("sh")));
+    EXPECT_TRUE(processArguments(program.pid).empty());
 }
 
 TEST(Process, AProgramThatCannotStartLeavesNoChildBehind) {

@@ -17,8 +17,8 @@ TEST(HiveFile, KeepsUnknownLinesAndRoundTripsStrings) {
         "\"Quoted \\\"name\\\"\"=\"C:\\\\pics\\\\a \\\"b\\\".jpg\"\n"
         "\"Odd\"=\"line\\x0abreak \xff\xfe bytes\"\n";
     const auto parsed = parseHive(text);
-    ASSERT_TRUE(parsed.hive) << parsed.error;
-    const auto& key = parsed.hive->keys.at(0);
+    ASSERT_TRUE(parsed.ok()) << parsed.message();
+    const auto& key = parsed->keys.at(0);
     ASSERT_EQ(key.lines.size(), 5u);
     EXPECT_EQ(key.lines[0].data, "2");
     EXPECT_FALSE(key.lines[1].isString);
@@ -28,7 +28,7 @@ TEST(HiveFile, KeepsUnknownLinesAndRoundTripsStrings) {
     EXPECT_EQ(key.lines[3].data, "C:\\pics\\a \"b\".jpg");
     EXPECT_EQ(key.lines[4].data, "line\nbreak \xff\xfe bytes");
 
-    const std::string again = serializeHive(*parsed.hive);
+    const std::string again = serializeHive(parsed.value());
     EXPECT_EQ(again, text);  // the written form is the one we read
 }
 
@@ -49,14 +49,14 @@ TEST(HiveFile, RecognisesDamage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto parsed = parseHive(c.text);
-        EXPECT_FALSE(parsed.hive);
-        EXPECT_FALSE(parsed.error.empty());
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_FALSE(parsed.message().empty());
     }
 }
 
 TEST(HiveFile, AcceptsWindowsLineEndsAndByteOrderMark) {
     const auto parsed = parseHive("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n\"v\"=\"1\"\r\n");
-    ASSERT_TRUE(parsed.hive) << parsed.error;
-    EXPECT_EQ(parsed.hive->keys.at(0).path, "HKEY_CURRENT_USER\\k");
-    EXPECT_EQ(parsed.hive->keys.at(0).lines.at(0).data, "1");
+    ASSERT_TRUE(parsed.ok()) << parsed.message();
+    EXPECT_EQ(parsed->keys.at(0).path, "HKEY_CURRENT_USER\\k");
+    EXPECT_EQ(parsed->keys.at(0).lines.at(0).data, "1");
 }
