@@ -116,7 +116,6 @@ class GnomeTest(WaylandChecks, E2ETest):
 
 class PlasmaTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Plasma
-    has_keyboard = False  # KWin 5.27 keeps its virtual keyboard to input methods
 
     def test_the_quiet_start_counts_with_its_icon_in_plasmas_tray(self):
         # At log-in the panel often comes after us: the window waits on the task bar for it.

@@ -19,6 +19,7 @@ from tray_session import Session, run
 
 SCREEN = (1280, 800)
 SWAY_USER = "trevanic-sway"  # sway refuses root
+FAKE_KEYS = os.environ.get("TREVANIC_FAKE_KEYS", "fake-keys")  # KWin's keyboard for tests (tests/e2e/keys)
 
 
 class WaylandSession(Session):
@@ -44,7 +45,12 @@ class WaylandSession(Session):
     def type_keys(self, *args):
         """wtype's arguments: `-k Name` presses a key, `-M alt x -m alt` holds a modifier. Each run
         brings a new keyboard; a key sent before the window has taken its keymap is lost."""
-        subprocess.run(["wtype", "-s", "300", *args], env=self.home.env, check=True, capture_output=True)
+        self.run_keyboard("wtype", "-s", "300", *args)
+
+    def run_keyboard(self, *command):
+        typed = subprocess.run(command, env=self.home.env, capture_output=True, text=True)
+        if typed.returncode != 0:
+            raise AssertionError(f"{command[0]} ended with {typed.returncode}: {typed.stderr.strip()}")
 
     def titles(self):
         """The title of each window shown (not every compositor tells whose window it is)."""
@@ -225,15 +231,17 @@ class Plasma(WaylandSession):
     # never given QT_QPA_PLATFORM: it must find the Wayland display itself.
     plasma_env = {"QT_QPA_PLATFORM": "wayland", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
                   "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"}
+    # KWin shows its fake-input protocol (the tests' keyboard) only to clients it trusts.
+    compositor_env = {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
 
     def __init__(self, home):
         super().__init__(home, "KDE")
         home.env.update(KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5")
         self.shell_bus = None
 
-    def spawn_plasma(self, *args):
+    def spawn_plasma(self, *args, extra_env=None):
         saved = self.home.env
-        self.home.env = dict(saved, **self.plasma_env)
+        self.home.env = dict(saved, **self.plasma_env, **(extra_env or {}))
         try:
             return self.spawn(*args)
         finally:
@@ -246,7 +254,7 @@ class Plasma(WaylandSession):
         kwin = os.path.join(self.home.root, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", kwin)
         compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
-                                       "--height", str(SCREEN[1]), "--no-lockscreen")
+                                       "--height", str(SCREEN[1]), "--no-lockscreen", extra_env=self.compositor_env)
         self.wait_for_socket(compositor)
         # Services the bus starts (kactivitymanagerd) must find the compositor too.
         names = ["WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", *self.plasma_env]
@@ -277,6 +285,10 @@ class Plasma(WaylandSession):
         if self.shell_bus:
             self.shell_bus.close()
         super().end()
+
+    def type_keys(self, *args):
+        """As wtype's, through KWin's fake input: KWin's own keyboard, whose keymap the window has."""
+        self.run_keyboard(FAKE_KEYS, "-s", "300", *args)
 
     def titles(self):
         # KWin's window search (what KRunner lists) gives each window's caption, which KWin
