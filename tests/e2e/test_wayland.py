@@ -124,12 +124,33 @@ class PlasmaTest(WaylandChecks, E2ETest):
         program = self.start("-c")
         time.sleep(1)
         self.session.start_shell()
-        wait_until("our icon registered with Plasma's StatusNotifierWatcher", lambda: next(
-            (name for name in self.session.registered_items() if self.session.owner_pid(name) == program.pid),
-            None), 20)
+        self.wait_for_icon(program)
         self.expect_turning()
         self.assertNotIn("Trevanic", self.session.titles(), "the window waits in the tray")
 
+    def test_minimised_by_kwin_while_counting_its_icon_stays_and_brings_it_back(self):
+        # KWin draws the title bar and never tells the program that its minimise button was pressed.
+        self.write_settings(Seconds=2, Minutes=0, Mode=0)
+        program = self.start_shown()
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")  # Start: into the tray
+        item = self.wait_for_icon(program)
+        self.session.activate(item)
+        self.session.wait_for_windows(1)
+        self.session.minimise(program.pid)  # as the title bar's button does
+        wait_until("the window minimised", lambda: self.session.minimised() == [True])
+        self.assertEqual(self.icon_of(program), item, "the icon stays while the countdown runs")
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.session.screen().save(os.path.join(ARTIFACTS, "wayland-plasma-minimised.png"))
+        self.expect_turning()
+        self.session.activate(item)
+        wait_until("the window shown again", lambda: self.session.minimised() == [False])
+
+    def icon_of(self, program):
+        return next((name for name in self.session.registered_items() if self.session.owner_pid(name) == program.pid),
+                    None)
+
+    def wait_for_icon(self, program):
+        return wait_until("our icon registered with Plasma's StatusNotifierWatcher", lambda: self.icon_of(program), 20)
 
 if __name__ == "__main__":
     unittest.main()

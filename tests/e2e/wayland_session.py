@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from PIL import Image
 
@@ -290,12 +291,34 @@ class Plasma(WaylandSession):
         """As wtype's, through KWin's fake input: KWin's own keyboard, whose keymap the window has."""
         self.run_keyboard(FAKE_KEYS, "-s", "300", *args)
 
-    def titles(self):
-        # KWin's window search (what KRunner lists) gives each window's caption, which KWin
+    def windows_matching(self, text):
+        # KWin's window search (what KRunner lists): each window's id and caption, which KWin
         # numbers where several are alike: "Trevanic <2>".
-        found = self.shell_bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)",
-                                    ("Trevanic",))[0]
-        return [re.sub(r" <\d+>$", "", match[1]) for match in found]
+        return self.shell_bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)", (text,))[0]
+
+    def titles(self):
+        return [re.sub(r" <\d+>$", "", match[1]) for match in self.windows_matching("Trevanic")]
+
+    def minimised(self, title="Trevanic"):
+        """Whether KWin has minimised each window titled `title`, as KWin tells it."""
+        return [self.shell_bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "getWindowInfo", "(s)",
+                                    (match[0].partition("_")[2],))[0]["minimized"]
+                for match in self.windows_matching(title)]
+
+    def minimise(self, pid):
+        """What KWin's minimise button does, to the windows of `pid`: through a KWin script."""
+        path = os.path.join(self.home.root, "minimise.js")
+        with open(path, "w") as f:
+            f.write(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) c.minimized = true; }});\n")
+        self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "(ss)",
+                            (path, f"trevanic-minimise-{time.monotonic_ns()}"))
+        self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start", "()", ())
+
+    def activate(self, item):
+        """A click on a StatusNotifierItem in Plasma's tray: its Activate method."""
+        name, _, path = item.partition("/")
+        self.gdbus("-d", name, "-o", "/" + (path or "StatusNotifierItem"), "-m", "org.kde.StatusNotifierItem.Activate",
+                   "0", "0")
 
     def screen(self):
         # KWin writes the pixels into a pipe of ours while it answers: read it meanwhile.
