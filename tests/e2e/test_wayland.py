@@ -20,7 +20,6 @@ class WaylandChecks:
 
     session_class = None
     sample = (40, 700)  # clear of the window, panels and banners
-    has_keyboard = True  # the compositor offers a virtual keyboard (wtype)
 
     def setUp(self):
         super().setUp()
@@ -63,8 +62,6 @@ class WaylandChecks:
         return program
 
     def test_set_wallpaper_pressed_from_the_keyboard(self):
-        if not self.has_keyboard:
-            self.skipTest("this compositor offers no virtual keyboard")
         self.write_settings()
         program = self.start_shown()
         # The list is the eighth stop of the tab order, which starts at Set Wallpaper.
@@ -85,10 +82,9 @@ class WaylandChecks:
         time.sleep(0.5)  # drawn
         os.makedirs(ARTIFACTS, exist_ok=True)
         self.session.screen().save(os.path.join(ARTIFACTS, f"wayland-{type(self).__name__}.png"))
-        if self.has_keyboard:
-            self.session.type_keys("-k", "Return")
-            self.assertEqual(second.wait_exit(), 0)
-            self.session.wait_for_windows(1)
+        self.session.type_keys("-k", "Return")
+        self.assertEqual(second.wait_exit(), 0)
+        self.session.wait_for_windows(1)
         self.assertTrue(first.running(), "the first copy goes on")
 
 
@@ -111,7 +107,6 @@ class SwayTest(WaylandChecks, E2ETest):
 
 class GnomeTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Gnome
-    has_keyboard = False  # mutter offers no virtual keyboard to clients
 
 
 class PlasmaTest(WaylandChecks, E2ETest):

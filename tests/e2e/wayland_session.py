@@ -1,7 +1,8 @@
 """Wayland sessions with no X server anywhere, for the real binary: headless sway with
 Xwayland off, GNOME's headless shell without X11, and KDE Plasma on kwin_wayland's virtual
 output. Each runs on a private session bus; the tests read its windows and its screen and
-type keys through its virtual keyboard, as a user's keyboard would reach the window."""
+type keys as a user's keyboard would reach the window: through sway's virtual keyboard (wtype),
+mutter's remote desktop, and KWin's fake input (tests/e2e/keys)."""
 
 import json
 import os
@@ -20,6 +21,7 @@ from tray_session import Session, run
 
 SCREEN = (1280, 800)
 SWAY_USER = "trevanic-sway"  # sway refuses root
+REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 FAKE_KEYS = os.environ.get("TREVANIC_FAKE_KEYS", "fake-keys")  # KWin's keyboard for tests (tests/e2e/keys)
 
 
@@ -187,6 +189,7 @@ class Gnome(WaylandSession):
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
             "org.freedesktop.DBus.Peer.Ping") != "", 30)
         self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"], self.trusted_names)
+        self.start_remote_desktop()
         self.leave_overview()
 
     def leave_overview(self):
@@ -205,6 +208,33 @@ class Gnome(WaylandSession):
             return False
         wait_until("the shell out of its overview", left, 15, interval=0.2)
 
+    def start_remote_desktop(self):
+        # Keys sent at once after the start are lost: it starts with the shell.
+        self.remote = self.shell_bus.call(REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop", REMOTE_DESKTOP,
+                                          "CreateSession", "()", ())[0]
+        self.remote_call("Start", "()", ())
+        for pressed in (True, False):  # its keyboard is made at the first key, which it loses
+            self.remote_call("NotifyKeyboardKeycode", "(ub)", (42, pressed))
+
+    def remote_call(self, method, signature, args):
+        """A call to the session of mutter's remote desktop, whose keys reach the focused window as
+        a remote user's would: mutter offers clients no virtual keyboard."""
+        self.shell_bus.call(REMOTE_DESKTOP, self.remote, REMOTE_DESKTOP + ".Session", method, signature, args)
+
+    def type_keys(self, *args):
+        """As wtype's: fake-keys reads them into evdev codes, and the remote desktop sends those to
+        the focused window, once the shell has given the newest window focus."""
+        wait_until("the newest window focused", lambda: self.windows()[max(self.windows())].get("has-focus"), 10,
+                   interval=0.1)
+        plan = subprocess.run([FAKE_KEYS, "--print", "-s", "300", "-d", "100", *args], capture_output=True, text=True)
+        if plan.returncode != 0:
+            raise AssertionError(f"fake-keys ended with {plan.returncode}: {plan.stderr.strip()}")
+        for kind, *values in (line.split() for line in plan.stdout.splitlines()):
+            if kind == "wait":
+                time.sleep(int(values[0]) / 1000)
+            else:
+                self.remote_call("NotifyKeyboardKeycode", "(ub)", (int(values[0]), values[1] == "1"))
+
     def end(self):
         if self.shell_bus:
             self.shell_bus.close()
@@ -220,10 +250,13 @@ class Gnome(WaylandSession):
                             "Screenshot", "(bbs)", (False, False, path))
         return Image.open(path)
 
+    def windows(self):
+        """The shell's facts of each window, by its id (newer windows have higher ones)."""
+        return self.shell_bus.call("org.gnome.Shell", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
+                                   "GetWindows", "()", ())[0]
+
     def titles(self):
-        found = self.shell_bus.call("org.gnome.Shell", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
-                                    "GetWindows", "()", ())[0]
-        return [w.get("title") for w in found.values() if not w.get("is-hidden")]
+        return [w.get("title") for w in self.windows().values() if not w.get("is-hidden")]
 
 
 class Plasma(WaylandSession):

@@ -2,12 +2,14 @@
  * reach the focused window. KWin 5.27 offers no virtual keyboard to ordinary clients (wtype's
  * protocol), so the tests drive Plasma with this in wtype's words:
  *
- *   fake-keys [-s MS] [-d MS] [-k NAME] [-M MOD] [-m MOD] [-P NAME] [-p NAME] [TEXT]...
+ *   fake-keys [--print] [-s MS] [-d MS] [-k NAME] [-M MOD] [-m MOD] [-P NAME] [-p NAME] [TEXT]...
  *
  * -k presses and lets go of a key, -P and -p press or let go only, -M and -m hold or let go of a
  * modifier (shift, ctrl, alt, logo, altgr), -s waits, -d sets the wait between keys; TEXT types
  * each of its characters by the key of that name. Every argument is read before the first key
- * goes out, and modifiers still held at the end are let go. */
+ * goes out, and modifiers still held at the end are let go. --print sends nothing: it prints
+ * "key CODE 1" or "key CODE 0" (evdev codes, pressed or let go) and "wait MS", a line each, for
+ * a test that sends keys another way (GNOME's remote desktop). */
 #include "fake-input-client-protocol.h"
 
 #include <errno.h>
@@ -99,8 +101,8 @@ static int read_ms(const char *text, unsigned *ms) {
     return 1;
 }
 
-static int read_plan(int argc, char **argv, struct plan *plan) {
-    for (int i = 1; i < argc; ++i) {
+static int read_plan(int argc, char **argv, int first, struct plan *plan) {
+    for (int i = first; i < argc; ++i) {
         const char *arg = argv[i];
         unsigned value = 0;
         if (arg[0] != '-' || !arg[1]) {
@@ -185,9 +187,19 @@ static int send_plan(struct wl_display *display, struct org_kde_kwin_fake_input 
     return wl_display_roundtrip(display) >= 0 || connection_failed(display);
 }
 
+static int print_plan(const struct plan *plan) {
+    for (size_t i = 0; i < plan->count; ++i) {
+        const struct event *e = &plan->events[i];
+        if (e->is_wait ? printf("wait %u\n", e->code) < 0 : printf("key %u %d\n", e->code, e->pressed) < 0) break;
+    }
+    return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+}
+
 int main(int argc, char **argv) {
     static struct plan plan;
-    if (!read_plan(argc, argv, &plan)) return 2;
+    const int print_only = argc > 1 && strcmp(argv[1], "--print") == 0;
+    if (!read_plan(argc, argv, print_only ? 2 : 1, &plan)) return 2;
+    if (print_only) return print_plan(&plan);
     struct wl_display *display = wl_display_connect(NULL);
     if (!display) {
         fprintf(stderr, "fake-keys: cannot reach the Wayland display %s: %s\n",
