@@ -125,9 +125,8 @@ class PlasmaTest(WaylandChecks, E2ETest):
 
     def test_minimised_by_kwin_while_counting_its_icon_stays_and_brings_it_back(self):
         # KWin draws the title bar and never tells the program that its minimise button was pressed.
-        self.write_settings(Seconds=2, Minutes=0, Mode=0)
-        program = self.start_shown()
-        self.session.type_keys("-M", "alt", "s", "-m", "alt")  # Start: into the tray
+        self.write_settings(Seconds=2, Minutes=0, Mode=0, TimerRunning=1)
+        program = self.start("-c")  # counting, in the tray
         item = self.wait_for_icon(program)
         self.session.activate(item)
         self.session.wait_for_windows(1)
@@ -146,6 +145,7 @@ class PlasmaTest(WaylandChecks, E2ETest):
 
     def wait_for_icon(self, program):
         return wait_until("our icon registered with Plasma's StatusNotifierWatcher", lambda: self.icon_of(program), 20)
+
 
 if __name__ == "__main__":
     unittest.main()
