@@ -290,6 +290,7 @@ class Plasma(WaylandSession):
         compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
                                        "--height", str(SCREEN[1]), "--no-lockscreen", extra_env=self.compositor_env)
         self.wait_for_socket(compositor)
+        self.start_keyboard()
         # Services the bus starts (kactivitymanagerd) must find the compositor too.
         names = ["WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", *self.plasma_env]
         subprocess.run(["dbus-update-activation-environment", *names], env=dict(self.home.env, **self.plasma_env),
@@ -320,9 +321,20 @@ class Plasma(WaylandSession):
             self.shell_bus.close()
         super().end()
 
+    def start_keyboard(self):
+        # One keyboard for the whole session, as a user's: KWin shows clients none while none is
+        # plugged in, and keys sent while a window takes a new one are lost.
+        self.keyboard = subprocess.Popen([FAKE_KEYS, "--serve"], env=self.home.env, stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True)
+        self.processes.append(self.keyboard)
+
     def type_keys(self, *args):
         """As wtype's, through KWin's fake input: KWin's own keyboard, whose keymap the window has."""
-        self.run_keyboard(FAKE_KEYS, "-s", "300", *args)
+        self.keyboard.stdin.write(" ".join(("-s", "300", *args)) + "\n")
+        self.keyboard.stdin.flush()
+        answer = self.keyboard.stdout.readline().strip()
+        if answer != "done":
+            raise AssertionError(f"fake-keys answered {answer!r} (ended: {self.keyboard.poll()})")
 
     def windows_matching(self, text):
         # KWin's window search (what KRunner lists): each window's id and caption, which KWin

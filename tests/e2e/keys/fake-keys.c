@@ -9,7 +9,12 @@
  * each of its characters by the key of that name. Every argument is read before the first key
  * goes out, and modifiers still held at the end are let go. --print sends nothing: it prints
  * "key CODE 1" or "key CODE 0" (evdev codes, pressed or let go) and "wait MS", a line each, for
- * a test that sends keys another way (GNOME's remote desktop). */
+ * a test that sends keys another way (GNOME's remote desktop).
+ *
+ * --serve keeps one keyboard for as long as it runs: it reads such arguments a line at a time
+ * from its input and answers each line with "done" or "failed" once KWin has the keys. KWin
+ * shows clients a keyboard only while one is plugged in, and a window takes some time to take a
+ * new one: a keyboard made for each run loses the keys sent before the window has it. */
 #include "fake-input-client-protocol.h"
 
 #include <errno.h>
@@ -172,7 +177,6 @@ static int connection_failed(struct wl_display *display) {
 }
 
 static int send_plan(struct wl_display *display, struct org_kde_kwin_fake_input *fake_input, const struct plan *plan) {
-    org_kde_kwin_fake_input_authenticate(fake_input, "Trevanic's tests", "types keys into the window under test");
     for (size_t i = 0; i < plan->count; ++i) {
         const struct event *e = &plan->events[i];
         if (!e->is_wait) {
@@ -195,10 +199,28 @@ static int print_plan(const struct plan *plan) {
     return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
 }
 
+/* Each line of the input as arguments, sent; the answer a line on the output. */
+static int serve(struct wl_display *display, struct org_kde_kwin_fake_input *fake_input) {
+    static struct plan plan;
+    char line[4096];
+    while (fgets(line, sizeof line, stdin)) {
+        char *args[256] = {"fake-keys"};
+        int count = 1;
+        for (char *word = strtok(line, " \t\n"); word && count < 256; word = strtok(NULL, " \t\n")) args[count++] = word;
+        plan.count = 0;
+        plan.delay_ms = 0;
+        const int ok = read_plan(count, args, 1, &plan) && send_plan(display, fake_input, &plan);
+        if (printf("%s\n", ok ? "done" : "failed") < 0 || fflush(stdout) != 0) return 0;
+        if (wl_display_get_error(display)) return 0;
+    }
+    return !ferror(stdin);
+}
+
 int main(int argc, char **argv) {
     static struct plan plan;
     const int print_only = argc > 1 && strcmp(argv[1], "--print") == 0;
-    if (!read_plan(argc, argv, print_only ? 2 : 1, &plan)) return 2;
+    const int serving = argc == 2 && strcmp(argv[1], "--serve") == 0;
+    if (!serving && !read_plan(argc, argv, print_only ? 2 : 1, &plan)) return 2;
     if (print_only) return print_plan(&plan);
     struct wl_display *display = wl_display_connect(NULL);
     if (!display) {
@@ -220,7 +242,9 @@ int main(int argc, char **argv) {
                             "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)\n");
         ok = 0;
     }
-    ok = ok && send_plan(display, globals.fake_input, &plan);
+    if (ok) org_kde_kwin_fake_input_authenticate(globals.fake_input, "Trevanic's tests",
+                                                 "types keys into the window under test");
+    ok = ok && (serving ? serve(display, globals.fake_input) : send_plan(display, globals.fake_input, &plan));
     if (globals.fake_input) org_kde_kwin_fake_input_destroy(globals.fake_input);
     if (registry) wl_registry_destroy(registry);
     wl_display_disconnect(display);
