@@ -75,6 +75,9 @@ void CWallpaperDlg::ShowCountingControls(bool counting) {
     if (QWidget* stop = GetDlgItem(id::Stop)) stop->setVisible(counting);
     EnableControl(id::DeleteFile, !counting);
     EnableControl(id::ClearList, !counting);
+    // Where the desktop minimises the window without telling us, the icon stays the way back
+    // for as long as the countdown changes the pictures.
+    KeepTrayIconWhileShown(counting);
     UpdateTrayItems();
 }
 

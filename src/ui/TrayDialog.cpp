@@ -144,7 +144,14 @@ void CTrayDialog::OnTrayCallback(unsigned iconId, TrayMouse mouse) {
 void CTrayDialog::OnTrayLeftDown(const QPoint&) {}
 
 void CTrayDialog::OnTrayLeftDoubleClick(const QPoint&) {
-    if (m_bHideOnMinimize && HideTrayIcon()) ShowFromTray();
+    if (!m_bHideOnMinimize) return;
+    if (m_bKeepIconWhileShown ? m_bIconShown : HideTrayIcon()) ShowFromTray();
+}
+
+void CTrayDialog::KeepTrayIconWhileShown(bool keep) {
+    const bool wasKept = m_bKeepIconWhileShown;
+    m_bKeepIconWhileShown = keep && !minimizedStateReported();
+    if (wasKept && !m_bKeepIconWhileShown && isVisible()) (void)HideTrayIcon();
 }
 
 void CTrayDialog::OnTrayRightDown(const QPoint& point) {
@@ -204,6 +211,9 @@ void CTrayDialog::RetryTray() {
 }
 
 void CTrayDialog::ShowFromTray() {
+    // On Wayland the compositor may have minimised the shown window without a word, and a
+    // client cannot undo that: a window mapped anew comes up whole.
+    if (!minimizedStateReported() && isVisible()) hide();
     // A window the window manager minimised would come back minimised. Cleared only
     // now: on X11 clearing it maps the window.
     setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -44,6 +44,11 @@ public:
     bool RefreshTrayIcon();
     bool IsTrayIconShown() const { return m_bIconShown; }
     void SetHideOnMinimize(bool hide) { m_bHideOnMinimize = hide; }
+    /// Keeps the icon up while the window is shown too, for as long as `keep`, where the desktop
+    /// can minimise the window without telling us (Wayland): the window may then be minimised
+    /// any time, and the icon is its way back. Letting go takes the icon down if the window shows.
+    void KeepTrayIconWhileShown(bool keep);
+    bool IsTrayIconKept() const { return m_bKeepIconWhileShown; }
 
     /// The tray this window talks to; the desktop's own unless a test gives another.
     void setTrayShell(std::unique_ptr<platform::TrayShell> shell);
@@ -70,11 +75,13 @@ protected:
     /// hidden with the icon up, or, where no tray takes the icon, minimised to the
     /// task bar until one does.
     void MoveToTray();
-    /// Shows the window again and brings it to the front.
+    /// Shows the window again and brings it to the front, also where the desktop minimised it
+    /// without telling us.
     void ShowFromTray();
 
     bool m_bHideOnMinimize = true;
     bool m_bIconShown = false;
+    bool m_bKeepIconWhileShown = false;
     TrayIconData m_nid;
     std::unique_ptr<QMenu> m_menuTray;
     unsigned m_nMenuDefault = 0;

@@ -260,7 +260,7 @@ void CWallpaperDlg::OnMinimize() { MoveToTray(); }
 
 void CWallpaperDlg::OnTrayShow() {
     ShowFromTray();
-    (void)HideTrayIcon();
+    if (!IsTrayIconKept()) (void)HideTrayIcon();
 }
 
 void CWallpaperDlg::OnTrayClose() { OnOK(); }

@@ -240,22 +240,14 @@ class GnomePortalTest(PortalChecks, E2ETest):
     def start_session(self):
         self.session = GnomeWithItsPortal(self.home)
         self.session.start()
-        bus = self.session.shell_bus
-        self.remote = bus.call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-                               "org.gnome.Mutter.RemoteDesktop", "CreateSession", "()", ())[0]
-        self.remote_call("Start", "()", ())
-
-    def remote_call(self, method, signature, args):
-        self.session.shell_bus.call("org.gnome.Mutter.RemoteDesktop", self.remote,
-                                    "org.gnome.Mutter.RemoteDesktop.Session", method, signature, args)
 
     def press(self, *keysyms):
-        """Presses the keys together, then lets them go."""
+        """Presses the keys together, then lets them go: by keysym, for any character of a path."""
         for keysym in keysyms:
-            self.remote_call("NotifyKeyboardKeysym", "(ub)", (keysym, True))
+            self.session.remote_call("NotifyKeyboardKeysym", "(ub)", (keysym, True))
             time.sleep(0.1)
         for keysym in reversed(keysyms):
-            self.remote_call("NotifyKeyboardKeysym", "(ub)", (keysym, False))
+            self.session.remote_call("NotifyKeyboardKeysym", "(ub)", (keysym, False))
             time.sleep(0.1)
 
     def test_insert_through_gnomes_portal(self):

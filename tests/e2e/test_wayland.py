@@ -20,7 +20,7 @@ class WaylandChecks:
 
     session_class = None
     sample = (40, 700)  # clear of the window, panels and banners
-    has_keyboard = True  # the compositor offers a virtual keyboard (wtype)
+    keys_reach_the_first_window = True
 
     def setUp(self):
         super().setUp()
@@ -63,8 +63,8 @@ class WaylandChecks:
         return program
 
     def test_set_wallpaper_pressed_from_the_keyboard(self):
-        if not self.has_keyboard:
-            self.skipTest("this compositor offers no virtual keyboard")
+        if not self.keys_reach_the_first_window:
+            self.skipTest("keys typed into the first window are lost now and then on this compositor")
         self.write_settings()
         program = self.start_shown()
         # The list is the eighth stop of the tab order, which starts at Set Wallpaper.
@@ -85,10 +85,9 @@ class WaylandChecks:
         time.sleep(0.5)  # drawn
         os.makedirs(ARTIFACTS, exist_ok=True)
         self.session.screen().save(os.path.join(ARTIFACTS, f"wayland-{type(self).__name__}.png"))
-        if self.has_keyboard:
-            self.session.type_keys("-k", "Return")
-            self.assertEqual(second.wait_exit(), 0)
-            self.session.wait_for_windows(1)
+        self.session.type_keys("-k", "Return")
+        self.assertEqual(second.wait_exit(), 0)
+        self.session.wait_for_windows(1)
         self.assertTrue(first.running(), "the first copy goes on")
 
 
@@ -111,12 +110,14 @@ class SwayTest(WaylandChecks, E2ETest):
 
 class GnomeTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Gnome
-    has_keyboard = False  # mutter offers no virtual keyboard to clients
 
 
 class PlasmaTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Plasma
-    has_keyboard = False  # KWin 5.27 keeps its virtual keyboard to input methods
+    # KWin 5.27 now and then gives no key of fake input to the program's first window, with the
+    # keyboard plugged in for the whole session and the window activated first; the box of a
+    # second copy takes its Return every time.
+    keys_reach_the_first_window = False
 
     def test_the_quiet_start_counts_with_its_icon_in_plasmas_tray(self):
         # At log-in the panel often comes after us: the window waits on the task bar for it.
@@ -125,11 +126,32 @@ class PlasmaTest(WaylandChecks, E2ETest):
         program = self.start("-c")
         time.sleep(1)
         self.session.start_shell()
-        wait_until("our icon registered with Plasma's StatusNotifierWatcher", lambda: next(
-            (name for name in self.session.registered_items() if self.session.owner_pid(name) == program.pid),
-            None), 20)
+        self.wait_for_icon(program)
         self.expect_turning()
         self.assertNotIn("Trevanic", self.session.titles(), "the window waits in the tray")
+
+    def test_minimised_by_kwin_while_counting_its_icon_stays_and_brings_it_back(self):
+        # KWin draws the title bar and never tells the program that its minimise button was pressed.
+        self.write_settings(Seconds=2, Minutes=0, Mode=0, TimerRunning=1)
+        program = self.start("-c")  # counting, in the tray
+        item = self.wait_for_icon(program)
+        self.session.activate(item)
+        self.session.wait_for_windows(1)
+        self.session.minimise(program.pid)  # as the title bar's button does
+        wait_until("the window minimised", lambda: self.session.minimised() == [True])
+        self.assertEqual(self.icon_of(program), item, "the icon stays while the countdown runs")
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.session.screen().save(os.path.join(ARTIFACTS, "wayland-plasma-minimised.png"))
+        self.expect_turning()
+        self.session.activate(item)
+        wait_until("the window shown again", lambda: self.session.minimised() == [False])
+
+    def icon_of(self, program):
+        return next((name for name in self.session.registered_items() if self.session.owner_pid(name) == program.pid),
+                    None)
+
+    def wait_for_icon(self, program):
+        return wait_until("our icon registered with Plasma's StatusNotifierWatcher", lambda: self.icon_of(program), 20)
 
 
 if __name__ == "__main__":

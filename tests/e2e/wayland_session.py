@@ -1,7 +1,8 @@
 """Wayland sessions with no X server anywhere, for the real binary: headless sway with
 Xwayland off, GNOME's headless shell without X11, and KDE Plasma on kwin_wayland's virtual
 output. Each runs on a private session bus; the tests read its windows and its screen and
-type keys through its virtual keyboard, as a user's keyboard would reach the window."""
+type keys as a user's keyboard would reach the window: through sway's virtual keyboard (wtype),
+mutter's remote desktop, and KWin's fake input (tests/e2e/keys)."""
 
 import json
 import os
@@ -11,6 +12,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from PIL import Image
 
@@ -19,6 +21,8 @@ from tray_session import Session, run
 
 SCREEN = (1280, 800)
 SWAY_USER = "trevanic-sway"  # sway refuses root
+REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
+FAKE_KEYS = os.environ.get("TREVANIC_FAKE_KEYS", "fake-keys")  # KWin's keyboard for tests (tests/e2e/keys)
 
 
 class WaylandSession(Session):
@@ -44,7 +48,12 @@ class WaylandSession(Session):
     def type_keys(self, *args):
         """wtype's arguments: `-k Name` presses a key, `-M alt x -m alt` holds a modifier. Each run
         brings a new keyboard; a key sent before the window has taken its keymap is lost."""
-        subprocess.run(["wtype", "-s", "300", *args], env=self.home.env, check=True, capture_output=True)
+        self.run_keyboard("wtype", "-s", "300", *args)
+
+    def run_keyboard(self, *command):
+        typed = subprocess.run(command, env=self.home.env, capture_output=True, text=True)
+        if typed.returncode != 0:
+            raise AssertionError(f"{command[0]} ended with {typed.returncode}: {typed.stderr.strip()}")
 
     def titles(self):
         """The title of each window shown (not every compositor tells whose window it is)."""
@@ -180,6 +189,7 @@ class Gnome(WaylandSession):
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
             "org.freedesktop.DBus.Peer.Ping") != "", 30)
         self.shell_bus = ShellBus(self.home.env["DBUS_SESSION_BUS_ADDRESS"], self.trusted_names)
+        self.start_remote_desktop()
         self.leave_overview()
 
     def leave_overview(self):
@@ -198,6 +208,33 @@ class Gnome(WaylandSession):
             return False
         wait_until("the shell out of its overview", left, 15, interval=0.2)
 
+    def start_remote_desktop(self):
+        # Keys sent at once after the start are lost: it starts with the shell.
+        self.remote = self.shell_bus.call(REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop", REMOTE_DESKTOP,
+                                          "CreateSession", "()", ())[0]
+        self.remote_call("Start", "()", ())
+        for pressed in (True, False):  # its keyboard is made at the first key, which it loses
+            self.remote_call("NotifyKeyboardKeycode", "(ub)", (42, pressed))
+
+    def remote_call(self, method, signature, args):
+        """A call to the session of mutter's remote desktop, whose keys reach the focused window as
+        a remote user's would: mutter offers clients no virtual keyboard."""
+        self.shell_bus.call(REMOTE_DESKTOP, self.remote, REMOTE_DESKTOP + ".Session", method, signature, args)
+
+    def type_keys(self, *args):
+        """As wtype's: fake-keys reads them into evdev codes, and the remote desktop sends those to
+        the focused window, once the shell has given the newest window focus."""
+        wait_until("the newest window focused", lambda: self.windows()[max(self.windows())].get("has-focus"), 10,
+                   interval=0.1)
+        plan = subprocess.run([FAKE_KEYS, "--print", "-s", "300", "-d", "100", *args], capture_output=True, text=True)
+        if plan.returncode != 0:
+            raise AssertionError(f"fake-keys ended with {plan.returncode}: {plan.stderr.strip()}")
+        for kind, *values in (line.split() for line in plan.stdout.splitlines()):
+            if kind == "wait":
+                time.sleep(int(values[0]) / 1000)
+            else:
+                self.remote_call("NotifyKeyboardKeycode", "(ub)", (int(values[0]), values[1] == "1"))
+
     def end(self):
         if self.shell_bus:
             self.shell_bus.close()
@@ -213,10 +250,13 @@ class Gnome(WaylandSession):
                             "Screenshot", "(bbs)", (False, False, path))
         return Image.open(path)
 
+    def windows(self):
+        """The shell's facts of each window, by its id (newer windows have higher ones)."""
+        return self.shell_bus.call("org.gnome.Shell", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
+                                   "GetWindows", "()", ())[0]
+
     def titles(self):
-        found = self.shell_bus.call("org.gnome.Shell", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
-                                    "GetWindows", "()", ())[0]
-        return [w.get("title") for w in found.values() if not w.get("is-hidden")]
+        return [w.get("title") for w in self.windows().values() if not w.get("is-hidden")]
 
 
 class Plasma(WaylandSession):
@@ -225,15 +265,17 @@ class Plasma(WaylandSession):
     # never given QT_QPA_PLATFORM: it must find the Wayland display itself.
     plasma_env = {"QT_QPA_PLATFORM": "wayland", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
                   "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"}
+    # KWin shows its fake-input protocol (the tests' keyboard) only to clients it trusts.
+    compositor_env = {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
 
     def __init__(self, home):
         super().__init__(home, "KDE")
         home.env.update(KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5")
         self.shell_bus = None
 
-    def spawn_plasma(self, *args):
+    def spawn_plasma(self, *args, extra_env=None):
         saved = self.home.env
-        self.home.env = dict(saved, **self.plasma_env)
+        self.home.env = dict(saved, **self.plasma_env, **(extra_env or {}))
         try:
             return self.spawn(*args)
         finally:
@@ -246,8 +288,9 @@ class Plasma(WaylandSession):
         kwin = os.path.join(self.home.root, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", kwin)
         compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
-                                       "--height", str(SCREEN[1]), "--no-lockscreen")
+                                       "--height", str(SCREEN[1]), "--no-lockscreen", extra_env=self.compositor_env)
         self.wait_for_socket(compositor)
+        self.start_keyboard()
         # Services the bus starts (kactivitymanagerd) must find the compositor too.
         names = ["WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", *self.plasma_env]
         subprocess.run(["dbus-update-activation-environment", *names], env=dict(self.home.env, **self.plasma_env),
@@ -278,12 +321,49 @@ class Plasma(WaylandSession):
             self.shell_bus.close()
         super().end()
 
-    def titles(self):
-        # KWin's window search (what KRunner lists) gives each window's caption, which KWin
+    def start_keyboard(self):
+        # One keyboard for the whole session, as a user's: KWin shows clients none while none is
+        # plugged in, and keys sent while a window takes a new one are lost.
+        self.keyboard = subprocess.Popen([FAKE_KEYS, "--serve"], env=self.home.env, stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True)
+        self.processes.append(self.keyboard)
+
+    def type_keys(self, *args):
+        """As wtype's, through KWin's fake input: KWin's own keyboard, whose keymap the window has."""
+        self.keyboard.stdin.write(" ".join(("-s", "300", *args)) + "\n")
+        self.keyboard.stdin.flush()
+        answer = self.keyboard.stdout.readline().strip()
+        if answer != "done":
+            raise AssertionError(f"fake-keys answered {answer!r} (ended: {self.keyboard.poll()})")
+
+    def windows_matching(self, text):
+        # KWin's window search (what KRunner lists): each window's id and caption, which KWin
         # numbers where several are alike: "Trevanic <2>".
-        found = self.shell_bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)",
-                                    ("Trevanic",))[0]
-        return [re.sub(r" <\d+>$", "", match[1]) for match in found]
+        return self.shell_bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)", (text,))[0]
+
+    def titles(self):
+        return [re.sub(r" <\d+>$", "", match[1]) for match in self.windows_matching("Trevanic")]
+
+    def minimised(self, title="Trevanic"):
+        """Whether KWin has minimised each window titled `title`, as KWin tells it."""
+        return [self.shell_bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "getWindowInfo", "(s)",
+                                    (match[0].partition("_")[2],))[0]["minimized"]
+                for match in self.windows_matching(title)]
+
+    def minimise(self, pid):
+        """What KWin's minimise button does, to the windows of `pid`: through a KWin script."""
+        path = os.path.join(self.home.root, "minimise.js")
+        with open(path, "w") as f:
+            f.write(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) c.minimized = true; }});\n")
+        self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "(ss)",
+                            (path, f"trevanic-minimise-{time.monotonic_ns()}"))
+        self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start", "()", ())
+
+    def activate(self, item):
+        """A click on a StatusNotifierItem in Plasma's tray: its Activate method."""
+        name, _, path = item.partition("/")
+        self.gdbus("-d", name, "-o", "/" + (path or "StatusNotifierItem"), "-m", "org.kde.StatusNotifierItem.Activate",
+                   "0", "0")
 
     def screen(self):
         # KWin writes the pixels into a pipe of ours while it answers: read it meanwhile.
