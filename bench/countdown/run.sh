@@ -11,7 +11,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 for colour in red green blue; do convert-im6.q16 -size 64x48 "xc:$colour" "$home/$colour.png"; done
 HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home \
-  TREVANIC_DESKTOP=x11 tests/with-xvfb.sh build/release/bench/countdown/bench_countdown \
+  TREVANIC_DESKTOP=x11 tests/with-xvfb.sh build/release/bench/countdown/bench_countdown 10000 1000 \
   "$home/red.png" "$home/green.png" "$home/blue.png"
 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" dbus-run-session -- \
   python3 bench/tray/compare.py build/release "${1:-60}" counting
