@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The countdown over weeks in the tray: 10 000 changes given by injected ticks (memory
-# and descriptors after 100 and after 10 000), then the wake-ups of 60 s of counting in
-# the tray beside a bare Qt tray icon with a one-second timer (or the seconds given).
+# The countdown over weeks in the tray: 10 000 changes given by injected ticks (memory,
+# descriptors and the X server's pixmaps every 1000), then the wake-ups of 60 s of counting
+# in the tray beside a bare Qt tray icon with a one-second timer (or the seconds given).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/setup.sh
