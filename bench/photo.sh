@@ -11,3 +11,14 @@ make_photo() {
   vips copy "$p/cast.v" "$p/base.v" --interpretation srgb
   vips copy "$p/base.v" "$p/base.ppm"
 }
+
+# new_photo_folder DIR: false when DIR holds the pictures of an earlier run (DIR/.done); otherwise DIR
+# made afresh with the 8K picture in it, for the caller to make its own pictures from and then
+# touch DIR/.done.
+new_photo_folder() {
+  local p=$1
+  [[ -f $p/.done ]] && return 1
+  rm -rf "$p" && mkdir -p "$p"
+  echo "making the test pictures in $p ..." >&2
+  make_photo "$p"
+}

@@ -18,10 +18,7 @@ cmake --build --preset release -j 2 --target trevanic trevanic-kit >/dev/null
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done ]] && return
-  rm -rf "$p" && mkdir -p "$p"
-  echo "making the test pictures in $p ..." >&2
-  make_photo "$p"
+  new_photo_folder "$p" || return 0
   # 4000 x 3000: twelve megapixels, as a phone or a compact camera takes them; two, so that each
   # change shows another picture.
   vips crop "$p/base.v" "$p/one.v" 0 0 4000 3000

@@ -24,10 +24,9 @@ mkdir -p "$work/out"
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done && -f $p/photo.jxl ]] && return
-  rm -rf "$p" && mkdir -p "$p"
-  echo "making the test pictures in $p ..." >&2
-  make_photo "$p"
+  # A folder from before JPEG XL was measured is made again.
+  [[ -f $p/photo.jxl ]] || rm -f "$p/.done"
+  new_photo_folder "$p" || return 0
   cjpeg -quality 90 "$p/base.ppm" > "$p/baseline.jpg"
   cjpeg -quality 90 -progressive "$p/base.ppm" > "$p/progressive.jpg"
   vips pngsave "$p/base.v" "$p/plain.png"

@@ -23,10 +23,7 @@ mkdir -p "$work/out"
 
 pictures() {
   local p=$work/pictures
-  [[ -f $p/.done ]] && return
-  rm -rf "$p" && mkdir -p "$p"
-  echo "making the test pictures in $p ..." >&2
-  make_photo "$p"
+  new_photo_folder "$p" || return 0
   cjpeg -quality 90 "$p/base.ppm" > "$p/8k.jpg"
   # Tall and narrow: the set step's memory must not grow with the picture.
   vips crop "$p/base.v" "$p/strip.v" 0 0 1920 4320
