@@ -14,7 +14,7 @@ cd "$root"
 changes=${1:-86400}
 every=${2:-3600}
 work=${BENCH_WORK:-$root/build/bench-soak}
-# Small enough that a change is quick, so the day passes in under an hour: 640 x 480 pictures
+# Small enough that a change is quick, so the day passes in about an hour: 640 x 480 pictures
 # on an 800 x 600 screen.
 size=640x480 screen=800x600x24
 
