@@ -2,10 +2,11 @@
 # Runs one command under a private Xvfb server. The server picks a free display
 # number itself (-displayfd), so tests running side by side never collide, and
 # -noreset keeps it (and the root window's background) alive when clients leave.
+# XVFB_SCREEN gives another screen than 1280x800x24.
 set -uo pipefail
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
 server=$!
 for _ in $(seq 200); do
   [[ -s "$tmp/display" ]] && break

@@ -99,7 +99,7 @@ TEST_F(X11RootTest, BlankClearsThePictureAndTheProperties) {
 
 TEST_F(X11RootTest, RepeatedChangesFreeThePreviousPixmap) {
     ASSERT_TRUE(desktop::setDesktopWallpaper(small_, Placement::Centered).ok());
-    const int pixmapsAfterFirst = serverPixmapCount();
+    const int pixmapsAfterFirst = serverPixmaps().count;
     uint32_t previous = rootPixmapProperty("_XROOTPMAP_ID");
     for (int i = 0; i < 50; ++i) {
         const auto result = desktop::setDesktopWallpaper(i % 2 ? small_ : large_, Placement::Stretched);
@@ -109,7 +109,8 @@ TEST_F(X11RootTest, RepeatedChangesFreeThePreviousPixmap) {
         ASSERT_FALSE(pixmapExists(previous)) << "change " << i << " left the previous pixmap behind";
         previous = current;
     }
-    EXPECT_EQ(serverPixmapCount(), pixmapsAfterFirst) << "have " << serverPixmapCount() << ", want " << pixmapsAfterFirst;
+    const int pixmapsAfterAll = serverPixmaps().count;
+    EXPECT_EQ(pixmapsAfterAll, pixmapsAfterFirst) << "have " << pixmapsAfterAll << ", want " << pixmapsAfterFirst;
 }
 
 TEST_F(X11RootTest, LeavesAnotherSettersLivePixmapWhenTheAtomsDisagree) {

@@ -54,21 +54,25 @@ bool pixmapExists(uint32_t pixmap) {
     return reply != nullptr;
 }
 
-int serverPixmapCount() {
+ServerPixmaps serverPixmaps() {
     Connection x;
     const xcb_atom_t pixmapType = x.atom("PIXMAP");
     std::unique_ptr<xcb_res_query_clients_reply_t, Free> clients(
         xcb_res_query_clients_reply(x.get(), xcb_res_query_clients(x.get()), nullptr));
     if (!clients) throw std::runtime_error("the X server has no X-Resource extension");
-    int total = 0;
+    ServerPixmaps total;
     auto it = xcb_res_query_clients_clients_iterator(clients.get());
     for (; it.rem; xcb_res_client_next(&it)) {
-        std::unique_ptr<xcb_res_query_client_resources_reply_t, Free> resources(xcb_res_query_client_resources_reply(
-            x.get(), xcb_res_query_client_resources(x.get(), it.data->resource_base), nullptr));
+        const uint32_t client = it.data->resource_base;
+        std::unique_ptr<xcb_res_query_client_resources_reply_t, Free> resources(
+            xcb_res_query_client_resources_reply(x.get(), xcb_res_query_client_resources(x.get(), client), nullptr));
         if (!resources) continue;
         auto types = xcb_res_query_client_resources_types_iterator(resources.get());
         for (; types.rem; xcb_res_type_next(&types))
-            if (types.data->resource_type == pixmapType) total += static_cast<int>(types.data->count);
+            if (types.data->resource_type == pixmapType) total.count += static_cast<int>(types.data->count);
+        std::unique_ptr<xcb_res_query_client_pixmap_bytes_reply_t, Free> bytes(xcb_res_query_client_pixmap_bytes_reply(
+            x.get(), xcb_res_query_client_pixmap_bytes(x.get(), client), nullptr));
+        if (bytes) total.bytes += (uint64_t{bytes->bytes_overflow} << 32) | bytes->bytes;
     }
     return total;
 }

@@ -11,8 +11,13 @@ uint32_t rootPixmapProperty(const char* name);
 /// Whether `pixmap` still exists on the server.
 bool pixmapExists(uint32_t pixmap);
 
-/// All pixmaps the server holds, over every client (X-Resource extension).
-int serverPixmapCount();
+/// The pixmaps the server holds, over every client (X-Resource extension), those of clients
+/// gone with their resources retained included.
+struct ServerPixmaps {
+    int count = 0;
+    uint64_t bytes = 0;  // the server's own reckoning of their memory
+};
+ServerPixmaps serverPixmaps();
 
 /// Whether a top-level window has WM_CLASS `instance`, `className`.
 bool hasTopLevelWindow(const char* instance, const char* className);
