@@ -15,6 +15,7 @@ from harness import PrivateHome, Program  # noqa: E402
 ITEMS = [f"/pictures/p{i}.jpg" for i in range(6)]
 LABELS = ["Seconds", "Minutes", "Hours", "TimerRunning", "ListPosition", "Elapsed", "Mode", "CloseAfter"]
 UNDO_DEPTH = 20
+MNEMONIC_CLICK_DELAY = 0.15  # Qt's animated click (100 ms) and some room
 
 
 def ini_file(values):
@@ -81,7 +82,10 @@ def edit_trial(home, rng):
         program.press(wid, key)
         EDITS[key](model)
         shown.append((time.monotonic(), list_file(model.items)))
-        time.sleep(rng.uniform(0.0, 0.4))
+        # A button's mnemonic clicks it 100 ms later and is ignored while that click is pending, as a
+        # mouse click on it is; a shortcut acts at once. Keys closer than that would be taken out of
+        # order or dropped by the window, so the model here would no longer be what it shows.
+        time.sleep(rng.uniform(MNEMONIC_CLICK_DELAY, 0.4))
     killed = time.monotonic()
     program.process.send_signal(signal.SIGKILL)
     program.process.wait()
@@ -119,7 +123,7 @@ def judge(home, killed, shown, counting):
         whole = saved == b"" or all(line in ITEMS for line in saved.decode().split("\r\n")[:-1])
         held = [f"{killed - at:.2f} s" for at, content in shown if content == saved]
         faults.append("list.ini " + ("more than a second behind" if whole else "not whole") +
-                      f" (the window showed it until {', '.join(held) or 'never'} before the kill, "
+                      f" (the window began to show it {', '.join(held) or 'never'} before the kill, "
                       f"its last change {killed - shown[-1][0]:.2f} s before): {saved!r}")
     return faults
 
