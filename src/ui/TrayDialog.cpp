@@ -145,7 +145,11 @@ void CTrayDialog::OnTrayLeftDown(const QPoint&) {}
 
 void CTrayDialog::OnTrayLeftDoubleClick(const QPoint&) {
     if (!m_bHideOnMinimize) return;
-    if (m_bKeepIconWhileShown ? m_bIconShown : HideTrayIcon()) ShowFromTray();
+    if (TakeTrayIconDownForShowing()) ShowFromTray();
+}
+
+bool CTrayDialog::TakeTrayIconDownForShowing() {
+    return m_bKeepIconWhileShown ? m_bIconShown : HideTrayIcon();
 }
 
 void CTrayDialog::KeepTrayIconWhileShown(bool keep) {

@@ -48,7 +48,6 @@ public:
     /// can minimise the window without telling us (Wayland): the window may then be minimised
     /// any time, and the icon is its way back. Letting go takes the icon down if the window shows.
     void KeepTrayIconWhileShown(bool keep);
-    bool IsTrayIconKept() const { return m_bKeepIconWhileShown; }
 
     /// The tray this window talks to; the desktop's own unless a test gives another.
     void setTrayShell(std::unique_ptr<platform::TrayShell> shell);
@@ -78,6 +77,9 @@ protected:
     /// Shows the window again and brings it to the front, also where the desktop minimised it
     /// without telling us.
     void ShowFromTray();
+    /// Takes the icon down as the window comes back, unless it is kept as its way back. False
+    /// when the icon was not up or would not come down.
+    bool TakeTrayIconDownForShowing();
 
     bool m_bHideOnMinimize = true;
     bool m_bIconShown = false;

@@ -260,7 +260,7 @@ void CWallpaperDlg::OnMinimize() { MoveToTray(); }
 
 void CWallpaperDlg::OnTrayShow() {
     ShowFromTray();
-    if (!IsTrayIconKept()) (void)HideTrayIcon();
+    (void)TakeTrayIconDownForShowing();
 }
 
 void CWallpaperDlg::OnTrayClose() { OnOK(); }
