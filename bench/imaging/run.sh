@@ -129,21 +129,27 @@ cases=("$@")
 want() { ((${#cases[@]} == 0)) || [[ " ${cases[*]} " == *" $1 "* ]]; }
 echo "pairs per case: $pairs (after one warm-up); times are medians; ratio = median of per-pair ratios"
 printf '%-18s %-12s %9s %9s %7s %6s %12s %9s  %s\n' case vs ours theirs ratio target "peak memory" target verdict
-want jpeg-baseline && bench jpeg-baseline baseline.jpg djpeg 0.40 24576
-want jpeg-progressive && bench jpeg-progressive progressive.jpg djpeg 0.65 bitmap
-want png && bench png plain.png fastest 0.40 24576
-want png-interlaced && bench png-interlaced interlaced.png fastest - bitmap
-want tiff-lzw && bench tiff-lzw lzw.tif fastest 0.40 24576
-want tiff-none && bench tiff-none none.tif fastest 0.50 24576
-want bmp && bench bmp plain.bmp fastest 0.50 24576
-want tga && bench tga plain.tga fastest 0.50 -
-want tga-rle && bench tga-rle rle.tga fastest 0.50 -
-want pcx && bench pcx plain.pcx fastest 0.50 -
-want gif && bench gif plain.gif fastest 0.50 -
-want jpeg-tall && bench jpeg-tall tall.jpg djpeg - 24576
-want png-tall && bench png-tall tall.png fastest - 24576
-want webp && bench webp photo.webp dwebp 0.80 theirs
-want webp-pillow && bench webp-pillow photo.webp pillow - -
-want avif && bench avif photo.avif avifdec 0.80 theirs
-want heif && bench heif photo.heic heif-convert 0.80 theirs
-want jxl && bench jxl photo.jxl djxl 0.80 theirs
+# name, picture, yardstick, time-ratio target, peak-memory target (KiB, "bitmap" or "theirs"; - for none)
+# Read from descriptor 3: the benched programs must not take the table from standard input.
+while read -r -a case -u 3; do
+  if want "${case[0]}"; then bench "${case[@]}"; fi
+done 3<<'CASES'
+jpeg-baseline baseline.jpg djpeg 0.40 24576
+jpeg-progressive progressive.jpg djpeg 0.65 bitmap
+png plain.png fastest 0.40 24576
+png-interlaced interlaced.png fastest - bitmap
+tiff-lzw lzw.tif fastest 0.40 24576
+tiff-none none.tif fastest 0.50 24576
+bmp plain.bmp fastest 0.50 24576
+tga plain.tga fastest 0.50 -
+tga-rle rle.tga fastest 0.50 -
+pcx plain.pcx fastest 0.50 -
+gif plain.gif fastest 0.50 -
+jpeg-tall tall.jpg djpeg - 24576
+png-tall tall.png fastest - 24576
+webp photo.webp dwebp 0.80 theirs
+webp-pillow photo.webp pillow - -
+avif photo.avif avifdec 0.80 theirs
+heif photo.heic heif-convert 0.80 theirs
+jxl photo.jxl djxl 0.80 theirs
+CASES

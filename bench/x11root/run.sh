@@ -115,5 +115,11 @@ want() { ((${#cases[@]} == 0)) || [[ " ${cases[*]} " == *" $1 "* ]]; }
 echo "root 1920x1080; ours = trevanic-kit convert + set (stretched); rounds per case: $pairs (after one warm-up)"
 echo "times are medians; ratio = median of per-round ratios to the faster yardstick; memory = the set step's peak"
 printf '%-8s %-11s %9s %9s %9s %7s %6s %12s %10s  %s\n' case vs ours "(set)" theirs ratio target "set peak" target verdict
-want 8k && bench 8k 8k.jpg 0.50 40960
-want strip && bench strip strip.jpg 0.50 40960
+# name, picture, time-ratio target, peak-memory target (KiB)
+# Read from descriptor 3: the benched programs must not take the table from standard input.
+while read -r -a case -u 3; do
+  if want "${case[0]}"; then bench "${case[@]}"; fi
+done 3<<'CASES'
+8k 8k.jpg 0.50 40960
+strip strip.jpg 0.50 40960
+CASES
