@@ -5,6 +5,7 @@
 // timed doing the same job: filling a list already on screen. The main window's list
 // measures its items a slice at a time while idle; what is left of that is done
 // before the bare list is timed, so that none of it is counted on the bare side.
+#include "Median.h"
 #include "base/AtomicFile.h"
 #include "ui/WallpaperDlg.h"
 
@@ -26,11 +27,6 @@ std::string makeListIni() {
     for (int i = 0; i < kPaths; ++i)
         bytes += "/home/someone/Pictures/holidays/" + std::to_string(2000 + i % 25) + "/IMG_" + std::to_string(i) + ".jpg\r\n";
     return bytes;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // window's own list, each followed by the repaint it causes. The item deleted is the
 // widest, so the range must shrink to the widest left: a delete that measured every
 // item again would cost a pass over the list.
+#include "Median.h"
 #include "ui/WallpaperDlg.h"
 
 #include <QApplication>
@@ -15,11 +16,6 @@ namespace {
 
 constexpr int kPaths = 100000;
 constexpr int kRounds = 41;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // median time of each and their ratio. Not a test: run.sh makes the picture and prints the figures.
 //   trevanic-thumbnail-bench FILE.jpg [PAIRS]
 
+#include "Median.h"
 #include "engine/ImageFormat.h"
 #include "imaging/Decode.h"
 
@@ -19,11 +20,6 @@ double milliseconds(Work&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
