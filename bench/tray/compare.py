@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from harness import PrivateHome, wait_until  # noqa: E402
 from test_countdown import write_program_files  # noqa: E402
-from wakeups import report, sample  # noqa: E402
+from wakeups import end_all, report, sample  # noqa: E402
 
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
@@ -53,9 +53,7 @@ try:
                ([], [wid]))
     counts = sample(program.pid, bare.pid, seconds)
 finally:
-    for process in reversed(processes):
-        process.terminate()
-        process.wait()
+    end_all(processes)
     home.remove()
 
 if counting:

@@ -45,3 +45,10 @@ def report(counts, seconds):
     # Both may sleep the whole time: then neither woke more than the other.
     ratio = ours / bare if bare else (1.0 if ours == 0 else float("inf"))
     print(f"ratio {OURS} / {BARE}: {ratio:.2f}  (goal: at most 1.2)")
+
+
+def end_all(processes):
+    """Ends what a bench started, the last started first."""
+    for process in reversed(processes):
+        process.terminate()
+        process.wait()
