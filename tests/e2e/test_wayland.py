@@ -20,7 +20,6 @@ class WaylandChecks:
 
     session_class = None
     sample = (40, 700)  # clear of the window, panels and banners
-    keys_reach_the_first_window = True
 
     def setUp(self):
         super().setUp()
@@ -63,10 +62,9 @@ class WaylandChecks:
         return program
 
     def test_set_wallpaper_pressed_from_the_keyboard(self):
-        if not self.keys_reach_the_first_window:
-            self.skipTest("keys typed into the first window are lost now and then on this compositor")
         self.write_settings()
         program = self.start_shown()
+        self.session.focus(program.pid)
         # The list is the eighth stop of the tab order, which starts at Set Wallpaper.
         self.session.type_keys(*["-k", "Tab"] * 7, "-k", "Home", "-k", "Down", "-M", "alt", "w", "-m", "alt")
         self.expect_shown(1)
@@ -114,10 +112,6 @@ class GnomeTest(WaylandChecks, E2ETest):
 
 class PlasmaTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Plasma
-    # KWin 5.27 now and then gives no key of fake input to the program's first window, with the
-    # keyboard plugged in for the whole session and the window activated first; the box of a
-    # second copy takes its Return every time.
-    keys_reach_the_first_window = False
 
     def test_the_quiet_start_counts_with_its_icon_in_plasmas_tray(self):
         # At log-in the panel often comes after us: the window waits on the task bar for it.

@@ -50,6 +50,10 @@ class WaylandSession(Session):
         brings a new keyboard; a key sent before the window has taken its keymap is lost."""
         self.run_keyboard("wtype", "-s", "300", *args)
 
+    def focus(self, pid):
+        """Gives the keyboard to the windows of `pid`, as a click on one would. sway and GNOME give
+        it to each new window."""
+
     def run_keyboard(self, *command):
         typed = subprocess.run(command, env=self.home.env, capture_output=True, text=True)
         if typed.returncode != 0:
@@ -265,8 +269,9 @@ class Plasma(WaylandSession):
     # never given QT_QPA_PLATFORM: it must find the Wayland display itself.
     plasma_env = {"QT_QPA_PLATFORM": "wayland", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
                   "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"}
-    # KWin shows its fake-input protocol (the tests' keyboard) only to clients it trusts.
-    compositor_env = {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
+    # KWin shows its fake-input protocol (the tests' keyboard) only to clients it trusts, and logs what
+    # the tests' scripts print.
+    compositor_env = {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1", "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
 
     def __init__(self, home):
         super().__init__(home, "KDE")
@@ -351,13 +356,38 @@ class Plasma(WaylandSession):
                 for match in self.windows_matching(title)]
 
     def minimise(self, pid):
-        """What KWin's minimise button does, to the windows of `pid`: through a KWin script."""
-        path = os.path.join(self.home.root, "minimise.js")
+        """What KWin's minimise button does, to the windows of `pid`."""
+        self.run_script(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) c.minimized = true; }});")
+
+    def focus(self, pid):
+        # KWin leaves the keyboard where it is when plasmashell's desktop takes it just as our window
+        # maps, which happens on a busy machine: a click on the window takes it back.
+        seen = []
+        def active():
+            tag = f"active-{time.monotonic_ns()}"
+            self.run_script(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) "
+                            f"workspace.activeClient = c; }});\n"
+                            f"var a = workspace.activeClient; print('{tag} ' + (a ? a.pid + ' ' + a.caption : 0));")
+            seen.append(wait_until("KWin's script to print", lambda: self.script_printed(tag), 10, interval=0.1))
+            return seen[-1].split()[0] == str(pid)
+        try:
+            wait_until(f"the windows of {pid} active", active, 10, interval=0.2)
+        except AssertionError:
+            raise AssertionError(f"KWin kept the keyboard with {seen[-1]!r}, not the windows of {pid}") from None
+
+    def run_script(self, source):
+        """Runs JavaScript in KWin; what it print()s goes to KWin's log (see script_printed)."""
+        name = f"trevanic-{time.monotonic_ns()}"
+        path = os.path.join(self.home.root, f"{name}.js")
         with open(path, "w") as f:
-            f.write(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) c.minimized = true; }});\n")
-        self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "(ss)",
-                            (path, f"trevanic-minimise-{time.monotonic_ns()}"))
+            f.write(source + "\n")
+        self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "(ss)", (path, name))
         self.shell_bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "start", "()", ())
+
+    def script_printed(self, tag):
+        """What a script printed after `tag`, or None while it has not."""
+        with open(os.path.join(self.home.root, "kwin_wayland.log"), errors="replace") as log:
+            return next((line.split(f"js: {tag} ", 1)[1].strip() for line in log if f"js: {tag} " in line), None)
 
     def activate(self, item):
         """A click on a StatusNotifierItem in Plasma's tray: its Activate method."""
