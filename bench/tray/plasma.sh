@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target trevanic bench_bare_tray >/dev/null
+cmake --build --preset release -j "$(nproc)" --target trevanic bench_bare_tray fake-keys >/dev/null
 # Debian's Python: its GObject bindings reach Plasma's bus.
-exec /usr/bin/python3 bench/tray/plasma.py build/release "$@"
+# The session plugs in the tests' keyboard, as a user's has one.
+TREVANIC_FAKE_KEYS=$PWD/build/release/tests/e2e/keys/fake-keys exec /usr/bin/python3 bench/tray/plasma.py build/release "$@"
