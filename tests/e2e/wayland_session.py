@@ -357,7 +357,7 @@ class Plasma(WaylandSession):
 
     def minimise(self, pid):
         """What KWin's minimise button does, to the windows of `pid`."""
-        self.run_script(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) c.minimized = true; }});")
+        self.run_script(self.windows_of(pid, "c.minimized = true;"))
 
     def focus(self, pid):
         # KWin leaves the keyboard where it is when plasmashell's desktop takes it just as our window
@@ -365,8 +365,7 @@ class Plasma(WaylandSession):
         seen = []
         def active():
             tag = f"active-{time.monotonic_ns()}"
-            self.run_script(f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) "
-                            f"workspace.activeClient = c; }});\n"
+            self.run_script(self.windows_of(pid, "workspace.activeClient = c;") + "\n"
                             f"var a = workspace.activeClient; print('{tag} ' + (a ? a.pid + ' ' + a.caption : 0));")
             seen.append(wait_until("KWin's script to print", lambda: self.script_printed(tag), 10, interval=0.1))
             return seen[-1].split()[0] == str(pid)
@@ -374,6 +373,11 @@ class Plasma(WaylandSession):
             wait_until(f"the windows of {pid} active", active, 10, interval=0.2)
         except AssertionError:
             raise AssertionError(f"KWin kept the keyboard with {seen[-1]!r}, not the windows of {pid}") from None
+
+    @staticmethod
+    def windows_of(pid, action):
+        """KWin JavaScript that does `action` to each window `c` of `pid`."""
+        return f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) {{ {action} }} }});"
 
     def run_script(self, source):
         """Runs JavaScript in KWin; what it print()s goes to KWin's log (see script_printed)."""
