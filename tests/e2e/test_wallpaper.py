@@ -38,6 +38,11 @@ class WallpaperTest(E2ETest):
             type_text(os.path.join(self.pics, name))
             key("Return")
             wait_until("the file dialog to close", lambda: chooser not in program.windows())
+        # The dialog's window is gone before its modality ends and the pictures are listed; a click
+        # meanwhile is lost. The list's file, written within a second of each change, shows that end.
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        listed = "".join(f"{self.pics}/{n}\r\n" for n in ("red.png", "green.png", "blue.png")).encode()
+        wait_until("the three pictures listed", lambda: os.path.exists(list_ini) and open(list_ini, "rb").read() == listed)
 
         # Second entry: a click on the list, then Home and Down.
         program.click(wid, *dialog.at(100, 20))
@@ -64,9 +69,8 @@ class WallpaperTest(E2ETest):
 
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
-        with open(os.path.join(self.home.program_dir, "list.ini"), "rb") as f:
-            listed = f.read()
-        self.assertEqual(listed, "".join(f"{self.pics}/{n}\r\n" for n in ("red.png", "green.png", "blue.png")).encode())
+        with open(list_ini, "rb") as f:
+            self.assertEqual(f.read(), listed)
 
         again = self.start()
         again.wait_for_window("Trevanic")
