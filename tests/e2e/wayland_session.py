@@ -310,6 +310,10 @@ class Plasma(WaylandSession):
     def start_shell(self):
         self.shell = self.spawn_plasma("plasmashell", "--no-respawn")
         wait_until("plasmashell's desktop", self.desktop_ready, 40, interval=0.2)
+        # On a busy machine the desktop's window maps seconds after its containment is loaded, and
+        # KWin gives the keyboard to it as it maps: a window of ours shown before then loses it.
+        wait_until("plasmashell's desktop window", lambda: self.evaluate(
+            "workspace.clientList().some(function (c) { return c.desktopWindow; })") == "true", 40, interval=0.2)
 
     def stop_shell(self):
         self.shell.terminate()
@@ -364,10 +368,8 @@ class Plasma(WaylandSession):
         # maps, which happens on a busy machine: a click on the window takes it back.
         seen = []
         def active():
-            tag = f"active-{time.monotonic_ns()}"
-            self.run_script(self.windows_of(pid, "workspace.activeClient = c;") + "\n"
-                            f"var a = workspace.activeClient; print('{tag} ' + (a ? a.pid + ' ' + a.caption : 0));")
-            seen.append(wait_until("KWin's script to print", lambda: self.script_printed(tag), 10, interval=0.1))
+            seen.append(self.evaluate("a ? a.pid + ' ' + a.caption : 0", before=self.windows_of(
+                pid, "workspace.activeClient = c;") + "\nvar a = workspace.activeClient;"))
             return seen[-1].split()[0] == str(pid)
         try:
             wait_until(f"the windows of {pid} active", active, 10, interval=0.2)
@@ -378,6 +380,13 @@ class Plasma(WaylandSession):
     def windows_of(pid, action):
         """KWin JavaScript that does `action` to each window `c` of `pid`."""
         return f"workspace.clientList().forEach(function (c) {{ if (c.pid == {pid}) {{ {action} }} }});"
+
+    def evaluate(self, expression, before=""):
+        """What a JavaScript expression (which must not give an empty text) gives in KWin, after
+        the statements `before`."""
+        tag = f"value-{time.monotonic_ns()}"
+        self.run_script(f"{before}\nprint('{tag} ' + ({expression}));")
+        return wait_until("KWin's script to print", lambda: self.script_printed(tag), 10, interval=0.1)
 
     def run_script(self, source):
         """Runs JavaScript in KWin; what it print()s goes to KWin's log (see script_printed)."""
