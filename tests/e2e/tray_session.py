@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 
 from harness import E2ETest, wait_until, xdotool
 
@@ -18,6 +19,33 @@ SAMPLE = (400, 600)  # a point of the root window clear of the tray at the top r
 
 def run(*args, env=None):
     return subprocess.run(list(args), capture_output=True, text=True, env=env).stdout
+
+
+def _group_running(group):
+    """Whether a process of the process group is still running (not ended or ended unreaped)."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rpartition(")")[2].split()
+        except FileNotFoundError:
+            continue
+        if fields[0] != "Z" and int(fields[2]) == group:
+            return True
+    return False
+
+
+def _end_group(group):
+    """Ends a process group whose processes are not our children, killing what lingers."""
+    for signal in (15, 9):
+        try:
+            os.killpg(group, signal)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if not _group_running(group):
+                return
+            time.sleep(0.05)
 
 
 class Session:
@@ -44,10 +72,10 @@ class Session:
                     process.kill()
                     process.wait()
         if self.bus_pid:
-            try:
-                os.kill(self.bus_pid, 15)
-            except ProcessLookupError:
-                pass
+            # The bus leads a process group of what it started (xfconfd, gvfsd, kactivitymanagerd),
+            # which outlives it unless ended, and writes its files into the home as it ends: all of
+            # it must be gone before the home is.
+            _end_group(self.bus_pid)
             self.bus_pid = None
 
     def start_bus(self):
