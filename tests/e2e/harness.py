@@ -22,6 +22,15 @@ def wait_until(what, predicate, timeout=15.0, interval=0.05):
     raise AssertionError(f"timed out after {timeout} s waiting for {what}")
 
 
+def read_file(path):
+    """A file's bytes, or None while it does not exist."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 def xdotool(*args):
     result = subprocess.run(["xdotool", *args], capture_output=True, text=True)
     return result.stdout.split()

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import close_to, root_pixel, wait_until
+from harness import close_to, read_file, root_pixel, wait_until
 from test_countdown import write_program_files
 from tray_session import COLOURS, SAMPLE, TraySessionTest
 
@@ -93,8 +93,8 @@ class ControlTest(TraySessionTest):
         self.start_with(["red.png"], ListPosition=0, Mode=2)
         result = self.kit("add", "blue.png", cwd=self.pics)  # named as the shell means it
         self.assertEqual((result.returncode, result.stdout), (0, "1 picture added to the image list\n"), result.stderr)
-        wait_until("list.ini with the picture",
-                   lambda: self.paths["blue.png"] in open(os.path.join(self.home.program_dir, "list.ini")).read(), 3)
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        wait_until("list.ini with the picture", lambda: self.paths["blue.png"].encode() in read_file(list_ini), 3)
         self.kit("next")
         self.expect_shown("blue.png")
         self.assertEqual(self.status()["mode"], "no-delay")

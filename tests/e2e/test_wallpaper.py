@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-from harness import Dialog, E2ETest, close_to, key, root_pixel, status_field, type_text, wait_until
+from harness import Dialog, E2ETest, close_to, key, read_file, root_pixel, status_field, type_text, wait_until
 
 COLOURS = {"red.png": (220, 30, 30), "green.png": (30, 200, 60), "blue.png": (40, 60, 220)}
 
@@ -42,7 +42,7 @@ class WallpaperTest(E2ETest):
         # meanwhile is lost. The list's file, written within a second of each change, shows that end.
         list_ini = os.path.join(self.home.program_dir, "list.ini")
         listed = "".join(f"{self.pics}/{n}\r\n" for n in ("red.png", "green.png", "blue.png")).encode()
-        wait_until("the three pictures listed", lambda: os.path.exists(list_ini) and open(list_ini, "rb").read() == listed)
+        wait_until("the three pictures listed", lambda: read_file(list_ini) == listed)
 
         # Second entry: a click on the list, then Home and Down.
         program.click(wid, *dialog.at(100, 20))
@@ -61,7 +61,7 @@ class WallpaperTest(E2ETest):
         # The file goes away: the next attempt says so and the desktop stays as it was.
         os.remove(green)
         program.press(wid, "alt+w")
-        wait_until("the second log line", lambda: open(log, "rb").read().count(b"\n") == 2)
+        wait_until("the second log line", lambda: read_file(log).count(b"\n") == 2)
         with open(log, "rb") as f:
             self.assertEqual(f.read().splitlines()[1], f"File not found : {green}".encode())
         self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["green.png"]))
@@ -69,14 +69,12 @@ class WallpaperTest(E2ETest):
 
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
-        with open(list_ini, "rb") as f:
-            self.assertEqual(f.read(), listed)
+        self.assertEqual(read_file(list_ini), listed)
 
         again = self.start()
         again.wait_for_window("Trevanic")
         wait_until("log.txt emptied", lambda: os.path.getsize(log) == 0)
-        with open(os.path.join(self.home.program_dir, "list.ini"), "rb") as f:
-            self.assertEqual(f.read(), listed)
+        self.assertEqual(read_file(list_ini), listed)
 
     def test_a_hand_written_list_and_a_fifo_in_it(self):
         # list.ini as an editor or `echo >>` leaves it: LF endings, none after the last line.
@@ -104,7 +102,7 @@ class WallpaperTest(E2ETest):
         # Still answering: the next item is set at once.
         program.press(wid, "Down")
         program.press(wid, "alt+w")
-        wait_until("the second line", lambda: open(log, "rb").read().count(b"\n") == 2)
+        wait_until("the second line", lambda: read_file(log).count(b"\n") == 2)
         self.assertTrue(close_to(root_pixel(1000, 600), COLOURS["blue.png"]), root_pixel(1000, 600))
 
         program.press(wid, "Escape")
