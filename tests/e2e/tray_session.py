@@ -22,7 +22,7 @@ def run(*args, env=None):
 
 
 def _group_running(group):
-    """Whether a process of the process group is still running (not ended or ended unreaped)."""
+    """Whether a process of the process group is alive (an ended one not yet reaped is not)."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/stat") as f:
@@ -87,8 +87,7 @@ class Session:
 
     def start_window_manager(self):
         self.spawn("xfwm4", "--compositor=off", "--sm-client-disable")
-        wait_until("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run("xprop", "-root",
-                                                                                             "_NET_SUPPORTING_WM_CHECK"))
+        wait_until("the window manager", window_manager_running)
 
     def start_trayer(self):
         trayer = self.spawn("trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
@@ -146,6 +145,17 @@ class TraySessionTest(E2ETest):
 
 def visible_windows(pid):
     return xdotool("search", "--onlyvisible", "--pid", str(pid))
+
+
+def window_manager_running():
+    """Whether a window manager runs: the root's check window exists and names itself. The root's
+    property alone outlives the window manager of an earlier test on the same X server, and a
+    window mapped before the new one manages it loses its initial state (a quiet start's Iconic)."""
+    def check_window(*where):
+        found = re.search(r"window id # (0x[0-9a-f]+)", run("xprop", *where, "_NET_SUPPORTING_WM_CHECK"))
+        return found.group(1) if found else None
+    wid = check_window("-root")
+    return wid is not None and check_window("-id", wid) == wid
 
 
 def map_state(wid):
