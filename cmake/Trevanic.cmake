@@ -9,6 +9,9 @@ if(TREVANIC_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
+# What LeakSanitizer passes over in the sanitized (fuzz) build: leaks of the libraries we call.
+set(TREVANIC_LEAK_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
+
 # add_trevanic_test(NAME SOURCES ... LIBS ... [QT_MAIN] [DISPLAY xvfb|offscreen|none] [OFFSCREEN] [SESSION_BUS]
 #                   [TIMEOUT s] [LABEL l]): the one way a test binary is declared.
 # QT_MAIN: main runs a Qt application around the tests (tests/support/QtTestMain.cpp) instead of gtest's own.
@@ -24,6 +27,9 @@ function(add_trevanic_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main trevanic_warnings)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(TREVANIC_FUZZ)
+    target_sources(${name} PRIVATE ${TREVANIC_LEAK_SUPPRESSIONS})
+  endif()
   if(NOT T_DISPLAY)
     set(T_DISPLAY none)
   endif()

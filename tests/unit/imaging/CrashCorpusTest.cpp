@@ -29,6 +29,8 @@ const Case kCases[] = {
     {"heif_grid_beyond_the_pixel_limit.heic", engine::kHeif, Status::TooLarge},
     // An identity image made of an item of an unknown kind: libheif 1.15 stops the process on an assertion.
     {"heif_identity_of_an_unknown_item.heic", engine::kHeif, Status::Corrupt},
+    // An AV1 item without data: refused, but libheif 1.15 leaks the 40 bytes it made for the data.
+    {"heif_av1_item_without_data.heic", engine::kHeif, Status::Corrupt},
 };
 
 }  // namespace
