@@ -5,7 +5,8 @@
 // the end only when the item had bytes: an AV1 item without data leaks those 40 bytes. libheif still
 // refuses the file, and nothing of ours can reach the reference. libdav1d has no frame pointers,
 // so the stack of that allocation ends inside it: the library is what can be named. We never call
-// libdav1d ourselves, so nothing of ours is passed over with it.
+// libdav1d ourselves; a decoder of ours left unfreed still shows, through the allocations of libheif
+// or libavif that hold it.
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdav1d.so\n";
