@@ -24,6 +24,12 @@ std::string autostartDir();              ///< where log-on entries live
 std::string machineHiveFile();
 std::string defaultProgramDir();         ///< $XDG_DATA_HOME/trevanic
 
+// The files of the program folder, each named here once.
+inline constexpr const char* kSettingsFile = "ini.ini";
+inline constexpr const char* kListFile = "list.ini";
+inline constexpr const char* kLogFile = "log.txt";
+inline constexpr const char* kBitmapFile = "wallpaper.bmp";
+
 /// The running executable's absolute path.
 std::string executablePath();
 

@@ -33,10 +33,14 @@ std::string notShown(std::string_view imagePath, std::string_view reason) {
     return line("Wallpaper not changed, the desktop refused it : ", imagePath, reason);
 }
 
-std::string droppedFilesSkipped(int count) {
-    const std::string files = std::to_string(count) + (count == 1 ? " dropped file" : " dropped files");
+std::string filesSkipped(int count, std::string_view how) {
+    const std::string files = std::to_string(count) + " " + std::string(how) + (count == 1 ? " file" : " files");
     return line(headOf(kUnknownType), files + " skipped", kReadable);
 }
+
+std::string cannotRead(std::string_view path, std::string_view reason) { return line("Cannot read : ", path, reason); }
+
+std::string noPictures(std::string_view folder) { return line("No pictures in : ", folder, kReadable); }
 
 std::string unreadableReason(Unreadable why, std::string_view reason) {
     switch (why) {
@@ -55,8 +59,10 @@ std::string paused(std::string_view remaining) {
 std::string resumed(std::string_view remaining) {
     return "Countdown resumed with " + std::string(remaining) + " to the next change";
 }
-std::string added(int count) {
-    return std::to_string(count) + (count == 1 ? " picture" : " pictures") + " added to the image list";
+std::string added(int count, int skipped) {
+    std::string out = std::to_string(count) + (count == 1 ? " picture" : " pictures") + " added to the image list";
+    if (skipped > 0) out += ", " + std::to_string(skipped) + (skipped == 1 ? " other file" : " other files") + " skipped";
+    return out;
 }
 
 }  // namespace engine::status

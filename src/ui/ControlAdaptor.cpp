@@ -16,19 +16,19 @@ static_assert(std::string_view(core::kControlInterface) == "com.orvellan.Trevani
 
 ControlAdaptor::ControlAdaptor(CWallpaperDlg& window) : QDBusAbstractAdaptor(&window), window_(window) {}
 
-QString ControlAdaptor::current() const { return QString::fromStdString(window_.ShownPicture()); }
+QString ControlAdaptor::current() const { return QString::fromStdString(window_.State().shownPicture); }
 
-int ControlAdaptor::remaining() const { return window_.RemainingSeconds(); }
+int ControlAdaptor::remaining() const { return window_.State().countdown.remaining(); }
 
-bool ControlAdaptor::paused() const { return window_.IsCountdownPaused(); }
+bool ControlAdaptor::paused() const { return window_.State().countdown.paused(); }
 
 QString ControlAdaptor::mode() const {
-    const std::string_view name = engine::changeModeName(window_.m_nMode);
+    const std::string_view name = engine::changeModeName(window_.State().settings.mode);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString ControlAdaptor::answer(const base::Status& done, const QDBusMessage& call) {
-    const QString line = QString::fromStdString(done.ok() ? window_.m_strStatus : done.message());
+    const QString line = QString::fromStdString(done.ok() ? window_.State().status : done.message());
     if (!done.ok()) {
         // Answered here, so Qt sends no ordinary reply after it.
         call.setDelayedReply(true);

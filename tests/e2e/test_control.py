@@ -106,6 +106,23 @@ class ControlTest(TraySessionTest):
         self.assertEqual(result.returncode, 1)
         self.assertIn("The countdown is not running", result.stderr)
 
+    def test_add_takes_what_a_drop_takes(self):
+        self.start_with(["red.png"], ListPosition=0, Mode=2)
+        fake = os.path.join(self.pics, "x.jpg")
+        with open(fake, "w") as f:
+            f.write("a text file with a picture's name")
+        result = self.kit("add", fake)
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, f"Unknown image type : {fake} (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
+                             "WebP, AVIF, HEIC/HEIF and JPEG XL files)\n"))
+        result = self.kit("add", ".", cwd=self.pics)  # a folder gives its pictures, in name order
+        self.assertEqual((result.returncode, result.stdout),
+                         (0, "3 pictures added to the image list, 1 other file skipped\n"), result.stderr)
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        want = "".join(f"{p}\r\n" for p in [self.paths["red.png"]] + [self.paths[n] for n in
+                                                                         ("blue.png", "green.png", "red.png")])
+        wait_until("list.ini with the folder's pictures", lambda: read_file(list_ini) == want.encode(), 3)
+
     def test_without_the_program_each_command_says_so(self):
         for args in (["next"], ["previous"], ["pause"], ["resume"], ["status"], ["add", self.paths["red.png"]]):
             with self.subTest(args[0]):

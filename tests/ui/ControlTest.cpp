@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -101,6 +102,8 @@ protected:
         dlg.reset();
     }
     std::string statusField() const { return dlg->item<QLineEdit>(id::Status)->text().toStdString(); }
+    /// The time display.
+    std::string remaining() const { return dlg->item<QLabel>(id::Remaining)->text().toStdString(); }
     /// The colour of the picture wallpaper.bmp holds now.
     QRgb shownColour() const {
         return QImage(QString::fromStdString(programDir + "/wallpaper.bmp"), "BMP").pixel(1, 1);
@@ -152,9 +155,9 @@ TEST_F(Control, NextRestartsARunningIntervalAsATickChangeDoes) {
     open({.seconds = 10}, {a, b, c}, 0);
     dlg->dispatchCommand(id::Start);
     tick(4);
-    ASSERT_EQ(dlg->m_strRemaining, "00:00:06");
+    ASSERT_EQ(remaining(), "00:00:06");
     ASSERT_TRUE(call("Next").ok());
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:10") << "the whole interval again";
+    EXPECT_EQ(remaining(), "00:00:10") << "the whole interval again";
     EXPECT_EQ(status()->remaining, 10);
     EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 1, 0, 0, 0})) << "the new place is saved";
     EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
@@ -165,6 +168,7 @@ TEST_F(Control, NextRestartsARunningIntervalAsATickChangeDoes) {
 TEST_F(Control, CallsThatCannotBeHonouredAnswerWithTheStatusLine) {
     const std::string gone = pics / "gone.png";
     writeFile(pics / "notes.txt", "not a picture");
+    writeFile(pics / "x.jpg", "a text file with a picture's name");
     const struct {
         const char* name;
         Lines list;
@@ -184,6 +188,10 @@ TEST_F(Control, CallsThatCannotBeHonouredAnswerWithTheStatusLine) {
         {"add a missing file", {a}, [&] { return add({b, gone}); }, "File not found : " + gone, {a}},
         {"add a file of no format", {a}, [&] { return add({pics / "notes.txt"}); },
          "Unknown image type : " + pics / "notes.txt" +
+             " (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files)",
+         {a}},
+        {"add a text file named as a picture, which a drop passes over", {a}, [&] { return add({b, pics / "x.jpg"}); },
+         "Unknown image type : " + pics / "x.jpg" +
              " (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files)",
          {a}},
     };
@@ -210,7 +218,7 @@ TEST_F(Control, PauseHoldsTheCountAndResumeGoesOnFromThere) {
     ASSERT_TRUE(paused.ok()) << paused.message();
     EXPECT_EQ(paused.value(), "Countdown paused with 00:00:07 to the next change");
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << "no tick comes while it holds";
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:07") << "the display stays";
+    EXPECT_EQ(remaining(), "00:00:07") << "the display stays";
     EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 0, 3, 0, 0}));
     EXPECT_EQ(engine::readPausedValue(ini()), 1);
     const auto held = status();
@@ -247,7 +255,7 @@ TEST_F(Control, APauseOutlivesALogOffAndLogOn) {
     EXPECT_EQ(engine::countdownState(held.value()), engine::CountdownState::Paused);
     EXPECT_EQ(held->remaining, 270);
     EXPECT_EQ(held->picture, b);
-    EXPECT_EQ(dlg->m_strRemaining, "00:04:30");
+    EXPECT_EQ(remaining(), "00:04:30");
 
     ASSERT_TRUE(call("Resume").ok());
     endWithTheSession();
@@ -278,6 +286,20 @@ TEST_F(Control, AddPutsPicturesAtTheEndOfTheList) {
         << "list.ini follows within a second";
 }
 
+TEST_F(Control, AddOfAFolderPutsItsPicturesAtTheEnd) {
+    const std::string folder = pics / "holiday";
+    std::filesystem::create_directories(folder + "/sub");
+    for (const char* name : {"d.png", "c.png", "sub/e.png"}) std::filesystem::copy_file(a, folder + "/" + name);
+    writeFile(folder + "/notes.txt", "not a picture");
+    open({}, {a}, 0);
+    const auto done = add({folder});
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_EQ(done.value(), "2 pictures added to the image list, 1 other file skipped");
+    Lines list;
+    for (int i = 0; i < dlg->m_listFiles.GetCount(); ++i) list.push_back(dlg->m_listFiles.GetText(i));
+    EXPECT_EQ(list, (Lines{a, folder + "/c.png", folder + "/d.png"})) << "in name order, without its subfolders";
+}
+
 TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     open({.seconds = 10}, {a, b}, 0);
     QStringList items;
@@ -288,10 +310,10 @@ TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     dlg->dispatchCommand(id::Start);
     ASSERT_TRUE(trayItem(id::TrayPauseOrResume)->isEnabled());
     trayItem(id::TrayPauseOrResume)->trigger();
-    EXPECT_TRUE(dlg->IsCountdownPaused());
+    EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << "the count holds";
     EXPECT_EQ(trayItem(id::TrayPauseOrResume)->text(), "Resume");
     trayItem(id::TrayPauseOrResume)->trigger();
-    EXPECT_FALSE(dlg->IsCountdownPaused());
+    EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
     EXPECT_EQ(trayItem(id::TrayPauseOrResume)->text(), "Pause");
 
     trayItem(id::TrayNext)->trigger();

@@ -1,4 +1,4 @@
-// trevanic-kit next | previous | pause | resume | status | add FILE...: the running
+// trevanic-kit next | previous | pause | resume | status | add FILE|FOLDER...: the running
 // program's controls from the shell, over the session bus. Each change goes through the
 // window, which writes wallpaper.bmp, its status line and log.txt as its own buttons do.
 
@@ -55,7 +55,7 @@ int runStatus(std::span<char* const> args) {
 
 int runAdd(std::span<char* const> args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: trevanic-kit add FILE...\n");
+        std::fprintf(stderr, "usage: trevanic-kit add FILE|FOLDER...\n");
         return 2;
     }
     // The program's own folder is not the shell's: names go as the shell means them.

@@ -25,7 +25,7 @@ constexpr std::array kCommands{
     kit::Command{"pause", "", "running Trevanic: hold its countdown where it is", kit::runPause},
     kit::Command{"resume", "", "running Trevanic: go on with a held countdown", kit::runResume},
     kit::Command{"status", "", "running Trevanic: picture, mode, time left and state", kit::runStatus},
-    kit::Command{"add", "FILE...", "running Trevanic: put pictures at the end of its list", kit::runAdd},
+    kit::Command{"add", "FILE|FOLDER...", "running Trevanic: put pictures at the end of its list", kit::runAdd},
 #endif
 };
 

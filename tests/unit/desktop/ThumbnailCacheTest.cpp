@@ -207,6 +207,7 @@ TEST_F(ThumbnailCache, AFileThatCannotBeShownSaysWhyAsTheStatusLineDoes) {
     const std::string whole = base::readWholeFile(picture("whole.png", 50, 50)).value();
     ASSERT_TRUE(base::writeFileAtomically(cut, whole.substr(0, whole.size() / 2)).ok());
     ASSERT_TRUE(base::writeFileAtomically(pictures + "/notes.txt", "hello").ok());
+    ASSERT_TRUE(base::writeFileAtomically(pictures + "/notes.jpg", "hello").ok());
     struct Case {
         std::string path;
         std::string problem;
@@ -215,6 +216,8 @@ TEST_F(ThumbnailCache, AFileThatCannotBeShownSaysWhyAsTheStatusLineDoes) {
         {pictures + "/gone.png", "File not found"},
         {pictures + "/notes.txt", "Unknown image type (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
                                   "WebP, AVIF, HEIC/HEIF and JPEG XL files)"},
+        {pictures + "/notes.jpg", "Unknown image type (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
+                                  "WebP, AVIF, HEIC/HEIF and JPEG XL files)"},  // as the list refuses it
         {cut, "truncated PNG data"},
     };
     for (const Case& c : cases) {
