@@ -1,0 +1,58 @@
+"""The program installed under a prefix of its own, and the desktop finding what it needs there: the
+log-on entry the installed program writes names an icon that GTK's own lookup, as gtk-launch and the
+panels use it, finds in the installed icon theme."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import E2ETest, wait_until
+from test_countdown import write_program_files
+
+BUILD = os.environ.get("TREVANIC_BUILD_DIR", "")
+
+# Debian's Python has the GObject bindings; GTK 3 looks the icon up as desktops do.
+ICON_OF_ENTRY = """
+import sys
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gio, Gtk
+entry, icons = sys.argv[1], sys.argv[2:]
+theme = Gtk.IconTheme.new()
+theme.set_search_path(icons)
+found = theme.lookup_by_gicon(Gio.DesktopAppInfo.new_from_filename(entry).get_icon(), 48, 0)
+print(found.get_filename() if found else "")
+"""
+
+
+@unittest.skipUnless(BUILD, "TREVANIC_BUILD_DIR names no build to install")
+class InstalledTest(E2ETest):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="trevanic-install-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def test_the_log_on_entry_names_an_icon_of_the_installed_theme(self):
+        write_program_files(self.home, [], Mode=0)  # the interval mode registers at every start
+        self.home.env["XDG_DATA_DIRS"] = os.path.join(self.prefix, "share") + ":/usr/share"
+        program = self.start(binary=os.path.join(self.prefix, "bin", "trevanic"))
+        program.wait_for_window("Trevanic")
+        entry = os.path.join(self.home.env["XDG_CONFIG_HOME"], "autostart", "trevanic-wallpaper.desktop")
+        wait_until("the log-on entry", lambda: os.path.exists(entry))
+        icons = os.path.join(self.prefix, "share", "icons")
+        found = subprocess.run(["/usr/bin/python3", "-c", ICON_OF_ENTRY, entry, icons, "/usr/share/icons"],
+                               capture_output=True, text=True, env=self.home.env)
+        self.assertEqual(found.returncode, 0, found.stderr)
+        with open(entry) as f:
+            self.assertTrue(found.stdout.startswith(icons + "/hicolor/"),
+                            f"the icon is not the installed one: {found.stdout!r}\n{f.read()}")
+
+
+if __name__ == "__main__":
+    unittest.main()
