@@ -124,14 +124,12 @@ void CTrayDialog::OnTrayCallback(unsigned iconId, TrayMouse mouse) {
         TrayMouse mouse;
         void (CTrayDialog::*slot)(const QPoint&);
     };
-    // Releases, the middle button and anything else reach no slot.
+    // The middle button reaches no slot.
     static constexpr Dispatch kDispatch[] = {
-        {TrayMouse::Move, &CTrayDialog::OnTrayPointerMove},
         {TrayMouse::LeftDown, &CTrayDialog::OnTrayLeftDown},
         {TrayMouse::LeftDoubleClick, &CTrayDialog::OnTrayLeftDoubleClick},
         {TrayMouse::RightDown, &CTrayDialog::OnTrayRightDown},
         {TrayMouse::ContextMenu, &CTrayDialog::OnTrayRightDown},
-        {TrayMouse::RightDoubleClick, &CTrayDialog::OnTrayRightDoubleClick},
     };
     if (iconId != 1) return;
     for (const auto& d : kDispatch) {
@@ -166,10 +164,6 @@ void CTrayDialog::OnTrayRightDown(const QPoint& point) {
     if (m_nMenuDefault < static_cast<unsigned>(items.size()))
         m_menuTray->setDefaultAction(items[static_cast<qsizetype>(m_nMenuDefault)]);
 }
-
-void CTrayDialog::OnTrayRightDoubleClick(const QPoint&) {}
-
-void CTrayDialog::OnTrayPointerMove(const QPoint&) {}
 
 void CTrayDialog::OnSysCommand(int id) {
     if (!m_bHideOnMinimize || (id & 0xFFF0) != framework::SC_MINIMIZE) {
