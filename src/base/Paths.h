@@ -15,7 +15,10 @@ std::string dataHome();                  ///< $XDG_DATA_HOME or ~/.local/share
 std::string cacheHome();                 ///< $XDG_CACHE_HOME or ~/.cache
 std::string cacheFolder();               ///< the program's cache: $XDG_CACHE_HOME/trevanic
 std::vector<std::string> configDirs();   ///< $XDG_CONFIG_DIRS or /etc/xdg
-/// $XDG_RUNTIME_DIR when it is set and is ours; empty otherwise.
+/// $XDG_RUNTIME_DIR as the session sets it, whoever owns it (where a compositor's socket and the
+/// session bus are); empty when unset.
+std::string sessionRuntimeDir();
+/// $XDG_RUNTIME_DIR when it is set and is ours, for files of our own; empty otherwise.
 std::string runtimeDir();
 
 std::string userHiveFile();              ///< the settings hive of this user

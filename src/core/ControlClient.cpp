@@ -44,7 +44,16 @@ ControlResult<std::string> ControlClient::send(const char* method, GVariant* par
     return statusLine;
 }
 
-ControlResult<std::string> ControlClient::call(const char* method) { return send(method, nullptr); }
+ControlResult<std::string> ControlClient::call(ControlMethod method) {
+    // The methods' names as the interface (data/dbus) has them.
+    switch (method) {
+        case ControlMethod::Next: return send("Next", nullptr);
+        case ControlMethod::Previous: return send("Previous", nullptr);
+        case ControlMethod::Pause: return send("Pause", nullptr);
+        case ControlMethod::Resume: break;
+    }
+    return send("Resume", nullptr);
+}
 
 ControlResult<std::string> ControlClient::add(const std::vector<std::string>& paths) {
     GVariantBuilder builder;

@@ -1,5 +1,6 @@
 #include "desktop/DesktopWallpaper.h"
 
+#include "base/Environment.h"
 #include "base/Io.h"
 #include "base/Paths.h"
 #include "desktop/DesktopDetection.h"
@@ -15,7 +16,6 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
@@ -23,10 +23,7 @@ namespace desktop {
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using base::environment;
 
 std::vector<std::string> installedSchemas() {
     std::vector<std::string> found;

@@ -11,9 +11,6 @@
 
 namespace ui {
 
-// moc reads the interface's name from the class as a literal; it is the application id.
-static_assert(std::string_view(core::kControlInterface) == "com.orvellan.Trevanic");
-
 ControlAdaptor::ControlAdaptor(CWallpaperDlg& window) : QDBusAbstractAdaptor(&window), window_(window) {}
 
 QString ControlAdaptor::current() const { return QString::fromStdString(window_.State().shownPicture); }

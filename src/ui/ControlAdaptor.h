@@ -1,10 +1,11 @@
 #pragma once
-// The window's controls on the session bus: the interface com.orvellan.Trevanic at
-// /com/orvellan/Trevanic, owned under the application id while the window runs. The
-// adaptor only forwards to the window's handlers; data/dbus/com.orvellan.Trevanic.xml is
-// its contract, and core/ControlClient the other end.
+// The window's controls on the session bus: the interface named by the application id, at the
+// object path it spells, owned under it while the window runs. The adaptor only forwards to the
+// window's handlers; data/dbus/com.orvellan.Trevanic.xml is its contract, and core/ControlClient
+// the other end.
 
 #include "base/Result.h"
+#include "trevanic/BuildInfo.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
@@ -17,7 +18,7 @@ class CWallpaperDlg;
 
 class ControlAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.orvellan.Trevanic")
+    Q_CLASSINFO("D-Bus Interface", TREVANIC_APP_ID)
     Q_PROPERTY(QString Current READ current)
     Q_PROPERTY(int Remaining READ remaining)
     Q_PROPERTY(bool Paused READ paused)

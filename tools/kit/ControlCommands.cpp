@@ -22,7 +22,7 @@ int report(const core::ControlResult<std::string>& done) {
     return 0;
 }
 
-int callWithoutArguments(std::span<char* const> args, const char* name, const char* method) {
+int callWithoutArguments(std::span<char* const> args, const char* name, core::ControlMethod method) {
     if (!args.empty()) {
         std::fprintf(stderr, "usage: trevanic-kit %s\n", name);
         return 2;
@@ -33,10 +33,12 @@ int callWithoutArguments(std::span<char* const> args, const char* name, const ch
 
 }  // namespace
 
-int runNext(std::span<char* const> args) { return callWithoutArguments(args, "next", "Next"); }
-int runPrevious(std::span<char* const> args) { return callWithoutArguments(args, "previous", "Previous"); }
-int runPause(std::span<char* const> args) { return callWithoutArguments(args, "pause", "Pause"); }
-int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", "Resume"); }
+using core::ControlMethod;
+
+int runNext(std::span<char* const> args) { return callWithoutArguments(args, "next", ControlMethod::Next); }
+int runPrevious(std::span<char* const> args) { return callWithoutArguments(args, "previous", ControlMethod::Previous); }
+int runPause(std::span<char* const> args) { return callWithoutArguments(args, "pause", ControlMethod::Pause); }
+int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", ControlMethod::Resume); }
 
 int runStatus(std::span<char* const> args) {
     if (!args.empty()) {
