@@ -24,13 +24,12 @@ bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
     g_instanceLock = std::make_unique<platform::InstanceLock>(kInstanceMutexName);
     // Without the lock a second copy could not be told apart: two would change the same files.
     if (!g_instanceLock->valid()) {
-        platform::messageBox(nullptr, "Trevanic cannot start: " + g_instanceLock->error(), "Trevanic",
-                             platform::MessageIcon::Warning);
+        platform::messageBox(nullptr, "Trevanic cannot start: " + g_instanceLock->error(), platform::MessageIcon::Warning);
         return false;
     }
     if (g_instanceLock->alreadyExists()) {
         g_instanceLock->close();
-        platform::messageBox(nullptr, "Trevanic is already running", "Trevanic");
+        platform::messageBox(nullptr, "Trevanic is already running");
         return false;  // the process ends here, with status 0
     }
 

@@ -12,8 +12,6 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <algorithm>
 #include <iterator>
 #include <span>
@@ -24,11 +22,11 @@ namespace {
 // The names of a multiple pick must fit this many characters, as they always had to.
 constexpr std::size_t kPickedNamesBuffer = 100000;
 
-// The order users have always seen the first eight formats in: first within "Image Files", then as
-// filters of their own named after their first extension. The formats added since follow, each named
-// as messages name it, and "All Image Files" offers every format of the table.
-constexpr engine::ImageFormat kAllImagesOrder[] = {engine::kJpeg, engine::kBmp, engine::kGif, engine::kPng,
-                                                   engine::kIco,  engine::kTiff, engine::kTga, engine::kPcx};
+// The first eight formats within "Image Files" in the order users have always seen them, then as
+// filters of their own named after their first extension, in the order below. The formats added since
+// follow, each named as messages name it, and "All Image Files" offers every format of the table.
+constexpr std::span<const engine::ImageFormat> kAllImagesOrder(engine::kFormatsAsUsersKnowThem.data(),
+                                                                engine::kFirstFormatCount);
 constexpr engine::ImageFormat kOwnFilterOrder[] = {engine::kBmp, engine::kJpeg, engine::kGif, engine::kPcx,
                                                    engine::kPng, engine::kIco,  engine::kTiff, engine::kTga};
 
@@ -71,11 +69,6 @@ const std::vector<platform::FileFilter> kImageFilters = imageFilters();
 
 const std::vector<platform::FileFilter> kListFilters = {{"Image List Files (*.trv)", "*.TRV"}};
 
-/// The executable's name without its extension, as message captions use it.
-std::string applicationName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-}
-
 }  // namespace
 
 void CWallpaperDlg::OnInsertImages() {
@@ -89,7 +82,7 @@ void CWallpaperDlg::OnInsertImages() {
             AppendPictures(picked.paths, "picked");
             break;
         case platform::OpenFilesResult::Outcome::TooManyFiles:
-            platform::messageBox(this, "You have selected too many files !", applicationName());
+            platform::messageBox(this, "You have selected too many files !");
             break;
         case platform::OpenFilesResult::Outcome::Cancelled: break;
     }
@@ -103,7 +96,7 @@ void CWallpaperDlg::AppendPictures(const std::vector<std::string>& paths, const 
     core::FoundPictures found = core::findPictures(paths, state_.files.folder().path);
     // The names the Insert dialog could not have held are refused as it refuses them.
     if (platform::nameBufferSize(found.pictures) > kPickedNamesBuffer) {
-        platform::messageBox(this, "You have selected too many files !", applicationName());
+        platform::messageBox(this, "You have selected too many files !");
         return;
     }
     // Appended at the end, and taken back by Undo as one step.
@@ -153,7 +146,7 @@ void CWallpaperDlg::OnLoadList() {
     // keeps the current list instead of losing it.
     const base::Result<std::string> bytes = base::readWholeFile(path);
     if (!bytes.ok()) {
-        platform::messageBox(this, "The image list could not be loaded: " + bytes.message(), applicationName(),
+        platform::messageBox(this, "The image list could not be loaded: " + bytes.message(),
                              platform::MessageIcon::Warning);
         return;
     }
@@ -169,7 +162,7 @@ void CWallpaperDlg::OnSaveList() {
     platform::rememberDialogFolder(platform::DialogFolder::Lists, chosen);
     const std::string path = engine::withListExtension(chosen);
     if (const base::Status saved = base::writeFileAtomically(path, WriteListFile()); !saved.ok())
-        platform::messageBox(this, "The image list could not be saved: " + saved.message(), applicationName(),
+        platform::messageBox(this, "The image list could not be saved: " + saved.message(),
                              platform::MessageIcon::Warning);
 }
 

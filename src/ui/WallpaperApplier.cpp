@@ -49,8 +49,7 @@ void CWallpaperDlg::OnSetBlankWallpaper() {
     // The blank action keeps the status line and the log as they are, but a desktop
     // that refused is still said so.
     if (!result.ok())
-        platform::messageBox(this, "The wallpaper was not removed: " + result.message(), "Trevanic",
-                             platform::MessageIcon::Warning);
+        platform::messageBox(this, "The wallpaper was not removed: " + result.message(), platform::MessageIcon::Warning);
 }
 
 }  // namespace ui

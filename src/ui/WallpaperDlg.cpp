@@ -235,8 +235,7 @@ void CWallpaperDlg::OnDestroy() {
     UpdateData(false);
     CTrayDialog::OnDestroy();
     if (!notSaved.empty())
-        platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, "Trevanic",
-                             platform::MessageIcon::Warning);
+        platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, platform::MessageIcon::Warning);
 }
 
 void CWallpaperDlg::OnMinimize() { MoveToTray(); }

@@ -6,6 +6,7 @@
 #include "support/PrivateHome.h"
 #include "engine/IniFile.h"
 #include "engine/ListFile.h"
+#include "engine/StatusLine.h"
 #include "imaging/PngFile.h"
 #include "ui/WallpaperDlg.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QCursor>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -225,7 +225,7 @@ TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
     open.dlg.dispatchCommand(id::InsertImages);
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
-    EXPECT_EQ(boxes.titles().front(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    EXPECT_EQ(boxes.titles().front(), "Trevanic") << "the one caption of the program's boxes";
     EXPECT_EQ(open.items(), Items{"a"}) << "nothing is added";
 }
 
@@ -365,9 +365,7 @@ TEST(ImageList, DroppedPicturesAndFoldersAreAppendedAndUndoneAsOneStep) {
     ASSERT_TRUE(dropOnList(open.dlg, {dir / "single.png", folder, dir / "readme", "https://example.org/p.png"}));
     EXPECT_EQ(open.items(), (Items{"x", dir / "single.png", folder + "/a.PNG", folder + "/b 2.jpg", folder + "/c.png"}))
         << "the folder's pictures in name order, its subfolders and hidden files left out";
-    EXPECT_EQ(open.statusLine().toStdString(),
-              "Unknown image type : 4 dropped files skipped (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
-              "WebP, AVIF, HEIC/HEIF and JPEG XL files)")
+    EXPECT_EQ(open.statusLine().toStdString(), engine::status::filesSkipped(4, "dropped"))
         << "notes.txt, fake.gif, readme and the web address";
     EXPECT_EQ(open.selected(), 0) << "the selection stays";
 

@@ -1,5 +1,6 @@
 #include "core/Pictures.h"
 
+#include "engine/StatusLine.h"
 #include "imaging/PngFile.h"
 #include "support/TempDir.h"
 
@@ -14,8 +15,6 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-const std::string kReads =
-    " (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files)";
 
 std::string png() {
     const imaging::Image image{2, 2, std::vector<std::uint8_t>(12, 90)};
@@ -50,14 +49,14 @@ TEST_F(Pictures, EachNameIsTakenOrRefusedInTheWordsOfTheStatusLine) {
     const Case cases[] = {
         {"a picture", {dir / "sea.png"}, {dir / "sea.png"}, "", 0},
         {"a picture of another kind than its name says", {dir / "holiday/a.jpg"}, {dir / "holiday/a.jpg"}, "", 0},
-        {"text named as a picture", {dir / "notes.jpg"}, {}, "Unknown image type : " + dir / "notes.jpg" + kReads, 1},
-        {"no extension", {dir / "readme"}, {}, "Unknown image type : " + dir / "readme" + kReads, 1},
+        {"text named as a picture", {dir / "notes.jpg"}, {}, engine::status::unknownType(dir / "notes.jpg"), 1},
+        {"no extension", {dir / "readme"}, {}, engine::status::unknownType(dir / "readme"), 1},
         {"not there", {dir / "gone.png"}, {}, "File not found : " + dir / "gone.png", 1},
         {"a FIFO under a picture's name", {dir / "pipe.png"}, {}, "Cannot read : " + dir / "pipe.png" +
                                                                          " (not a regular file)", 1},
         {"a folder gives its pictures in name order, not its subfolders' or hidden ones",
          {dir / "holiday/"}, {dir / "holiday/a.jpg", dir / "holiday/b.PNG"}, "", 1},
-        {"a folder without pictures", {dir / "empty"}, {}, "No pictures in : " + dir / "empty" + kReads, 0},
+        {"a folder without pictures", {dir / "empty"}, {}, engine::status::noPictures(dir / "empty"), 0},
         {"the first refusal is said, every picture found",
          {dir / "gone.png", dir / "sea.png", dir / "notes.jpg"}, {dir / "sea.png"},
          "File not found : " + dir / "gone.png", 2},

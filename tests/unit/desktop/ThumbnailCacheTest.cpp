@@ -7,6 +7,7 @@
 #include "desktop/PictureFacts.h"
 #include "desktop/ThumbnailCache.h"
 #include "engine/ImageFormat.h"
+#include "engine/StatusLine.h"
 #include "imaging/Decode.h"
 #include "imaging/PngFile.h"
 #include "support/TempDir.h"
@@ -212,12 +213,11 @@ TEST_F(ThumbnailCache, AFileThatCannotBeShownSaysWhyAsTheStatusLineDoes) {
         std::string path;
         std::string problem;
     };
+    const std::string unknownType = engine::status::unreadableReason(engine::status::Unreadable::UnknownType);
     const Case cases[] = {
         {pictures + "/gone.png", "File not found"},
-        {pictures + "/notes.txt", "Unknown image type (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
-                                  "WebP, AVIF, HEIC/HEIF and JPEG XL files)"},
-        {pictures + "/notes.jpg", "Unknown image type (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
-                                  "WebP, AVIF, HEIC/HEIF and JPEG XL files)"},  // as the list refuses it
+        {pictures + "/notes.txt", unknownType},
+        {pictures + "/notes.jpg", unknownType},  // as the list refuses it
         {cut, "truncated PNG data"},
     };
     for (const Case& c : cases) {
