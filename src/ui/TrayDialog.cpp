@@ -4,7 +4,7 @@
 #include "res/Resources.h"
 
 #include <QCursor>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindowStateChangeEvent>
@@ -18,14 +18,11 @@ using platform::TrayMouse;
 constexpr int kTrayRetryPeriodMs = 500;
 constexpr int kTrayRetries = 60;
 
-// Traces for the developer, in debug builds only.
-void trace(const char* text) {
-#ifndef NDEBUG
-    qDebug("%s", text);
-#else
-    (void)text;
-#endif
-}
+// Traces for the developer, off in every build type unless asked for with
+// QT_LOGGING_RULES="trevanic.tray.debug=true" (Debian builds without NDEBUG).
+Q_LOGGING_CATEGORY(lcTray, "trevanic.tray", QtWarningMsg)
+
+void trace(const char* text) { qCDebug(lcTray, "%s", text); }
 
 // Wayland has no minimised state a client can read: the compositor minimises and restores
 // without telling Qt, and the next configure clears the flag Qt set. There the user's

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -107,6 +108,23 @@ TEST(TrayIcon, OperationsReturnWhatTheTraySaysAndRepeatsNeverReachIt) {
         EXPECT_EQ(probe.shell->calls, c.wantCalls);
         EXPECT_EQ(probe.IsTrayIconShown(), c.wantShown);
     }
+}
+
+TEST(TrayIcon, ItsTracesAreSaidOnlyWhenTheirCategoryIsAskedFor) {
+    static QStringList said;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            said << QString::fromLatin1(context.category) + ": " + text;
+        });
+    TrayProbe probe;
+    ASSERT_TRUE(probe.ShowTrayIcon());
+    EXPECT_FALSE(probe.ShowTrayIcon());
+    EXPECT_EQ(said, QStringList()) << "nothing on standard error, whatever the build type";
+    QLoggingCategory::setFilterRules(QStringLiteral("trevanic.tray.debug=true"));  // as QT_LOGGING_RULES says it
+    EXPECT_FALSE(probe.ShowTrayIcon());
+    QLoggingCategory::setFilterRules({});
+    qInstallMessageHandler(before);
+    EXPECT_EQ(said, QStringList{"trevanic.tray: ICON ALREADY VISIBLE"});
 }
 
 TEST(TrayIcon, MouseReportsReachTheirSlotsOnlyForIconOne) {
