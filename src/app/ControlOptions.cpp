@@ -1,6 +1,7 @@
 #include "app/ControlOptions.h"
 
 #include "core/ControlClient.h"
+#include "core/Notification.h"
 
 #include <cstdio>
 
@@ -19,7 +20,9 @@ std::optional<int> forwardControlOption(ControlOption option) {
     }
     if (done.code() == core::ControlError::NotRunning) return std::nullopt;
     if (!done.ok()) {
+        // A desktop entry's action has no terminal: the desktop shows the line as well.
         std::fprintf(stderr, "trevanic: %s\n", done.message().c_str());
+        (void)core::notify(done.message());
         return 1;
     }
     return 0;

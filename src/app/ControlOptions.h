@@ -10,7 +10,8 @@
 namespace app {
 
 /// Sends the call `option` asks for to the running program; the exit status then, or nothing
-/// when none is asked for or no program runs.
+/// when none is asked for or no program runs. A call the program refuses says its status line on
+/// standard error and in a desktop notification.
 std::optional<int> forwardControlOption(ControlOption option);
 
 }  // namespace app

@@ -62,6 +62,14 @@ ControlResult<std::string> ControlClient::add(const std::vector<std::string>& pa
     return send("Add", g_variant_new("(as)", &builder));
 }
 
+ControlResult<void> ControlClient::show() {
+    if (!connected_) return base::fail(ControlError::NotRunning, std::string(kNotRunning));
+    const auto answer = bus_->call(kControlService, kControlPath, kControlInterface, "Show", nullptr, "()", kCallTimeoutMs);
+    if (!answer.ok()) return failure(answer.failure());
+    g_variant_unref(answer.value());
+    return {};
+}
+
 ControlResult<engine::ControlStatus> ControlClient::status() {
     if (!connected_) return base::fail(ControlError::NotRunning, std::string(kNotRunning));
     const auto answer = bus_->call(kControlService, kControlPath, "org.freedesktop.DBus.Properties", "GetAll",
@@ -81,6 +89,58 @@ ControlResult<engine::ControlStatus> ControlClient::status() {
     g_variant_unref(reply);
     if (status.mode.empty()) return base::fail(ControlError::Bus, std::string("Trevanic's answer names no mode"));
     return status;
+}
+
+namespace {
+
+// What a follow needs in GLib's callbacks.
+struct Following {
+    ControlClient& client;
+    const std::function<void(const engine::ControlStatus&)>& report;
+    GMainLoop* loop;
+    base::Failure<ControlError> end{ControlError::NotRunning, kNotRunning};
+};
+
+void propertiesChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                       gpointer data) {
+    auto& following = *static_cast<Following*>(data);
+    const auto now = following.client.status();
+    if (now.ok()) {
+        following.report(now.value());
+        return;
+    }
+    following.end = now.failure();
+    g_main_loop_quit(following.loop);
+}
+
+void nameVanished(GDBusConnection*, const gchar*, gpointer data) {
+    auto& following = *static_cast<Following*>(data);
+    following.end = base::fail(ControlError::NotRunning, std::string(kNotRunning));
+    g_main_loop_quit(following.loop);
+}
+
+}  // namespace
+
+base::Failure<ControlError> ControlClient::follow(const std::function<void(const engine::ControlStatus&)>& report) {
+    const auto first = status();
+    if (!first.ok()) return first.failure();
+    report(first.value());
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    Following following{*this, report, g_main_loop_new(context, FALSE)};
+    GDBusConnection* connection = bus_->connection();
+    const guint subscription = g_dbus_connection_signal_subscribe(
+        connection, kControlService, "org.freedesktop.DBus.Properties", "PropertiesChanged", kControlPath,
+        kControlInterface, G_DBUS_SIGNAL_FLAGS_NONE, propertiesChanged, &following, nullptr);
+    const guint watch = g_bus_watch_name_on_connection(connection, kControlService, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                       nullptr, nameVanished, &following, nullptr);
+    g_main_loop_run(following.loop);
+    g_bus_unwatch_name(watch);
+    g_dbus_connection_signal_unsubscribe(connection, subscription);
+    g_main_loop_unref(following.loop);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return following.end;
 }
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "engine/ControlStatus.h"
 #include "trevanic/BuildInfo.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ public:
     ControlResult<std::string> add(const std::vector<std::string>& paths);
     /// The picture shown, the mode, the time to the next change and whether the count holds.
     ControlResult<engine::ControlStatus> status();
+    /// Brings the running program's window forward, from the tray if it is there.
+    ControlResult<void> show();
+    /// Hands `report` the status now, then again at each change the program announces on the bus,
+    /// until the program ends (then NotRunning) or the bus fails.
+    base::Failure<ControlError> follow(const std::function<void(const engine::ControlStatus&)>& report);
 
 private:
     ControlResult<std::string> send(const char* method, GVariant* parameters);

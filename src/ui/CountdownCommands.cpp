@@ -32,6 +32,7 @@ void CWallpaperDlg::OnTimer(int timerId) {
     if (timerId == kCountdownTimer) CountdownTick();
     else if (timerId == kStartupTimer) StartupTick();
     CTrayDialog::OnTimer(timerId);
+    emit stateChanged();
 }
 
 long long CWallpaperDlg::IntervalOfFields() const {

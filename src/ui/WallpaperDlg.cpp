@@ -94,11 +94,12 @@ CWallpaperDlg::CWallpaperDlg(QWidget* parent)
 }
 
 void CWallpaperDlg::BindCommands() {
-    // Whatever a command changed is written through shortly after it.
+    // Whatever a command changed is written through shortly after it, and told.
     const auto bind = [this](void (CWallpaperDlg::*handler)()) {
         return [this, handler] {
             (this->*handler)();
             ScheduleWriteThrough();
+            emit stateChanged();
         };
     };
     for (const auto& c : kCommands) onCommand(c.id, bind(c.handler));
@@ -172,6 +173,7 @@ bool CWallpaperDlg::OnInitDialog() {
     m_listFiles.acceptDroppedFiles([this](const std::vector<std::string>& paths, int others) {
         OnDropFiles(paths, others);
         ScheduleWriteThrough();
+        emit stateChanged();
     });
     pictureTips_.attach(m_listFiles.widget(), [this](const std::string& entry) { return state_.list.locate(entry); });
 

@@ -50,6 +50,8 @@ public:
 
     /// What the window shows and keeps.
     const core::ProgramState& State() const { return state_; }
+    /// The state may have changed: after each command, drop, timer tick and call from outside.
+    Q_SIGNAL void stateChanged();
     /// The image list, for those who fill it as a load would.
     core::ImageList& List() { return state_.list; }
 

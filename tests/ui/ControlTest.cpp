@@ -376,10 +376,11 @@ TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
     const GDBusInterfaceInfo* want = g_dbus_node_info_lookup_interface(contractNode, core::kControlInterface);
     ASSERT_NE(have, nullptr);
     ASSERT_NE(want, nullptr);
-    // The names and the types of every argument and property; argument names are free.
+    // The names and the types of every method, argument and property: scripts read the names too.
     const auto signature = [](GDBusArgInfo** args) {
         std::string types;
-        for (GDBusArgInfo** arg = args; arg && *arg; ++arg) types += (*arg)->signature;
+        for (GDBusArgInfo** arg = args; arg && *arg; ++arg)
+            types += std::string((*arg)->name ? (*arg)->name : "") + ":" + (*arg)->signature + " ";
         return types;
     };
     const auto methods = [&](const GDBusInterfaceInfo* info) {

@@ -1,10 +1,11 @@
-// trevanic-kit next | previous | pause | resume | status | add FILE|FOLDER...: the running
+// trevanic-kit next | previous | pause | resume | status [--follow] | add FILE|FOLDER...: the running
 // program's controls from the shell, over the session bus. Each change goes through the
 // window, which writes wallpaper.bmp, its status line and log.txt as its own buttons do.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Command.h"
@@ -41,17 +42,26 @@ int runPause(std::span<char* const> args) { return callWithoutArguments(args, "p
 int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", ControlMethod::Resume); }
 
 int runStatus(std::span<char* const> args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "usage: trevanic-kit status\n");
+    const bool follow = args.size() == 1 && std::string_view(args[0]) == "--follow";
+    if (!args.empty() && !follow) {
+        std::fprintf(stderr, "usage: trevanic-kit status [--follow]\n");
         return 2;
     }
     core::ControlClient client;
+    const auto print = [](const engine::ControlStatus& status) {
+        std::fputs(engine::formatControlStatus(status).c_str(), stdout);
+        std::fflush(stdout);  // a pipe sees each change as it comes
+    };
+    if (follow) {
+        std::fprintf(stderr, "%s\n", client.follow(print).message.c_str());
+        return 1;
+    }
     const auto status = client.status();
     if (!status.ok()) {
         std::fprintf(stderr, "%s\n", status.message().c_str());
         return 1;
     }
-    std::fputs(engine::formatControlStatus(status.value()).c_str(), stdout);
+    print(status.value());
     return 0;
 }
 
