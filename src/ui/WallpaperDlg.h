@@ -52,7 +52,7 @@ public:
     const core::ProgramState& State() const { return state_; }
     /// The state may have changed: after each command, drop, timer tick and call from outside.
     Q_SIGNAL void stateChanged();
-    /// The image list, for those who fill it as a load would.
+    /// The image list itself, for the tests and benchmarks that fill it directly.
     core::ImageList& List() { return state_.list; }
 
     // The image list (list box 1000) and list files.

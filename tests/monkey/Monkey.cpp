@@ -256,7 +256,8 @@ protected:
     /// With no step on the stack and no modal loop: the files hold what the window shows.
     void check() {
         ++checks;
-        QTest::qWait(400);  // the write-through's delay, and a second's tick at the most
+        // The write-through's delay, and the countdown's first second, when a Start saves its place.
+        QTest::qWait(1200);
         const std::vector<std::string> shown = testsupport::listItems(dlg->m_listFiles);
         const core::ProgramState& state = dlg->State();
         EXPECT_EQ(shown, state.list.entries()) << "the list box shows the list";
@@ -268,9 +269,9 @@ protected:
         const std::string ini = readFile(programDir + "/ini.ini");
         const engine::IniValues values = engine::readIniValues(ini);
         for (int i = 0; i < engine::kIniValueCount; ++i) EXPECT_TRUE(values[static_cast<std::size_t>(i)]) << "value " << i + 1;
-        engine::IniFields onDisk = engine::withValues({}, values);
-        onDisk.paused = engine::readPausedValue(ini).value_or(0);
-        EXPECT_EQ(onDisk, state.iniFields()) << "ini.ini holds the settings the window has";
+        const engine::IniFields onDisk = engine::withValues({}, values);
+        EXPECT_EQ(engine::toValues(onDisk), engine::toValues(state.iniFields())) << "ini.ini holds what the window has";
+        EXPECT_EQ(engine::readPausedValue(ini).value_or(0), state.iniFields().paused);
         EXPECT_EQ(onDisk.closeAfter, dlg->item<QCheckBox>(id::CloseAfter)->isChecked() ? 1 : 0);
         const struct {
             int radio;
