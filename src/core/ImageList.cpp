@@ -82,8 +82,11 @@ void ImageList::remember(Kind kind, std::vector<std::string> entries, int index)
 void ImageList::insertAt(int index, std::vector<std::string> entries) {
     if (entries.empty()) return;
     const int added = static_cast<int>(entries.size());
-    entries_.insert(entries_.begin() + index, std::make_move_iterator(entries.begin()),
-                    std::make_move_iterator(entries.end()));
+    // The list read at the start fills an empty one: taken whole, not moved string by string.
+    if (entries_.empty()) entries_ = std::move(entries);
+    else
+        entries_.insert(entries_.begin() + index, std::make_move_iterator(entries.begin()),
+                        std::make_move_iterator(entries.end()));
     if (selected_ >= index) selected_ += added;  // the selection stays with its entry
     unsaved_ = true;
     if (view_) view_->inserted(index, std::span(entries_).subspan(static_cast<std::size_t>(index), static_cast<std::size_t>(added)));
