@@ -1,8 +1,12 @@
 """The program installed under a prefix of its own, and the desktop finding what it needs there: the
 log-on entry the installed program writes names an icon that GTK's own lookup, as gtk-launch and the
-panels use it, finds in the installed icon theme."""
+panels use it, finds in the installed icon theme; the metainfo and the manual pages carry the release
+date of the changelog."""
 
+import email.utils
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -12,6 +16,7 @@ from harness import E2ETest, wait_until
 from test_countdown import write_program_files
 
 BUILD = os.environ.get("TREVANIC_BUILD_DIR", "")
+CHANGELOG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "debian", "changelog")
 
 # Debian's Python has the GObject bindings; GTK 3 looks the icon up as desktops do.
 ICON_OF_ENTRY = """
@@ -52,6 +57,19 @@ class InstalledTest(E2ETest):
         with open(entry) as f:
             self.assertTrue(found.stdout.startswith(icons + "/hicolor/"),
                             f"the icon is not the installed one: {found.stdout!r}\n{f.read()}")
+
+    def test_the_metainfo_and_the_manual_pages_carry_the_changelogs_date(self):
+        with open(CHANGELOG) as f:
+            trailer = next(line for line in f if line.startswith(" -- "))
+        date = email.utils.parsedate_to_datetime(trailer.split(">", 1)[1].strip()).strftime("%Y-%m-%d")
+        share = os.path.join(self.prefix, "share")
+        with open(os.path.join(share, "metainfo", "com.orvellan.Trevanic.metainfo.xml")) as f:
+            self.assertRegex(f.read(), rf'<release version="[^"]+" date="{date}"')
+        for page in ("trevanic", "trevanic-kit"):
+            path = os.path.join(share, "man", "man1", page + ".1")
+            opener = gzip.open if not os.path.exists(path) else open
+            with opener(path if os.path.exists(path) else path + ".gz", "rt") as f:
+                self.assertRegex(f.readline(), rf'^\.TH \S+ 1 "{re.escape(date)}"', page)
 
 
 if __name__ == "__main__":
