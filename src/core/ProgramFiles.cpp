@@ -41,13 +41,13 @@ base::Status ProgramFiles::writeList(std::string_view bytes) const {
 base::Status ProgramFiles::startLog() {
     if (!usable()) return {};
     platform::File log;
-    return log.open(logPath(), platform::File::Write | platform::File::Create, nullptr, kLogFile);
+    return log.open(logPath(), platform::File::Write | platform::File::Create, kLogFile);
 }
 
 base::Status ProgramFiles::appendToLog(const std::string& line) {
     if (!usable()) return {};
     platform::File log;
-    base::Status logged = log.open(logPath(), platform::File::Write | platform::File::NoCreate, nullptr, kLogFile);
+    base::Status logged = log.open(logPath(), platform::File::Write | platform::File::NoCreate, kLogFile);
     if (logged.ok()) logged = log.seekToEnd();
     if (logged.ok()) logged = log.write(line + "\n");
     if (!logged.ok() && logged.code() == ENOENT) return {};
