@@ -11,6 +11,8 @@ namespace {
 
 // A change of a large photo takes seconds on the program's thread; the answer waits for it.
 constexpr int kCallTimeoutMs = 120000;
+// A second start that asks for the window does not linger unseen behind a busy first copy.
+constexpr int kShowTimeoutMs = 10000;
 
 bool nameHasNoOwner(std::string_view errorName) {
     return errorName == "org.freedesktop.DBus.Error.ServiceUnknown" ||
@@ -64,7 +66,7 @@ ControlResult<std::string> ControlClient::add(const std::vector<std::string>& pa
 
 ControlResult<void> ControlClient::show() {
     if (!connected_) return base::fail(ControlError::NotRunning, std::string(kNotRunning));
-    const auto answer = bus_->call(kControlService, kControlPath, kControlInterface, "Show", nullptr, "()", kCallTimeoutMs);
+    const auto answer = bus_->call(kControlService, kControlPath, kControlInterface, "Show", nullptr, "()", kShowTimeoutMs);
     if (!answer.ok()) return failure(answer.failure());
     g_variant_unref(answer.value());
     return {};
