@@ -55,7 +55,6 @@ public:
     void OnTrayCallback(unsigned iconId, platform::TrayMouse mouse);
 
 protected:
-    virtual void OnTrayLeftDown(const QPoint& point);
     virtual void OnTrayLeftDoubleClick(const QPoint& point);
     virtual void OnTrayRightDown(const QPoint& point);
 
@@ -82,6 +81,8 @@ protected:
 
 private:
     // The class's own, which this program does not use.
+    /// A single press on the icon: nothing.
+    virtual void OnTrayLeftDown(const QPoint& point);
     /// Loads the icon named `resourceName`; false (and the record unchanged) when there is none.
     bool SetTrayIcon(const char* resourceName);
     /// Takes `menu` as the icon's menu.
