@@ -228,8 +228,10 @@ class Gnome(WaylandSession):
     def type_keys(self, *args):
         """As wtype's: fake-keys reads them into evdev codes, and the remote desktop sends those to
         the focused window, once the shell has given the newest window focus."""
-        wait_until("the newest window focused", lambda: self.windows()[max(self.windows())].get("has-focus"), 10,
-                   interval=0.1)
+        def newest_focused():
+            windows = self.windows()  # once: a window may go between two calls
+            return windows and windows[max(windows)].get("has-focus")
+        wait_until("the newest window focused", newest_focused, 10, interval=0.1)
         plan = subprocess.run([FAKE_KEYS, "--print", "-s", "300", "-d", "100", *args], capture_output=True, text=True)
         if plan.returncode != 0:
             raise AssertionError(f"fake-keys ended with {plan.returncode}: {plan.stderr.strip()}")
@@ -353,11 +355,11 @@ class Plasma(WaylandSession):
     def titles(self):
         return [re.sub(r" <\d+>$", "", match[1]) for match in self.windows_matching("Trevanic")]
 
-    def minimised(self, title="Trevanic"):
-        """Whether KWin has minimised each window titled `title`, as KWin tells it."""
-        return [self.shell_bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "getWindowInfo", "(s)",
-                                    (match[0].partition("_")[2],))[0]["minimized"]
-                for match in self.windows_matching(title)]
+    def minimised(self, pid):
+        """Whether KWin has minimised each window of `pid`, read in one script: a window shown from
+        the tray is unmapped and made again, and a second call could ask after one KWin has let go."""
+        return json.loads(self.evaluate("JSON.stringify(states)", before="var states = [];\n" + self.windows_of(
+            pid, "states.push(c.minimized);")))
 
     def minimise(self, pid):
         """What KWin's minimise button does, to the windows of `pid`."""
