@@ -90,6 +90,12 @@ class Sway(WaylandSession):
             self.runtime = tempfile.mkdtemp(prefix="trevanic-sway-")
             os.chown(self.runtime, self.user.pw_uid, self.user.pw_gid)
             home.env["XDG_RUNTIME_DIR"] = self.runtime
+            # sway draws the pictures Trevanic hands it from the cache folder, as one user does in a
+            # real session: here its own user must be let in.
+            cache = os.path.join(home.env["XDG_CACHE_HOME"], "trevanic")
+            os.makedirs(cache, exist_ok=True)
+            for folder in (home.root, home.env["XDG_CACHE_HOME"], cache):
+                os.chmod(folder, 0o711)
 
     def start(self):
         self.start_bus()
@@ -286,14 +292,15 @@ class Plasma(WaylandSession):
         finally:
             self.home.env = saved
 
-    def start(self):
+    def start(self, outputs=1):
         self.start_bus()
         # The installed kwin_wayland carries a file capability that a container may refuse to
         # run; a copy carries none.
         kwin = os.path.join(self.home.root, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", kwin)
         compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
-                                       "--height", str(SCREEN[1]), "--no-lockscreen", extra_env=self.compositor_env)
+                                       "--height", str(SCREEN[1]), "--output-count", str(outputs), "--no-lockscreen",
+                                       extra_env=self.compositor_env)
         self.wait_for_socket(compositor)
         self.start_keyboard()
         # Services the bus starts (kactivitymanagerd) must find the compositor too.
@@ -408,7 +415,8 @@ class Plasma(WaylandSession):
         self.gdbus("-d", name, "-o", "/" + (path or "StatusNotifierItem"), "-m", "org.kde.StatusNotifierItem.Activate",
                    "0", "0")
 
-    def screen(self):
+    def screen(self, output=None):
+        """The active screen, or the output named `output` in its device pixels."""
         # KWin writes the pixels into a pipe of ours while it answers: read it meanwhile.
         read_end, write_end = os.pipe()
         data = []
@@ -417,8 +425,13 @@ class Plasma(WaylandSession):
         fds = self.shell_bus.Gio.UnixFDList.new()
         index = fds.append(write_end)
         try:
-            info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-                                       "CaptureActiveScreen", "(a{sv}h)", ({}, index), fds)[0]
+            if output is None:
+                info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                                           "CaptureActiveScreen", "(a{sv}h)", ({}, index), fds)[0]
+            else:
+                options = {"native-resolution": self.shell_bus.GLib.Variant("b", True)}
+                info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                                           "CaptureScreen", "(sa{sv}h)", (output, options, index), fds)[0]
         finally:
             os.close(write_end)
             fds = None

@@ -45,6 +45,7 @@ protected:
 
     // The one picture of ours in the cache folder, which the desktop was handed.
     std::string handedPicture() const {
+        if (!fs::exists(session_.cacheFolder())) return "none";
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(session_.cacheFolder()))
             if (entry.path().filename().string().rfind("wallpaper-", 0) == 0) found.push_back(entry.path().string());
@@ -56,23 +57,43 @@ TEST_F(XfceTest, CreatesTheBackdropOfEachOutputAndWorkspaceWhenNoneExists) {
     const RunResult workspaces =
         run({"xprop", "-root", "-f", "_NET_NUMBER_OF_DESKTOPS", "32c", "-set", "_NET_NUMBER_OF_DESKTOPS", "2"});
     ASSERT_EQ(workspaces.exitCode, 0) << workspaces.output;
-    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Centered);
     ASSERT_TRUE(result.ok()) << result.message();
     for (const char* folder : {"/backdrop/screen0/monitorscreen/workspace0", "/backdrop/screen0/monitorscreen/workspace1"}) {
         SCOPED_TRACE(folder);
         EXPECT_EQ(property(std::string(folder) + "/last-image"), quoted(handedPicture()));
-        EXPECT_EQ(property(std::string(folder) + "/image-style"), "<3>");
+        EXPECT_EQ(property(std::string(folder) + "/image-style"), "<3>") << "stretched: drawn as it is";
     }
-    EXPECT_TRUE(fs::equivalent(handedPicture(), bitmap_));
+    EXPECT_EQ(bitmapSize(handedPicture()), QSize(320, 200)) << "composed at the monitor's size";
 }
 
-TEST_F(XfceTest, ChangesEveryExistingBackdropAndCreatesNoOther) {
+TEST_F(XfceTest, EveryBackdropGetsThePictureAndAMonitorWithoutOneGetsItsOwn) {
     const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
                                               "/backdrop/screen0/monitorDP-2/workspace3"};
     for (const auto& folder : folders) {
         createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
         createProperty(folder + "/image-style", "int", "5");
     }
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Tiled);
+    ASSERT_TRUE(result.ok()) << result.message();
+    // Monitors not connected now keep a picture of the one that is, until they come back.
+    for (const auto& folder : {folders[0], folders[1], std::string(kScreenBackdrop)}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(property(folder + "/last-image"), quoted(handedPicture()));
+        EXPECT_EQ(property(folder + "/image-style"), "<3>");
+    }
+}
+
+// Where the monitors cannot be read (no X server to ask), every backdrop gets the bitmap itself,
+// in the style's own image-style.
+TEST_F(XfceTest, WithoutItsMonitorsEveryBackdropGetsTheBitmapInTheStyle) {
+    const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
+                                              "/backdrop/screen0/monitorDP-2/workspace3"};
+    for (const auto& folder : folders) {
+        createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
+        createProperty(folder + "/image-style", "int", "5");
+    }
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     struct Case {
         const char* name;
         bool blank;
@@ -93,6 +114,9 @@ TEST_F(XfceTest, ChangesEveryExistingBackdropAndCreatesNoOther) {
         for (const auto& folder : folders) {
             EXPECT_EQ(property(folder + "/image-style"), c.style);
             EXPECT_EQ(property(folder + "/last-image"), c.blank ? before : quoted(handedPicture()));
+        }
+        if (!c.blank) {
+            EXPECT_TRUE(fs::equivalent(handedPicture(), bitmap_));
         }
         EXPECT_EQ(property(std::string(kScreenBackdrop) + "/last-image"), "missing");
     }
