@@ -181,7 +181,7 @@ class Gnome(WaylandSession):
         home.env["GSETTINGS_BACKEND"] = "dconf"
         self.shell_bus = None
 
-    def start(self):
+    def start(self, size=SCREEN):
         # The shell asks the system bus for logins, power and accounts: a private one answers.
         out = run("dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--fork", "--print-pid=1",
                   f"--address=unix:path={self.runtime}/system-bus", "--print-address=1", env=self.home.env)
@@ -192,9 +192,9 @@ class Gnome(WaylandSession):
         # Without animations the shell leaves its start-up overview at once.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"],
                        env=self.home.env, check=True)
-        shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                           "{}x{}".format(*SCREEN))
-        self.wait_for_socket(shell)
+        self.shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                                "{}x{}".format(*size))
+        self.wait_for_socket(self.shell)
         wait_until("the shell's screenshot service", lambda: self.gdbus(
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
             "org.freedesktop.DBus.Peer.Ping") != "", 30)
@@ -292,14 +292,14 @@ class Plasma(WaylandSession):
         finally:
             self.home.env = saved
 
-    def start(self, outputs=1):
+    def start(self, outputs=1, size=SCREEN):
         self.start_bus()
         # The installed kwin_wayland carries a file capability that a container may refuse to
         # run; a copy carries none.
         kwin = os.path.join(self.home.root, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", kwin)
-        compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
-                                       "--height", str(SCREEN[1]), "--output-count", str(outputs), "--no-lockscreen",
+        compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(size[0]),
+                                       "--height", str(size[1]), "--output-count", str(outputs), "--no-lockscreen",
                                        extra_env=self.compositor_env)
         self.wait_for_socket(compositor)
         self.start_keyboard()
