@@ -207,7 +207,7 @@ base::Status KdeBackend::apply(const std::string& picturePath, engine::Placement
 
 std::string KdeBackend::shownInstead(const std::vector<std::string>& pictures) {
     const base::Result<std::string> printed = evaluate(plasmaShownScript());
-    if (!printed.ok()) return "nothing it can say (" + printed.message() + ")";
+    if (!printed.ok()) return {};  // it cannot be asked now: the change it took stands
     std::istringstream lines(printed.value());
     for (std::string line; std::getline(lines, line);) {
         const auto tab = line.find('\t');

@@ -2,6 +2,7 @@
 
 #include "base/ProcessInfo.h"
 #include "desktop/SwayIpc.h"
+#include "desktop/WlrootsBackend.h"
 #include "engine/Json.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@ namespace {
 
 // sway starts its swaybg as it answers the command; reading back waits for it this long.
 constexpr auto kSwaybgStart = std::chrono::seconds(2);
-
-const char* swayMode(engine::Placement placement) {
-    switch (placement) {
-        case engine::Placement::Centered: return "center";
-        case engine::Placement::Tiled: return "tile";
-        case engine::Placement::Stretched: break;
-    }
-    return "stretch";
-}
 
 // sway splits a command at blanks outside quotes and then expands the path as a shell word
 // (wordexp): the path goes in single quotes inside double quotes. Bytes that either step would
@@ -138,7 +130,7 @@ base::Status SwayBackend::showComposed(const std::vector<std::string>& pictures,
 
 base::Status SwayBackend::apply(const std::string& picturePath, engine::Placement placement) {
     if (picturePath.empty()) return run("output * bg #000000 solid_color");
-    const base::Result<std::string> command = swayBackgroundCommand("*", picturePath, swayMode(placement));
+    const base::Result<std::string> command = swayBackgroundCommand("*", picturePath, swaybgMode(placement));
     if (!command.ok()) return command.failure();
     return run(command.value());
 }

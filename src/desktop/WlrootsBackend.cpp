@@ -22,15 +22,6 @@ namespace {
 // within it when it cannot read the picture; quiet and running after it, it has drawn.
 constexpr auto kStartupGrace = std::chrono::milliseconds(750);
 
-const char* swaybgMode(engine::Placement placement) {
-    switch (placement) {
-        case engine::Placement::Centered: return "center";
-        case engine::Placement::Tiled: return "tile";
-        case engine::Placement::Stretched: break;
-    }
-    return "stretch";
-}
-
 // One record per Wayland display, so two sessions of the user do not end each other's swaybg.
 std::string recordPath() {
     const char* display = std::getenv("WAYLAND_DISPLAY");
@@ -79,6 +70,15 @@ std::string lastLines(const std::string& logPath) {
 }
 
 }  // namespace
+
+const char* swaybgMode(engine::Placement placement) {
+    switch (placement) {
+        case engine::Placement::Centered: return "center";
+        case engine::Placement::Tiled: return "tile";
+        case engine::Placement::Stretched: break;
+    }
+    return "stretch";
+}
 
 std::vector<std::string> swaybgArguments(const std::string& picturePath, engine::Placement placement) {
     // Black also around a centred picture smaller than the screen, as on the bare X root.

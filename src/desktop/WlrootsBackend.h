@@ -23,6 +23,9 @@ private:
     base::Status startSwaybg(const std::vector<std::string>& arguments);
 };
 
+/// swaybg's mode for a placement ("center", "tile", "stretch"), which sway's "output bg" takes too.
+const char* swaybgMode(engine::Placement placement);
+
 /// swaybg's arguments after the program name: every output, the picture and its mode,
 /// on black, or only black when `picturePath` is empty.
 std::vector<std::string> swaybgArguments(const std::string& picturePath, engine::Placement placement);

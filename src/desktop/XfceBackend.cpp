@@ -20,7 +20,7 @@ constexpr const char* kChannel = "xfce4-desktop";
 constexpr int kTimeoutMs = 10000;
 constexpr int kStretched = 3;
 // What xfdesktop 4.18 draws where a backdrop names no colour.
-constexpr std::uint32_t kDefaultColour = 0x000000;
+constexpr std::uint32_t kDefaultColour = 0x152233;
 
 bool isMissingError(const std::string& remoteName) {
     return remoteName == "org.xfce.Xfconf.Error.PropertyNotFound" ||
@@ -216,7 +216,7 @@ std::string XfceBackend::shownInstead(const std::vector<std::string>& pictures) 
     SessionBus bus;
     if (!bus.open().ok()) return {};
     const base::Result<std::vector<std::string>> names = readBackdropNames(bus);
-    if (!names.ok()) return "nothing it can say (" + names.message() + ")";
+    if (!names.ok()) return {};  // it cannot be asked now: the change it took stands
     for (const auto& folder : xfceBackdropFolders(names.value())) {
         const std::string shown = readString(bus, folder + "/last-image");
         if (std::find(pictures.begin(), pictures.end(), shown) == pictures.end())

@@ -126,6 +126,8 @@ protected:
 TEST_F(GnomeTest, GnomeShellShowsThePictureInEveryStyle) {
     ASSERT_NO_FATAL_FAILURE(startShell(kOneMonitor));
     expectEveryStyleShown(*session_, [&] { return (*screenshot_)(); });
+    // Around a centred picture, the background's primary-color, GNOME's blue unless set.
+    expectCentredOnColour(*session_, [&] { return (*screenshot_)(); }, qRgb(0x02, 0x3c, 0x88));
 }
 
 TEST_F(GnomeTest, EachOfTwoVirtualMonitorsShowsThePictureInItself) {

@@ -290,6 +290,16 @@ void splitIntoTwoMonitors() {
     }
 }
 
+void expectCentredOnColour(const UserSession& session, const ScreenGrab& grab, QRgb colour) {
+    const std::string bitmap = session.home() + "/wallpaper.bmp";
+    const QImage picture = splitPicture(kPictureSize, kPictureSplit);
+    saveBmp(picture, bitmap);
+    ASSERT_NO_FATAL_FAILURE(setWallpaper(session, Shown::Centred, bitmap));
+    std::vector<Sample> samples = samplesOf(Shown::Centred, picture, kOneMonitor);
+    for (const QPoint around : {QPoint(300, 200), QPoint(1000, 650)}) samples.push_back({around, colour});
+    expectShownBy(grab, [&](const QImage& s) { return differences(s, kScreenSize, samples); }, "colour");
+}
+
 void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout) {
     const std::string bitmap = session.home() + "/wallpaper.bmp";
     const QImage first = splitPicture(kPictureSize, kPictureSplit);

@@ -96,6 +96,10 @@ void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, con
 /// for `grab` to show it on each monitor of `layout`, and reports (as test failures) what differs.
 void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout = kOneMonitor);
 
+/// Sets the split picture centred and waits for `grab` to show `colour`, the desktop's own
+/// background, around it; reports otherwise as a failure.
+void expectCentredOnColour(const UserSession& session, const ScreenGrab& grab, QRgb colour);
+
 /// One real desktop's test: its session, the desktop's programs, and on tear-down the
 /// check that nothing the test started is left running.
 class RealDesktopTest : public ::testing::Test {

@@ -31,6 +31,8 @@ protected:
 TEST_F(XfdesktopTest, XfdesktopShowsThePictureInEveryStyle) {
     ASSERT_NO_FATAL_FAILURE(startDesktop(kOneMonitor));
     expectEveryStyleShown(*session_, grabRootWindow);
+    // Around a centred picture, xfdesktop's own colour where its backdrop names none.
+    expectCentredOnColour(*session_, grabRootWindow, qRgb(0x15, 0x22, 0x33));
 }
 
 // xfdesktop keeps a backdrop for each monitor by the name of its output; Xvfb has one output,
