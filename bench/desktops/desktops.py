@@ -169,7 +169,7 @@ for pair in range(pairs):
 ours = statistics.median(t for times, _ in results["trevanic"] for t in times)
 theirs = statistics.median(t for times, _ in results["original"] for t in times)
 print(f"{desktop} {size_text}: median change {ours:.2f} s through trevanic-kit apply, {theirs:.2f} s handing the "
-      f"original: ratio {ours / theirs:.2f} (held to 0.5)")
+      f"original: ratio {ours / theirs:.2f}")
 print(f"{desktop} {size_text}: growth over ten changes: trevanic "
       f"{max(g for _, g in results['trevanic']):+.0f} MiB at most, the original "
-      f"{max(g for _, g in results['original']):+.0f} MiB at most (held to 300 MiB)")
+      f"{max(g for _, g in results['original']):+.0f} MiB at most")

@@ -5,7 +5,9 @@
 # a 1920 x 1080 one, through trevanic-kit apply beside handing the desktop the original JPEG as other
 # changers do (desktops.py), in pairs of sessions whose order alternates. Then the quality: the
 # screen of the last change through trevanic-kit against the exact area mean of its photograph
-# (trevanic-area-psnr), held to within 1 dB of the best an 8-bit drawing can reach.
+# (trevanic-area-psnr), held to within 1 dB of the best an 8-bit drawing can reach. The 8K case's
+# median time through trevanic-kit is held to 0.5 of the original's, the desktop's growth to 300 MiB;
+# the phone photographs' figures are for the record.
 # Not a test: it prints figures and the targets they are held to.
 #   bench/desktops/run.sh [gnome|plasma ...]      BENCH_PAIRS=3 BENCH_WORK=build/bench-desktops
 set -euo pipefail
@@ -55,5 +57,8 @@ for desktop in "${desktops[@]}"; do
       "$work/quality/$desktop-$size-trevanic.png" 120 $((height - 80)))
     echo "$desktop $size: PSNR against the exact area mean: $drawn dB drawn, $best dB the mean rounded to 8 bits" \
       "(held to within 1 dB)"
+    if [[ $name == 8k ]]; then
+      echo "$desktop $size: the ratio is held to 0.5, the growth through trevanic-kit to 300 MiB"
+    fi
   done
 done

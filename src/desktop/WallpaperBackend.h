@@ -23,15 +23,19 @@ public:
     /// by name, so each change hands them names never used before.
     virtual Handing handing() const { return Handing::Spanning; }
 
-    /// The monitors, read where the desktop keeps them.
-    virtual base::Result<std::vector<Monitor>> monitors() = 0;
+    /// The monitors, read where the desktop keeps them. Not asked of a desktop that draws itself.
+    virtual base::Result<std::vector<Monitor>> monitors() { return base::fail(desktopName() + " lists no monitors"); }
 
     /// The colour the desktop shows where the style leaves the screen bare, 0x00RRGGBB.
     virtual std::uint32_t backgroundColour() { return 0; }
 
     /// Shows `pictures`, composed for `monitors` as handing() says, in the mode that draws each
-    /// as it is.
-    virtual base::Status showComposed(const std::vector<std::string>& pictures, const std::vector<Monitor>& monitors) = 0;
+    /// as it is. Not asked of a desktop that draws itself.
+    virtual base::Status showComposed(const std::vector<std::string>& pictures, const std::vector<Monitor>& monitors) {
+        (void)pictures;
+        (void)monitors;
+        return base::fail(desktopName() + " takes no composed pictures");
+    }
 
     /// Shows the picture at `picturePath` (empty: no picture) placed as `placement`, as the
     /// desktop draws it: the bitmap itself where no picture could be composed.

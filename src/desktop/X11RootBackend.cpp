@@ -211,12 +211,6 @@ void flushLongLivedXConnection() {
     if (g_longLivedConnection) xcb_flush(g_longLivedConnection);
 }
 
-base::Result<std::vector<Monitor>> X11RootBackend::monitors() { return readXMonitors(); }
-
-base::Status X11RootBackend::showComposed(const std::vector<std::string>& pictures, const std::vector<Monitor>&) {
-    return apply(pictures.front(), engine::Placement::Stretched);
-}
-
 std::string X11RootBackend::shownInstead(const std::vector<std::string>&) {
     XConnection x;
     if (!x.open().ok()) return {};

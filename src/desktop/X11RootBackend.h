@@ -14,8 +14,6 @@ public:
     std::string desktopName() const override { return "The X root window"; }
     // It draws each monitor's picture itself, into a pixmap: no file is needed once shown.
     Handing handing() const override { return Handing::Itself; }
-    base::Result<std::vector<Monitor>> monitors() override;
-    base::Status showComposed(const std::vector<std::string>& pictures, const std::vector<Monitor>& monitors) override;
     base::Status apply(const std::string& picturePath, engine::Placement placement) override;
     /// Compares the root's pixmap with the one this process published last (none: another
     /// program's, or one of an earlier run, which it cannot tell apart).
