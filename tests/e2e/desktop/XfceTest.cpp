@@ -122,6 +122,34 @@ TEST_F(XfceTest, WithoutItsMonitorsEveryBackdropGetsTheBitmapInTheStyle) {
     }
 }
 
+// A change of monitors composes the picture again only while the desktop still shows Trevanic's.
+TEST_F(XfceTest, ShownAgainOnlyWhileTheDesktopShowsTheLastChange) {
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Centered).ok());
+    const std::string first = handedPicture();
+    const auto again = desktop::showWallpaperAgain(bitmap_, Placement::Centered);
+    ASSERT_TRUE(again.ok()) << again.message();
+    EXPECT_TRUE(again.value());
+    EXPECT_NE(handedPicture(), first) << "composed anew";
+    EXPECT_EQ(property(std::string(kScreenBackdrop) + "/last-image"), quoted(handedPicture()));
+
+    // The user picks another picture in XFCE's own settings: it stays.
+    const RunResult chosen = run({"xfconf-query", "-c", "xfce4-desktop", "-p", std::string(kScreenBackdrop) + "/last-image",
+                                  "-s", "/usr/share/backgrounds/theirs.png"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+    const auto left = desktop::showWallpaperAgain(bitmap_, Placement::Centered);
+    ASSERT_TRUE(left.ok()) << left.message();
+    EXPECT_FALSE(left.value());
+    EXPECT_EQ(property(std::string(kScreenBackdrop) + "/last-image"), quoted("/usr/share/backgrounds/theirs.png"));
+
+    // After a blank nothing of Trevanic's is shown, and nothing is composed again.
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Centered).ok());
+    ASSERT_TRUE(desktop::setDesktopWallpaper({}, Placement::Centered).ok());
+    const auto blank = desktop::showWallpaperAgain(bitmap_, Placement::Centered);
+    ASSERT_TRUE(blank.ok()) << blank.message();
+    EXPECT_FALSE(blank.value());
+    EXPECT_EQ(property(std::string(kScreenBackdrop) + "/image-style"), "<0>");
+}
+
 TEST_F(XfceTest, XfdesktopShowsThePicture) {
     Child xfdesktop({"xfdesktop", "--disable-wm-check"}, -1, session_.home() + "/xfdesktop.log");
     // Up once it has written the backdrop of the output it draws.
