@@ -30,9 +30,16 @@ protected:
                 if (line.find("Cinnamon took") != std::string::npos) return true;
             return false;
         };
+        // On a busy machine the shell paints its first frame seconds after it says it has started:
+        // until its panel shows at the bottom, nothing it is handed shows either.
+        const auto panelShown = [&] {
+            const QImage screen = grabRootWindow();
+            return !screen.isNull() && qGray(screen.pixel(layout.screen.width() / 2, layout.screen.height() - 10)) > 40;
+        };
         ASSERT_NO_FATAL_FAILURE(expectStarted(
             "cinnamon and csd-background",
-            [&] { return rootPixmapProperty("_XROOTPMAP_ID") != 0 && shellStarted(); }, std::chrono::seconds(30)));
+            [&] { return rootPixmapProperty("_XROOTPMAP_ID") != 0 && shellStarted() && panelShown(); },
+            std::chrono::seconds(40)));
         EXPECT_EQ(detectedDesktop(), "cinnamon");
     }
 };
