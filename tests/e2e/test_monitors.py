@@ -110,6 +110,9 @@ class PlasmaOutputsTest(E2ETest):
         super().setUp()
         self.session = wayland_session.Plasma(self.home)
         self.session.start(outputs=2)
+
+    # In the test, not in setUp: a failure here must still end the session in tearDown.
+    def scale_second_output(self):
         env = dict(self.home.env, QT_QPA_PLATFORM="wayland")
         scaled = subprocess.run(["kscreen-doctor", "output.Virtual-1.scale.2"], env=env, capture_output=True, text=True)
         self.assertEqual(scaled.returncode, 0, scaled.stderr)
@@ -125,6 +128,7 @@ class PlasmaOutputsTest(E2ETest):
         return int(out[2:].split("'")[0]) if out.startswith("('") and out[2:3].isdigit() else None
 
     def test_each_output_shows_the_picture_in_itself_in_device_pixels(self):
+        self.scale_second_output()
         picture = split_picture(os.path.join(self.home.root, "picture.bmp"))
         for style in ("centred", "tiled", "stretched"):
             with self.subTest(style):
