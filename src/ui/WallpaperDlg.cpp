@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "ui/MonitorFollower.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -184,6 +185,7 @@ bool CWallpaperDlg::OnInitDialog() {
     pictureTips_.attach(m_listFiles.widget());
 
     ReadProgramDirectory();
+    if (programDirReady_) new MonitorFollower(m_szProgramDir, this);
     ResetLogFile();
     ReadIniFile();
     BringSavedModeIntoEffect();
