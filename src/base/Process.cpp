@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -160,6 +161,25 @@ Result<pid_t> startDetached(const std::vector<std::string>& argv, const std::str
     const Fd log(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!log) return failFromErrno("Cannot write " + logPath);
     return launch(argv, log.get(), Session::Detached);
+}
+
+Result<pid_t> startHelper(const std::vector<std::string>& argv, const std::string& logPath) {
+    const Fd log(::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!log) return failFromErrno("Cannot write " + logPath);
+    return launch(argv, log.get(), Session::Own);
+}
+
+void endHelper(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR)) return;  // reaped, or not our child
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    reap(pid);
 }
 
 Result<WatchedProgram> startWatched(const std::vector<std::string>& argv) {

@@ -30,6 +30,14 @@ Result<ProgramRun> runProgram(const std::vector<std::string>& argv, std::chrono:
 /// The program's process id.
 Result<pid_t> startDetached(const std::vector<std::string>& argv, const std::string& logPath);
 
+/// Starts `argv` (argv[0] a full path) as our child in a session of its own, its stdout and
+/// stderr to `logPath`: a helper that may outlive us (swaybg), which endHelper ends and reaps.
+Result<pid_t> startHelper(const std::vector<std::string>& argv, const std::string& logPath);
+
+/// Ends the helper `pid` (SIGTERM, SIGKILL after two seconds) and, when it is our child, reaps
+/// it, so no zombie is left.
+void endHelper(pid_t pid);
+
 struct WatchedProgram {
     pid_t pid = -1;  // the program's process id; ours to reap with finishWatched
     Fd endFd;        // readable once the program has ended (a pidfd); invalid when it cannot be watched

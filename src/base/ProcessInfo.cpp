@@ -29,6 +29,18 @@ std::vector<std::string> statFields(pid_t pid) {
     return fields;
 }
 
+template <typename Visit>
+void forEachProcess(const Visit& visit) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string folder = entry.path().filename().string();
+        pid_t pid = 0;
+        const auto [end, parsed] = std::from_chars(folder.data(), folder.data() + folder.size(), pid);
+        if (parsed != std::errc{} || end != folder.data() + folder.size()) continue;
+        visit(pid, entry.path());
+    }
+}
+
 }  // namespace
 
 bool processAlive(pid_t pid) {
@@ -56,19 +68,27 @@ std::vector<std::string> processArguments(pid_t pid) {
     return arguments;
 }
 
+std::vector<pid_t> sessionProcesses(pid_t member) {
+    std::vector<pid_t> found;
+    // session is field 6 of the whole line, the 4th after the command name.
+    const auto sessionOf = [](const std::vector<std::string>& fields) { return fields.size() >= 4 ? fields[3] : ""; };
+    const std::string session = sessionOf(statFields(member));
+    if (session.empty()) return found;
+    forEachProcess([&](pid_t pid, const std::filesystem::path&) {
+        const auto fields = statFields(pid);
+        if (!fields.empty() && fields[0] != "Z" && fields[0] != "X" && sessionOf(fields) == session) found.push_back(pid);
+    });
+    return found;
+}
+
 std::vector<pid_t> ownProcessesNamed(std::string_view name) {
     std::vector<pid_t> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string folder = entry.path().filename().string();
-        pid_t pid = 0;
-        const auto [end, parsed] = std::from_chars(folder.data(), folder.data() + folder.size(), pid);
-        if (parsed != std::errc{} || end != folder.data() + folder.size()) continue;
+    forEachProcess([&](pid_t pid, const std::filesystem::path& folder) {
         // The folder's owner is the process's effective user.
         struct stat info {};
-        if (::stat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) continue;
+        if (::stat(folder.c_str(), &info) != 0 || info.st_uid != ::getuid()) return;
         if (processName(pid) == name) found.push_back(pid);
-    }
+    });
     return found;
 }
 

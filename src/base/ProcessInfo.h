@@ -23,6 +23,10 @@ std::string processName(pid_t pid);
 /// exist or is a zombie.
 std::vector<std::string> processArguments(pid_t pid);
 
+/// The live processes, of any user, in the session of `member` (which they may have been
+/// started into by a double fork that left them no parent of ours), in /proc's order.
+std::vector<pid_t> sessionProcesses(pid_t member);
+
 /// This user's processes whose command name is `name` (at most 15 bytes, as the kernel
 /// keeps it), in /proc's order.
 std::vector<pid_t> ownProcessesNamed(std::string_view name);

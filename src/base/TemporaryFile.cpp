@@ -45,6 +45,11 @@ Result<TemporaryFile> createTemporaryBeside(const std::string& path, mode_t mode
     return TemporaryFile{std::move(fd), std::move(temp)};
 }
 
+std::string targetOfTemporary(const std::string& fileName) {
+    if (temporaryWriter(fileName) == 0) return fileName;
+    return fileName.substr(1, fileName.rfind(kMark) - 1);
+}
+
 pid_t temporaryWriter(const std::string& fileName) {
     if (fileName.empty() || fileName.front() != '.') return 0;
     const std::size_t mark = fileName.rfind(kMark);

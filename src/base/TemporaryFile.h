@@ -23,6 +23,10 @@ Result<TemporaryFile> createTemporaryBeside(const std::string& path, mode_t mode
 /// removed as a temporary is if its writer dies before moving it.
 std::string pendingNameBeside(const std::string& path);
 
+/// The name of the file a temporary or pending `fileName` stands for ("wallpaper.bmp" for
+/// ".wallpaper.bmp.trevanic-PID-pending"), or `fileName` itself for any other name.
+std::string targetOfTemporary(const std::string& fileName);
+
 /// The pid of the writer that named `fileName` as a temporary, or 0 for any other name.
 pid_t temporaryWriter(const std::string& fileName);
 

@@ -49,4 +49,8 @@ WallpaperChange applyWallpaper(const std::string& image, const std::string& prog
 
 base::Status applyBlankWallpaper(engine::Placement placement) { return desktop::setDesktopWallpaper({}, placement); }
 
+base::Result<bool> showWallpaperAgain(const std::string& programDir, engine::Placement placement) {
+    return desktop::showWallpaperAgain(programDir + "/" + base::paths::kBitmapFile, placement);
+}
+
 }  // namespace core

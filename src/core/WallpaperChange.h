@@ -37,4 +37,8 @@ WallpaperChange applyWallpaper(const std::string& image, const std::string& prog
 /// Removes the picture from the desktop, which shows its background as `placement` leaves it.
 base::Status applyBlankWallpaper(engine::Placement placement);
 
+/// Shows `programDir`'s wallpaper.bmp again, composed for the monitors as they are now, when the
+/// desktop still shows the picture of the last change; true when it did. For a change of monitors.
+base::Result<bool> showWallpaperAgain(const std::string& programDir, engine::Placement placement);
+
 }  // namespace core

@@ -4,11 +4,13 @@
 #include "base/Io.h"
 #include "base/Paths.h"
 #include "desktop/DesktopDetection.h"
+#include "desktop/ComposedPictures.h"
 #include "desktop/FreshPicture.h"
 #include "desktop/GSettingsDesktopBackend.h"
 #include "desktop/KdeBackend.h"
 #include "desktop/PcmanfmBackend.h"
 #include "desktop/SessionBus.h"
+#include "desktop/SwayBackend.h"
 #include "desktop/WlrootsBackend.h"
 #include "desktop/X11RootBackend.h"
 #include "desktop/XfceBackend.h"
@@ -74,7 +76,12 @@ std::unique_ptr<WallpaperBackend> makeBackend(DesktopKind kind) {
         case DesktopKind::Mate: return std::make_unique<GSettingsDesktopBackend>(kMateBackground);
         case DesktopKind::Xfce: return std::make_unique<XfceBackend>();
         case DesktopKind::Kde: return std::make_unique<KdeBackend>();
-        case DesktopKind::Wlroots: return std::make_unique<WlrootsBackend>();
+        case DesktopKind::Wlroots: {
+            // sway draws the wallpaper itself when asked over its IPC; other compositors need our swaybg.
+            const std::string swaySocket = environment("SWAYSOCK");
+            if (!swaySocket.empty() && SwayBackend::answers(swaySocket)) return std::make_unique<SwayBackend>(swaySocket);
+            return std::make_unique<WlrootsBackend>();
+        }
         case DesktopKind::Lxde: return std::make_unique<PcmanfmBackend>(PcmanfmBackend::Flavour::Gtk);
         case DesktopKind::Lxqt: return std::make_unique<PcmanfmBackend>(PcmanfmBackend::Flavour::Qt);
     }
@@ -105,24 +112,89 @@ DesktopDescription describeDesktop() {
     return {std::string(desktopKindName(choice.kind.value())), choice.evidence};
 }
 
-base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement) {
+namespace {
+
+std::unique_ptr<WallpaperBackend> runningBackend(base::Status& why) {
     const DesktopChoice choice = chooseRunningDesktop();
-    if (!choice.kind.ok()) return base::fail(choice.kind.message());
-    const auto backend = makeBackend(choice.kind.value());
-    if (bmpPath.empty()) return backend->apply({}, placement);
+    if (!choice.kind.ok()) {
+        why = base::fail(choice.kind.message());
+        return nullptr;
+    }
+    return makeBackend(choice.kind.value());
+}
+
+// A change is done only once the desktop, asked where it can be, shows what it was handed.
+base::Status readBack(WallpaperBackend& backend, const std::vector<std::string>& handed) {
+    const std::string instead = backend.shownInstead(handed);
+    if (instead.empty()) return {};
+    return base::fail(backend.desktopName() + " shows " + instead + " instead of the new picture");
+}
+
+// Hands a desktop that reads pictures from files the pictures composed for its monitors, or
+// (where its monitors cannot be read or the pictures not written) the bitmap itself under a
+// new name, as the desktop scales it. A picture that cannot be drawn is no picture to hand.
+base::Status handPictures(WallpaperBackend& backend, const std::string& source, engine::Placement placement) {
+    const std::string folder = base::paths::cacheFolder();
+    const base::Result<std::vector<Monitor>> monitors = backend.monitors();
+    base::Result<std::vector<std::string>> composed = monitors.failure();
+    if (monitors.ok() && !canvasFor(monitors.value(), backend.handing()).parts.empty()) {
+        const base::Result<Composition> drawn =
+            composePictures(source, monitors.value(), backend.handing(), placement, backend.backgroundColour());
+        if (!drawn.ok()) return drawn.failure();
+        composed = writeComposition(drawn.value(), folder);
+    }
+    std::vector<std::string> handed;
+    base::Status shown;
+    if (composed.ok()) {
+        handed = std::move(composed).value();
+        shown = backend.showComposed(handed, monitors.value());
+    } else {
+        const base::Result<std::string> fresh = publishFreshPicture(source, folder);
+        if (!fresh.ok()) return fresh.failure();
+        handed = {fresh.value()};
+        shown = backend.apply(fresh.value(), placement);
+    }
+    if (!shown.ok()) {
+        for (const std::string& path : handed) ::unlink(path.c_str());  // a refused name is not kept at all
+        return shown;
+    }
+    // The new names are kept while the desktop shows them. When it says it shows something
+    // else, which of them it draws is not known: none is removed.
+    if (base::Status asked = readBack(backend, handed); !asked.ok()) return asked;
+    removeOtherPictures(folder, handed);
+    return {};
+}
+
+}  // namespace
+
+base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement) {
+    base::Status why;
+    const auto backend = runningBackend(why);
+    if (!backend) return why;
+    if (bmpPath.empty()) {
+        base::Status blanked = backend->apply({}, placement);
+        // Nothing of ours is shown now, so nothing is composed again when monitors change.
+        if (blanked.ok() && backend->handing() != Handing::Itself) removeOtherPictures(base::paths::cacheFolder(), {});
+        return blanked;
+    }
 
     const std::string source = absolute(bmpPath);
     if (base::Status canRead = readable(source); !canRead.ok()) return canRead;
-    if (!backend->readsPictureByName()) return backend->apply(source, placement);
+    if (backend->handing() != Handing::Itself) return handPictures(*backend, source, placement);
+    if (base::Status shown = backend->apply(source, placement); !shown.ok()) return shown;
+    return readBack(*backend, {});
+}
 
-    const std::string folder = base::paths::cacheFolder();
-    const base::Result<std::string> fresh = publishFreshPicture(source, folder);
-    if (!fresh.ok()) return fresh.failure();
-    base::Status result = backend->apply(fresh.value(), placement);
-    // The new name is kept while the desktop shows it; a refused one is not kept at all.
-    if (result.ok()) removeOtherPictures(folder, fresh.value());
-    else ::unlink(fresh.value().c_str());
-    return result;
+base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement) {
+    base::Status why;
+    const auto backend = runningBackend(why);
+    if (!backend) return why.failure();
+    const std::vector<std::string> shown =
+        backend->handing() == Handing::Itself ? std::vector<std::string>{} : publishedPictures(base::paths::cacheFolder());
+    if (backend->handing() != Handing::Itself && shown.empty()) return false;
+    if (!backend->shownInstead(shown).empty()) return false;  // the user chose another picture since
+    if (base::Status again = setDesktopWallpaper(bmpPath, placement); !again.ok()) return again.failure();
+    return true;
 }
 
 }  // namespace desktop

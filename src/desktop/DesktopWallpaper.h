@@ -21,8 +21,14 @@ void setLongLivedXConnection(xcb_connection_t* connection);  // defined by the X
 /// which would otherwise wait for the event loop.
 void flushLongLivedXConnection();
 
-/// Shows the bitmap at `bmpPath` (empty: no picture) on the running desktop, placed as `placement`.
+/// Shows the bitmap at `bmpPath` (empty: no picture) on the running desktop, placed as `placement`:
+/// composed for each monitor where the desktop reads pictures from files, and asked afterwards,
+/// where the desktop can say, whether it shows it.
 base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement);
+
+/// Composes the bitmap at `bmpPath` again for the monitors as they are now, when the desktop
+/// still shows the pictures of Trevanic's last change; true when it did.
+base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement);
 
 struct DesktopDescription {
     base::Result<std::string> backend;  // the back end's name, or why none fits

@@ -1,24 +1,32 @@
 #include "desktop/GSettingsDesktopBackend.h"
 
 #include "desktop/FileUri.h"
+#include "desktop/MutterMonitors.h"
+#include "desktop/XMonitors.h"
+#include "engine/HexColour.h"
 
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace desktop {
 
-const BackgroundSchema kGnomeBackground = {"org.gnome.desktop.background", "picture-uri", "picture-uri-dark",
-                                           true, "picture-options", "none"};
-const BackgroundSchema kCinnamonBackground = {"org.cinnamon.desktop.background", "picture-uri", nullptr, true,
-                                              "picture-options", "none"};
+const BackgroundSchema kGnomeBackground = {"GNOME", "org.gnome.desktop.background", "picture-uri", "picture-uri-dark",
+                                           true, "picture-options", "none", "primary-color", "spanned", true};
+// Cinnamon 5.6 draws every placement on each monitor on its own, "spanned" as the whole picture
+// fitted into each and tiles centred on each: no one picture is drawn unchanged on two monitors.
+const BackgroundSchema kCinnamonBackground = {"Cinnamon", "org.cinnamon.desktop.background", "picture-uri", nullptr, true,
+                                              "picture-options", "none", "primary-color", nullptr, false};
 // MATE has no "none" placement: an empty file name shows the plain colour.
-const BackgroundSchema kMateBackground = {"org.mate.background", "picture-filename", nullptr, false,
-                                          "picture-options", nullptr};
+const BackgroundSchema kMateBackground = {"MATE", "org.mate.background", "picture-filename", nullptr, false,
+                                          "picture-options", nullptr, "primary-color", "spanned", false};
 
 namespace {
 
@@ -70,15 +78,70 @@ base::Status checkKey(GSettingsSchema* schema, GSettings* settings, const KeyVal
     return {};
 }
 
+base::Result<GSettingsSchema*> lookUpSchema(const BackgroundSchema& row) {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, row.id, TRUE) : nullptr;
+    if (!schema)
+        return base::fail(std::string("The settings schema ") + row.id +
+                          " is not installed, so this desktop's background cannot be set");
+    return schema;
+}
+
+// The value of a string key as the desktop's store holds it now, or nothing.
+std::optional<std::string> readString(const BackgroundSchema& row, const char* key) {
+    const base::Result<GSettingsSchema*> found = lookUpSchema(row);
+    if (!found.ok()) return std::nullopt;
+    std::unique_ptr<GSettingsSchema, SchemaUnref> schema(found.value());
+    if (!g_settings_schema_has_key(schema.get(), key)) return std::nullopt;
+    std::unique_ptr<GSettings, GObjectUnref> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    gchar* value = g_settings_get_string(settings.get(), key);
+    std::string text = value ? value : "";
+    g_free(value);
+    return text;
+}
+
 }  // namespace
 
+base::Result<std::vector<Monitor>> GSettingsDesktopBackend::monitors() {
+    base::Result<std::vector<Monitor>> found = schema_.monitorsFromMutter ? readMutterMonitors() : base::fail("");
+    if (!found.ok()) found = readXMonitors();
+    if (!found.ok() || schema_.spanOption) return found;
+    // The largest, which its picture fills exactly; the others show it zoomed to cover them.
+    const auto largest = std::max_element(found->begin(), found->end(), [](const Monitor& a, const Monitor& b) {
+        return std::int64_t{a.width} * a.height < std::int64_t{b.width} * b.height;
+    });
+    return std::vector<Monitor>{*largest};
+}
+
+std::uint32_t GSettingsDesktopBackend::backgroundColour() {
+    const std::optional<std::string> colour = readString(schema_, schema_.colourKey);
+    return colour ? engine::parseHexColour(*colour).value_or(0) : 0;
+}
+
+base::Status GSettingsDesktopBackend::showComposed(const std::vector<std::string>& pictures,
+                                                   const std::vector<Monitor>& monitors) {
+    // One picture across several monitors is drawn unchanged only as a span; on one monitor,
+    // stretched keeps it whole on a monitor added later, until the next change.
+    if (!schema_.spanOption) return show(pictures.front(), "zoom");
+    return show(pictures.front(), monitors.size() > 1 ? schema_.spanOption : "stretched");
+}
+
 base::Status GSettingsDesktopBackend::apply(const std::string& picturePath, engine::Placement placement) {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    std::unique_ptr<GSettingsSchema, SchemaUnref> schema(
-        source ? g_settings_schema_source_lookup(source, schema_.id, TRUE) : nullptr);
-    if (!schema)
-        return base::fail(std::string("The settings schema ") + schema_.id +
-                           " is not installed, so this desktop's background cannot be set");
+    return show(picturePath, optionFor(placement));
+}
+
+std::string GSettingsDesktopBackend::shownInstead(const std::vector<std::string>& pictures) {
+    const std::optional<std::string> shown = readString(schema_, schema_.pictureKey);
+    if (!shown) return {};
+    for (const std::string& picture : pictures)
+        if (*shown == (schema_.pictureIsUri ? fileUri(picture) : picture)) return {};
+    return shown->empty() ? "no picture" : *shown;
+}
+
+base::Status GSettingsDesktopBackend::show(const std::string& picturePath, const char* option) {
+    base::Result<GSettingsSchema*> found = lookUpSchema(schema_);
+    if (!found.ok()) return found.failure();
+    std::unique_ptr<GSettingsSchema, SchemaUnref> schema(found.value());
     if (!settingsReachTheDesktop())
         return base::fail("GSettings has no store the desktop reads (dconf is not installed); install dconf-gsettings-backend");
 
@@ -94,7 +157,7 @@ base::Status GSettingsDesktopBackend::apply(const std::string& picturePath, engi
         changes.push_back({schema_.pictureKey, location});
         if (schema_.darkPictureKey && g_settings_schema_has_key(schema.get(), schema_.darkPictureKey))
             changes.push_back({schema_.darkPictureKey, location});
-        changes.push_back({schema_.optionsKey, optionFor(placement)});
+        changes.push_back({schema_.optionsKey, option});
     }
 
     std::unique_ptr<GSettings, GObjectUnref> settings(g_settings_new_full(schema.get(), nullptr, nullptr));

@@ -3,9 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/Paths.h"
 #include "base/Process.h"
-#include "desktop/PcmanfmQtSettings.h"
-#include "desktop/ScreenPicture.h"
-#include "desktop/XConnection.h"
+#include "desktop/PcmanfmSettings.h"
 #include "desktop/XMonitors.h"
 
 #include <cstdio>
@@ -24,36 +22,14 @@ const char* wallpaperMode(engine::Placement placement) {
 
 // A picture of the desktop's background colour, kept in the cache folder under a name
 // of its own (changes of the wallpaper remove only their own names).
-base::Result<std::string> plainColourPicture() {
-    const auto rgb = pcmanfmQtBackgroundColour();
+base::Result<std::string> plainColourPicture(std::uint32_t rgb) {
     char name[32];
-    std::snprintf(name, sizeof name, "/blank-%02x%02x%02x.bmp", rgb[0], rgb[1], rgb[2]);
+    std::snprintf(name, sizeof name, "/blank-%06x.bmp", static_cast<unsigned>(rgb));
     const std::string folder = base::paths::cacheFolder();
     if (auto made = base::paths::makeDirectories(folder); !made.ok()) return made.failure();
     const std::string path = folder + name;
     if (auto written = base::writeFileAtomically(path, onePixelBmp(rgb)); !written.ok()) return written.failure();
     return path;
-}
-
-std::uint32_t packed(const std::array<std::uint8_t, 3>& rgb) {
-    return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
-}
-
-// pcmanfm-qt forgets a mode it was handed when it restarts, as at every log-in, and draws
-// its own stored mode (see PcmanfmQtSettings.h). So the picture it gets is already placed
-// at the size of its desktop window, on its background colour: stretched, centred, tiled,
-// fitted or zoomed there, it looks the same. The file at `picturePath` (a name made for
-// this change alone) is replaced by it. False when there is no X screen to measure.
-base::Result<bool> placeAtDesktopSize(const std::string& picturePath, engine::Placement placement) {
-    XConnection x;
-    if (!x.open().ok()) return false;
-    const SpannedScreen desktop = spannedScreen(readMonitors(x.get(), x.screen()));
-    if (desktop.width <= 0 || desktop.height <= 0) return false;
-    base::Result<RgbImage> drawn = drawScreenPicture(picturePath, desktop.width, desktop.height, desktop.monitors,
-                                                     placement, packed(pcmanfmQtBackgroundColour()));
-    if (!drawn.ok()) return drawn.failure();
-    if (base::Status written = writeScreenBitmap(drawn.value(), picturePath); !written.ok()) return written.failure();
-    return true;
 }
 
 }  // namespace
@@ -63,33 +39,41 @@ std::vector<std::string> pcmanfmArguments(const std::string& picturePath, engine
     return {"--set-wallpaper=" + picturePath, std::string("--wallpaper-mode=") + wallpaperMode(placement)};
 }
 
-namespace {
-
-// What pcmanfm-qt is handed: pictures that look the same in whichever mode it ends up drawing.
-base::Result<std::vector<std::string>> pcmanfmQtArguments(const std::string& picturePath,
-                                                          engine::Placement placement) {
-    if (picturePath.empty()) {
-        const base::Result<std::string> plain = plainColourPicture();
-        if (!plain.ok()) return plain.failure();
-        return std::vector<std::string>{"--set-wallpaper=" + plain.value(), "--wallpaper-mode=color"};
-    }
-    const base::Result<bool> placed = placeAtDesktopSize(picturePath, placement);
-    if (!placed.ok()) return placed.failure();
-    return pcmanfmArguments(picturePath, placed.value() ? engine::Placement::Stretched : placement);
+std::vector<std::string> pcmanfmSpanArguments(const std::string& picturePath, std::size_t monitors) {
+    return {"--set-wallpaper=" + picturePath, monitors > 1 ? "--wallpaper-mode=screen" : "--wallpaper-mode=stretch"};
 }
 
-}  // namespace
+base::Result<std::vector<Monitor>> PcmanfmBackend::monitors() { return readXMonitors(); }
+
+std::uint32_t PcmanfmBackend::backgroundColour() {
+    return flavour_ == Flavour::Qt ? pcmanfmQtBackgroundColour() : pcmanfmBackgroundColour();
+}
+
+// pcmanfm-qt forgets a mode it was handed when it restarts, as at every log-in, and draws
+// its own stored mode (see PcmanfmSettings.h); a picture composed at the size of its
+// desktop window looks the same stretched, centred, tiled, fitted or zoomed. It draws one
+// window across all monitors, so "stretch" spans them.
+base::Status PcmanfmBackend::showComposed(const std::vector<std::string>& pictures, const std::vector<Monitor>& monitors) {
+    if (flavour_ == Flavour::Qt) return run(pcmanfmArguments(pictures.front(), engine::Placement::Stretched));
+    return run(pcmanfmSpanArguments(pictures.front(), monitors.size()));
+}
 
 base::Status PcmanfmBackend::apply(const std::string& picturePath, engine::Placement placement) {
+    // pcmanfm-qt keeps no blank mode across a restart either: it is handed a picture of its colour.
+    if (flavour_ == Flavour::Qt && picturePath.empty()) {
+        const base::Result<std::string> plain = plainColourPicture(pcmanfmQtBackgroundColour());
+        if (!plain.ok()) return plain.failure();
+        return run({"--set-wallpaper=" + plain.value(), "--wallpaper-mode=color"});
+    }
+    return run(pcmanfmArguments(picturePath, placement));
+}
+
+base::Status PcmanfmBackend::run(const std::vector<std::string>& arguments) {
     const std::string program = flavour_ == Flavour::Qt ? "pcmanfm-qt" : "pcmanfm";
     const std::string path = base::findProgram(program);
     if (path.empty()) return base::fail(program + " is not installed, so the desktop's wallpaper cannot be set");
-    base::Result<std::vector<std::string>> arguments = flavour_ == Flavour::Qt
-                                                           ? pcmanfmQtArguments(picturePath, placement)
-                                                           : pcmanfmArguments(picturePath, placement);
-    if (!arguments.ok()) return arguments.failure();
     std::vector<std::string> argv{path};
-    for (auto& arg : arguments.value()) argv.push_back(std::move(arg));
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     const base::Result<base::ProgramRun> started = base::runProgram(argv, std::chrono::seconds(15));
     if (!started.ok()) return base::fail(started.message());
     const base::ProgramRun& run = started.value();

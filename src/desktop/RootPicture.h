@@ -15,6 +15,8 @@ namespace desktop {
 /// A monitor's place on the root window, in pixels.
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
+
+    bool operator==(const ScreenRect&) const = default;
 };
 
 class RootRenderer {

@@ -74,14 +74,14 @@ SpannedScreen spannedScreen(const std::vector<ScreenRect>& monitors) {
     return spanned;
 }
 
-base::Status writeScreenBitmap(const RgbImage& image, const std::string& path) {
+base::Status writeScreenBitmap(const RgbImage& image, const ScreenRect& piece, const std::string& path) {
     imaging::BitmapFileSink sink(path);
-    if (imaging::Outcome begun = sink.begin(image.width, image.height); !begun.ok()) return notWritten(begun);
-    for (int y = 0; y < image.height; ++y) {
+    if (imaging::Outcome begun = sink.begin(piece.width, piece.height); !begun.ok()) return notWritten(begun);
+    for (int y = 0; y < piece.height; ++y) {
         std::uint8_t* out = sink.row(y);
         if (!out) return notWritten(sink.error());
-        const std::uint32_t* in = &image.at(0, y);
-        for (int x = 0; x < image.width; ++x, out += 3) {
+        const std::uint32_t* in = &image.at(piece.x, piece.y + y);
+        for (int x = 0; x < piece.width; ++x, out += 3) {
             out[0] = static_cast<std::uint8_t>(in[x]);
             out[1] = static_cast<std::uint8_t>(in[x] >> 8);
             out[2] = static_cast<std::uint8_t>(in[x] >> 16);

@@ -28,7 +28,11 @@ struct SpannedScreen {
 };
 SpannedScreen spannedScreen(const std::vector<ScreenRect>& monitors);
 
-/// Writes `image` as a 24-bit bitmap at `path`, replacing the file there whole, or not at all.
-base::Status writeScreenBitmap(const RgbImage& image, const std::string& path);
+/// Writes `image` (or its part `piece`) as a 24-bit bitmap at `path`, replacing the file there
+/// whole, or not at all.
+base::Status writeScreenBitmap(const RgbImage& image, const ScreenRect& piece, const std::string& path);
+inline base::Status writeScreenBitmap(const RgbImage& image, const std::string& path) {
+    return writeScreenBitmap(image, {0, 0, image.width, image.height}, path);
+}
 
 }  // namespace desktop

@@ -63,6 +63,8 @@ xcb_pixmap_t readPixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom
 }
 
 xcb_connection_t* g_longLivedConnection = nullptr;
+// The pixmap this process last made the root's background, XCB_NONE when none or blank.
+xcb_pixmap_t g_publishedPixmap = XCB_NONE;
 
 // Killing a resource of the connection this program keeps open would end the program.
 bool belongsToOurLongLivedConnection(xcb_pixmap_t pixmap) {
@@ -163,7 +165,7 @@ std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
 
 base::Result<RgbImage> drawPicture(xcb_connection_t* c, const xcb_screen_t* screen, const std::string& path,
                                    engine::Placement placement) {
-    return drawScreenPicture(path, screen->width_in_pixels, screen->height_in_pixels, readMonitors(c, screen), placement);
+    return drawScreenPicture(path, screen->width_in_pixels, screen->height_in_pixels, areasOf(readMonitors(c, screen)), placement);
 }
 
 base::Status showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
@@ -197,6 +199,7 @@ base::Status showPicture(xcb_connection_t* c, const xcb_screen_t* screen, const 
     }
     // The pixmap must outlive this connection, which closes when we return.
     xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    g_publishedPixmap = pixmap;
     return {};
 }
 
@@ -206,6 +209,15 @@ void setLongLivedXConnection(xcb_connection_t* connection) { g_longLivedConnecti
 
 void flushLongLivedXConnection() {
     if (g_longLivedConnection) xcb_flush(g_longLivedConnection);
+}
+
+std::string X11RootBackend::shownInstead(const std::vector<std::string>&) {
+    XConnection x;
+    if (!x.open().ok()) return {};
+    const xcb_atom_t atom = internAtom(x.get(), kRootPixmapAtoms[0]);
+    const xcb_pixmap_t shown = atom == XCB_ATOM_NONE ? XCB_NONE : readPixmapProperty(x.get(), x.screen()->root, atom);
+    if (shown == g_publishedPixmap && shown != XCB_NONE) return {};
+    return shown == XCB_NONE ? "no picture" : "the picture of pixmap " + std::to_string(shown);
 }
 
 base::Status X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
@@ -235,6 +247,7 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
             picturePath.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
         !shown.ok())
         return shown;
+    if (picturePath.empty()) g_publishedPixmap = XCB_NONE;
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);
     if (base::Status done = requestDone(c, xcb_no_operation_checked(c), "finish the change"); !done.ok()) return done;

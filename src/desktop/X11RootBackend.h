@@ -11,9 +11,13 @@ namespace desktop {
 
 class X11RootBackend final : public WallpaperBackend {
 public:
+    std::string desktopName() const override { return "The X root window"; }
+    // It draws each monitor's picture itself, into a pixmap: no file is needed once shown.
+    Handing handing() const override { return Handing::Itself; }
     base::Status apply(const std::string& picturePath, engine::Placement placement) override;
-    // The pixels live in the pixmap: the file is not needed once shown.
-    bool readsPictureByName() const override { return false; }
+    /// Compares the root's pixmap with the one this process published last (none: another
+    /// program's, or one of an earlier run, which it cannot tell apart).
+    std::string shownInstead(const std::vector<std::string>& pictures) override;
 };
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "ui/MonitorFollower.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -178,6 +179,7 @@ bool CWallpaperDlg::OnInitDialog() {
     pictureTips_.attach(m_listFiles.widget(), [this](const std::string& entry) { return state_.list.locate(entry); });
 
     ReadProgramDirectory();
+    if (state_.files.usable()) new MonitorFollower(state_.files.folder().path, this);
     ResetLogFile();
     ReadIniFile();
     BringSavedModeIntoEffect();

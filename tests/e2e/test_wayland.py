@@ -53,7 +53,8 @@ class WaylandChecks:
             seen = self.session.pixel(self.sample)
             return next((i + 1 for i, colour in enumerate(COLOURS) if close_to(seen, colour, 8)), None)
         first = wait_until("a picture of the list on the screen", showing, 10, interval=0.2) - 1
-        self.expect_shown((first + 1) % len(COLOURS), timeout=6)
+        # Two seconds apart; a compositor that fades between pictures takes longer on a busy machine.
+        self.expect_shown((first + 1) % len(COLOURS), timeout=12)
 
     def start_shown(self, *args):
         shown = self.session.titles().count("Trevanic")
@@ -132,13 +133,13 @@ class PlasmaTest(WaylandChecks, E2ETest):
         self.session.activate(item)
         self.session.wait_for_windows(1)
         self.session.minimise(program.pid)  # as the title bar's button does
-        wait_until("the window minimised", lambda: self.session.minimised() == [True])
+        wait_until("the window minimised", lambda: self.session.minimised(program.pid) == [True])
         self.assertEqual(self.icon_of(program), item, "the icon stays while the countdown runs")
         os.makedirs(ARTIFACTS, exist_ok=True)
         self.session.screen().save(os.path.join(ARTIFACTS, "wayland-plasma-minimised.png"))
         self.expect_turning()
         self.session.activate(item)
-        wait_until("the window shown again", lambda: self.session.minimised() == [False])
+        wait_until("the window shown again", lambda: self.session.minimised(program.pid) == [False])
 
     def icon_of(self, program):
         return next((name for name in self.session.registered_items() if self.session.owner_pid(name) == program.pid),

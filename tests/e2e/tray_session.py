@@ -71,6 +71,9 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+            for pipe in (process.stdin, process.stdout, process.stderr):
+                if pipe:
+                    pipe.close()
         if self.bus_pid:
             # The bus leads a process group of what it started (xfconfd, gvfsd, kactivitymanagerd),
             # which outlives it unless ended, and writes its files into the home as it ends: all of

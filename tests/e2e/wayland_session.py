@@ -90,6 +90,12 @@ class Sway(WaylandSession):
             self.runtime = tempfile.mkdtemp(prefix="trevanic-sway-")
             os.chown(self.runtime, self.user.pw_uid, self.user.pw_gid)
             home.env["XDG_RUNTIME_DIR"] = self.runtime
+            # sway draws the pictures Trevanic hands it from the cache folder, as one user does in a
+            # real session: here its own user must be let in.
+            cache = os.path.join(home.env["XDG_CACHE_HOME"], "trevanic")
+            os.makedirs(cache, exist_ok=True)
+            for folder in (home.root, home.env["XDG_CACHE_HOME"], cache):
+                os.chmod(folder, 0o711)
 
     def start(self):
         self.start_bus()
@@ -175,7 +181,7 @@ class Gnome(WaylandSession):
         home.env["GSETTINGS_BACKEND"] = "dconf"
         self.shell_bus = None
 
-    def start(self):
+    def start(self, size=SCREEN):
         # The shell asks the system bus for logins, power and accounts: a private one answers.
         out = run("dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--fork", "--print-pid=1",
                   f"--address=unix:path={self.runtime}/system-bus", "--print-address=1", env=self.home.env)
@@ -186,9 +192,9 @@ class Gnome(WaylandSession):
         # Without animations the shell leaves its start-up overview at once.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"],
                        env=self.home.env, check=True)
-        shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                           "{}x{}".format(*SCREEN))
-        self.wait_for_socket(shell)
+        self.shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                                "{}x{}".format(*size))
+        self.wait_for_socket(self.shell)
         wait_until("the shell's screenshot service", lambda: self.gdbus(
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
             "org.freedesktop.DBus.Peer.Ping") != "", 30)
@@ -228,8 +234,10 @@ class Gnome(WaylandSession):
     def type_keys(self, *args):
         """As wtype's: fake-keys reads them into evdev codes, and the remote desktop sends those to
         the focused window, once the shell has given the newest window focus."""
-        wait_until("the newest window focused", lambda: self.windows()[max(self.windows())].get("has-focus"), 10,
-                   interval=0.1)
+        def newest_focused():
+            windows = self.windows()  # once: a window may go between two calls
+            return windows and windows[max(windows)].get("has-focus")
+        wait_until("the newest window focused", newest_focused, 10, interval=0.1)
         plan = subprocess.run([FAKE_KEYS, "--print", "-s", "300", "-d", "100", *args], capture_output=True, text=True)
         if plan.returncode != 0:
             raise AssertionError(f"fake-keys ended with {plan.returncode}: {plan.stderr.strip()}")
@@ -286,14 +294,15 @@ class Plasma(WaylandSession):
         finally:
             self.home.env = saved
 
-    def start(self):
+    def start(self, outputs=1, size=SCREEN):
         self.start_bus()
         # The installed kwin_wayland carries a file capability that a container may refuse to
         # run; a copy carries none.
         kwin = os.path.join(self.home.root, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", kwin)
-        compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(SCREEN[0]),
-                                       "--height", str(SCREEN[1]), "--no-lockscreen", extra_env=self.compositor_env)
+        compositor = self.spawn_plasma(kwin, "--virtual", "--socket", self.socket, "--width", str(size[0]),
+                                       "--height", str(size[1]), "--output-count", str(outputs), "--no-lockscreen",
+                                       extra_env=self.compositor_env)
         self.wait_for_socket(compositor)
         self.start_keyboard()
         # Services the bus starts (kactivitymanagerd) must find the compositor too.
@@ -353,11 +362,11 @@ class Plasma(WaylandSession):
     def titles(self):
         return [re.sub(r" <\d+>$", "", match[1]) for match in self.windows_matching("Trevanic")]
 
-    def minimised(self, title="Trevanic"):
-        """Whether KWin has minimised each window titled `title`, as KWin tells it."""
-        return [self.shell_bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "getWindowInfo", "(s)",
-                                    (match[0].partition("_")[2],))[0]["minimized"]
-                for match in self.windows_matching(title)]
+    def minimised(self, pid):
+        """Whether KWin has minimised each window of `pid`, read in one script: a window shown from
+        the tray is unmapped and made again, and a second call could ask after one KWin has let go."""
+        return json.loads(self.evaluate("JSON.stringify(states)", before="var states = [];\n" + self.windows_of(
+            pid, "states.push(c.minimized);")))
 
     def minimise(self, pid):
         """What KWin's minimise button does, to the windows of `pid`."""
@@ -408,7 +417,8 @@ class Plasma(WaylandSession):
         self.gdbus("-d", name, "-o", "/" + (path or "StatusNotifierItem"), "-m", "org.kde.StatusNotifierItem.Activate",
                    "0", "0")
 
-    def screen(self):
+    def screen(self, output=None):
+        """The active screen, or the output named `output` in its device pixels."""
         # KWin writes the pixels into a pipe of ours while it answers: read it meanwhile.
         read_end, write_end = os.pipe()
         data = []
@@ -417,8 +427,13 @@ class Plasma(WaylandSession):
         fds = self.shell_bus.Gio.UnixFDList.new()
         index = fds.append(write_end)
         try:
-            info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-                                       "CaptureActiveScreen", "(a{sv}h)", ({}, index), fds)[0]
+            if output is None:
+                info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                                           "CaptureActiveScreen", "(a{sv}h)", ({}, index), fds)[0]
+            else:
+                options = {"native-resolution": self.shell_bus.GLib.Variant("b", True)}
+                info = self.shell_bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                                           "CaptureScreen", "(sa{sv}h)", (output, options, index), fds)[0]
         finally:
             os.close(write_end)
             fds = None

@@ -64,26 +64,24 @@ protected:
     }
 };
 
-TEST_F(KdeTest, EveryDesktopGetsThePictureAndFillMode) {
+// Each desktop is handed the picture composed for its own screen, stretched (drawn as it is).
+TEST_F(KdeTest, EveryDesktopGetsThePictureOfItsScreen) {
     startShell("accept", 2);
-    struct Case {
-        Placement placement;
-        int fillMode;
-    };
-    for (const Case c : {Case{Placement::Centered, 6}, Case{Placement::Tiled, 3}, Case{Placement::Stretched, 0}}) {
-        SCOPED_TRACE(engine::toString(c.placement));
-        const auto result = desktop::setDesktopWallpaper(bitmap_, c.placement);
+    for (const Placement placement : {Placement::Centered, Placement::Tiled, Placement::Stretched}) {
+        SCOPED_TRACE(engine::toString(placement));
+        const auto result = desktop::setDesktopWallpaper(bitmap_, placement);
         ASSERT_TRUE(result.ok()) << result.message();
         const QJsonArray desktops = record()["desktops"].toArray();
         ASSERT_EQ(desktops.size(), 2);
-        for (const auto& value : desktops) {
-            const QJsonObject d = value.toObject();
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject d = desktops[i].toObject();
             EXPECT_EQ(d["wallpaperPlugin"].toString(), "org.kde.image");
             const QJsonObject group = d["config"][kImageGroup].toObject();
-            EXPECT_EQ(group["FillMode"].toInt(-1), c.fillMode);
+            EXPECT_EQ(group["FillMode"].toInt(-1), 0);
             const std::string shown = fileOf(group["Image"].toString());
             EXPECT_EQ(fs::path(shown).parent_path(), session_.cacheFolder());
-            EXPECT_TRUE(fs::exists(shown) && fs::equivalent(shown, bitmap_)) << shown;
+            // The stand-in's screens: 64 x 48, then 48 x 36.
+            EXPECT_EQ(bitmapSize(shown), QSize(64 - 16 * i, 48 - 12 * i)) << shown;
         }
     }
 }
@@ -97,10 +95,38 @@ TEST_F(KdeTest, APathCannotBreakOutOfTheScriptsString) {
     ASSERT_TRUE(result.ok()) << result.message() << "; script error: " << record()["lastError"].toString().toStdString();
     const QJsonObject rec = record();
     EXPECT_EQ(rec["lastError"].toString(), "");
-    EXPECT_EQ(rec["printed"].toString(), "1\n") << "only the script's own print ran";
+    // The path may show as data in what the scripts print, never as a print of its own.
+    for (const auto& printed : rec["printed"].toArray())
+        EXPECT_FALSE(printed.toString().split('\n').contains("INJECTED")) << printed.toString().toStdString();
     const std::string shown = fileOf(rec["desktops"][0]["config"][kImageGroup]["Image"].toString());
     EXPECT_EQ(fs::path(shown).parent_path(), hostile + "/trevanic");
-    EXPECT_TRUE(fs::equivalent(shown, bitmap_));
+    EXPECT_EQ(bitmapSize(shown), QSize(64, 48));
+}
+
+// Where the screens cannot be read, every desktop gets the bitmap itself in the style's fill mode.
+TEST_F(KdeTest, WithoutItsScreensEveryDesktopGetsTheBitmapInTheStylesFillMode) {
+    startShell("noscreens", 2);
+    struct Case {
+        Placement placement;
+        int fillMode;
+    };
+    for (const Case c : {Case{Placement::Centered, 6}, Case{Placement::Tiled, 3}, Case{Placement::Stretched, 0}}) {
+        SCOPED_TRACE(engine::toString(c.placement));
+        ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, c.placement).ok());
+        for (const auto& value : record()["desktops"].toArray()) {
+            const QJsonObject group = value.toObject()["config"].toObject()[kImageGroup].toObject();
+            EXPECT_EQ(group["FillMode"].toInt(-1), c.fillMode);
+            EXPECT_TRUE(fs::equivalent(fileOf(group["Image"].toString()), bitmap_));
+        }
+    }
+}
+
+// A shell that keeps showing its old picture is a failure that names KDE Plasma, not a change done.
+TEST_F(KdeTest, AShellThatDoesNotTakeThePictureIsAFailure) {
+    startShell("stale", 1);
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message().rfind("KDE Plasma shows no picture instead of the new picture", 0), 0u) << result.message();
 }
 
 TEST_F(KdeTest, RefusalsComeBackAsReasons) {

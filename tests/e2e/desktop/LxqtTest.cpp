@@ -108,40 +108,11 @@ TEST_F(LxqtTest, ACentredPictureLiesOnTheDesktopsColour) {
     expectCentredOnTheColour("colour-restarted");
 }
 
-// Two monitors, as xrandr --setmonitor makes them (1280 x 800 and 1024 x 768 side by side,
-// the strip below the second covered by none): pcmanfm-qt draws one window across both,
-// and the picture lies centred in each.
-TEST_F(LxqtTest, EachMonitorShowsThePictureCentredInItself) {
-    session_ = std::make_unique<UserSession>("LXQt", true, QSize(2304, 800));
-    // The first takes the server's one output, which replaces the monitor it made for it.
-    for (const std::vector<std::string>& monitor : {std::vector<std::string>{"left", "1280/338x800/211+0+0", "screen"},
-                                                    std::vector<std::string>{"right", "1024/270x768/203+1280+0", "none"}}) {
-        const RunResult set = run({"xrandr", "--setmonitor", monitor[0], monitor[1], monitor[2]});
-        ASSERT_EQ(set.exitCode, 0) << set.output;
-    }
+// Two monitors: pcmanfm-qt draws one window across both, and the picture lies in each as the style says.
+TEST_F(LxqtTest, EachOfTwoMonitorsShowsThePictureInItself) {
+    ASSERT_NO_FATAL_FAILURE(startXSession("LXQt", kTwoMonitors));
     ASSERT_NO_FATAL_FAILURE(startDesktop());
-    const std::string bitmap = session_->home() + "/wallpaper.bmp";
-    saveBmp(splitPicture(kPictureSize, kPictureSplit), bitmap);
-    ASSERT_NO_FATAL_FAILURE(setWallpaper(*session_, Shown::Centred, bitmap));
-    // The 200 x 100 picture's corner: 540,350 on the left monitor, 1692,334 on the right.
-    struct Sample {
-        QPoint at;
-        QRgb want;
-    };
-    const Sample samples[] = {{{560, 360}, qRgb(255, 0, 0)},  {{700, 440}, qRgb(255, 255, 255)},
-                              {{1712, 344}, qRgb(255, 0, 0)}, {{1852, 424}, qRgb(255, 255, 255)},
-                              {{520, 400}, qRgb(0, 0, 0)},    {{1672, 384}, qRgb(0, 0, 0)},
-                              {{1792, 790}, qRgb(0, 0, 0)}};
-    QImage screen;
-    const auto shown = [&] {
-        screen = grabRootWindow();
-        for (const Sample& s : samples)
-            if (screen.size() != QSize(2304, 800) || !closeColor(screen.pixel(s.at), s.want, 24)) return false;
-        return true;
-    };
-    const bool matched = waitUntil(shown, std::chrono::seconds(10));
-    screen.save("LxqtTest-two-monitors.png");
-    ASSERT_TRUE(matched) << "screen kept in LxqtTest-two-monitors.png";
+    expectEveryStyleShown(*session_, grabRootWindow, kTwoMonitors);
 }
 
 }  // namespace

@@ -8,20 +8,30 @@ using namespace desktoptest;
 
 namespace {
 
-class MateTest : public RealDesktopTest {};
+class MateTest : public RealDesktopTest {
+protected:
+    void startDesktop(const ScreenLayout& layout) {
+        ASSERT_NO_FATAL_FAILURE(startXSession("MATE", layout));
+        // Without --force-desktop caja leaves the desktop to a session it does not see here.
+        startProgram({"caja", "-n", "--force-desktop"}, "caja.log");
+        // Ready once it has drawn its background, which it does after reading the settings
+        // it then follows: a change made before that is lost on a busy machine.
+        ASSERT_NO_FATAL_FAILURE(expectStarted(
+            "caja",
+            [] { return hasTopLevelWindow("desktop_window", "Caja") && rootPixmapProperty("_XROOTPMAP_ID") != 0; },
+            std::chrono::seconds(20)));
+        EXPECT_EQ(detectedDesktop(), "mate");
+    }
+};
 
 TEST_F(MateTest, CajaShowsThePictureInEveryStyle) {
-    session_ = std::make_unique<UserSession>("MATE", true);
-    // Without --force-desktop caja leaves the desktop to a session it does not see here.
-    startProgram({"caja", "-n", "--force-desktop"}, "caja.log");
-    // Ready once it has drawn its background, which it does after reading the settings
-    // it then follows: a change made before that is lost on a busy machine.
-    ASSERT_NO_FATAL_FAILURE(expectStarted(
-        "caja",
-        [] { return hasTopLevelWindow("desktop_window", "Caja") && rootPixmapProperty("_XROOTPMAP_ID") != 0; },
-        std::chrono::seconds(20)));
-    EXPECT_EQ(detectedDesktop(), "mate");
+    ASSERT_NO_FATAL_FAILURE(startDesktop(kOneMonitor));
     expectEveryStyleShown(*session_, grabRootWindow);
+}
+
+TEST_F(MateTest, EachOfTwoMonitorsShowsThePictureInItself) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop(kTwoMonitors));
+    expectEveryStyleShown(*session_, grabRootWindow, kTwoMonitors);
 }
 
 }  // namespace

@@ -24,15 +24,22 @@ protected:
     ScopedEnv qtOnX_{"QT_QPA_PLATFORM", "xcb"};
     ScopedEnv fullSession_{"KDE_FULL_SESSION", "true"};
     ScopedEnv sessionVersion_{"KDE_SESSION_VERSION", "5"};
+
+    void startDesktop() {
+        ASSERT_NO_FATAL_FAILURE(startXSession("KDE", kOneMonitor));
+        startProgram({"plasmashell", "--no-respawn"}, "plasmashell.log");
+        ASSERT_NO_FATAL_FAILURE(
+            expectStarted("plasmashell", [] { return plasmaDesktops() >= 1; }, std::chrono::seconds(30)));
+        EXPECT_EQ(detectedDesktop(), "kde");
+    }
 };
 
 TEST_F(PlasmaTest, PlasmashellShowsThePictureInEveryStyle) {
-    session_ = std::make_unique<UserSession>("KDE", true);
-    startProgram({"plasmashell", "--no-respawn"}, "plasmashell.log");
-    ASSERT_NO_FATAL_FAILURE(
-        expectStarted("plasmashell", [] { return plasmaDesktops() >= 1; }, std::chrono::seconds(30)));
-    EXPECT_EQ(detectedDesktop(), "kde");
+    ASSERT_NO_FATAL_FAILURE(startDesktop());
     expectEveryStyleShown(*session_, grabRootWindow);
 }
+
+// Plasma's Qt 5 sees no monitor xrandr --setmonitor makes; its two outputs are kwin_wayland's
+// (tests/e2e/test_monitors.py).
 
 }  // namespace

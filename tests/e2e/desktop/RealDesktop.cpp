@@ -46,31 +46,44 @@ struct Sample {
     bool pictureColorAllowed = true;  // false: anything but one of the picture's colours
 };
 
-// Points spread over the screen away from panels, icons and banners the desktops draw.
-std::vector<QPoint> screenGrid() {
+// Points spread over a monitor away from panels, icons and banners the desktops draw.
+std::vector<QPoint> monitorGrid(const QRect& monitor) {
     std::vector<QPoint> points;
     for (int y : {150, 300, 450, 600, 700})
-        for (int x : {250, 450, 650, 850, 1050}) points.emplace_back(x, y);
+        for (int x : {250, 450, 650, 850, 1050})
+            points.emplace_back(monitor.x() + x * monitor.width() / kScreenSize.width(),
+                                monitor.y() + y * monitor.height() / kScreenSize.height());
     return points;
 }
 
-std::vector<Sample> stretchedSamples(const QImage& picture) {
+std::vector<Sample> stretchedSamples(const QImage& picture, const QRect& monitor) {
     std::vector<Sample> samples;
-    for (const QPoint p : screenGrid()) {
-        const int px = p.x() * picture.width() / kScreenSize.width();
-        const int py = p.y() * picture.height() / kScreenSize.height();
+    for (const QPoint p : monitorGrid(monitor)) {
+        const int px = (p.x() - monitor.x()) * picture.width() / monitor.width();
+        const int py = (p.y() - monitor.y()) * picture.height() / monitor.height();
         if (clearOfSplits(picture, px, py, 2)) samples.push_back({p, picture.pixel(px, py)});
     }
     return samples;
 }
 
-std::vector<Sample> centredSamples(const QImage& picture) {
-    const QPoint origin((kScreenSize.width() - picture.width()) / 2, (kScreenSize.height() - picture.height()) / 2);
+// Tiles start at the monitor's top-left corner, where Trevanic lays them.
+std::vector<Sample> tiledSamples(const QImage& picture, const QRect& monitor) {
+    std::vector<Sample> samples;
+    for (const QPoint p : monitorGrid(monitor)) {
+        const int px = (p.x() - monitor.x()) % picture.width(), py = (p.y() - monitor.y()) % picture.height();
+        if (clearOfSplits(picture, px, py, 2)) samples.push_back({p, picture.pixel(px, py)});
+    }
+    return samples;
+}
+
+std::vector<Sample> centredSamples(const QImage& picture, const QRect& monitor) {
+    const QPoint origin = monitor.topLeft() + QPoint((monitor.width() - picture.width()) / 2,
+                                                     (monitor.height() - picture.height()) / 2);
     std::vector<Sample> samples;
     for (int py = 5; py < picture.height(); py += 10)
         for (int px = 5; px < picture.width(); px += 15)
             if (clearOfSplits(picture, px, py, 3)) samples.push_back({origin + QPoint(px, py), picture.pixel(px, py)});
-    const QPoint centre(kScreenSize.width() / 2, kScreenSize.height() / 2);
+    const QPoint centre = monitor.topLeft() + QPoint(monitor.width() / 2, monitor.height() / 2);
     for (const QPoint away : {QPoint(picture.width() / 2 + 20, 0), QPoint(-picture.width() / 2 - 20, 0),
                               QPoint(0, picture.height() / 2 + 20), QPoint(0, -picture.height() / 2 - 20),
                               QPoint(picture.width(), picture.height())})
@@ -78,10 +91,25 @@ std::vector<Sample> centredSamples(const QImage& picture) {
     return samples;
 }
 
-std::vector<Sample> blankSamples() {
+std::vector<Sample> blankSamples(const QRect& monitor) {
     std::vector<Sample> samples;
-    for (const QPoint p : screenGrid()) samples.push_back({p, 0, false});
+    for (const QPoint p : monitorGrid(monitor)) samples.push_back({p, 0, false});
     return samples;
+}
+
+std::vector<Sample> samplesOf(Shown shown, const QImage& picture, const ScreenLayout& layout) {
+    std::vector<Sample> all;
+    for (const QRect& monitor : layout.monitors) {
+        std::vector<Sample> some;
+        switch (shown) {
+            case Shown::Centred: some = centredSamples(picture, monitor); break;
+            case Shown::Tiled: some = tiledSamples(picture, monitor); break;
+            case Shown::Stretched: some = stretchedSamples(picture, monitor); break;
+            case Shown::Blank: some = blankSamples(monitor); break;
+        }
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
 }
 
 std::string describe(const QImage& screen, const Sample& s) {
@@ -92,56 +120,14 @@ std::string describe(const QImage& screen, const Sample& s) {
 }
 
 // What differs between `screen` and `samples`, empty when they agree.
-std::vector<std::string> differences(const QImage& screen, const std::vector<Sample>& samples) {
+std::vector<std::string> differences(const QImage& screen, QSize size, const std::vector<Sample>& samples) {
     std::vector<std::string> found;
-    if (screen.size() != kScreenSize) return {"the screen grab failed or has the wrong size"};
+    if (screen.size() != size) return {"the screen grab failed or has the wrong size"};
     for (const auto& s : samples) {
         const QRgb have = screen.pixel(s.at);
         const bool fits = s.pictureColorAllowed ? closeColor(have, s.want, 24) : !isPictureColor(have);
         if (!fits) found.push_back(describe(screen, s));
     }
-    return found;
-}
-
-// Tiles have no fixed phase across desktops (some align them to the screen's centre):
-// every sample repeats one picture's width to the right and one height below, and
-// all four colours are there.
-std::vector<std::string> tileDifferences(const QImage& screen, QSize tile) {
-    if (screen.size() != kScreenSize) return {"the screen grab failed or has the wrong size"};
-    std::vector<std::string> found;
-    bool seen[4] = {false, false, false, false};
-    const QPoint from(300, 250);
-    for (int y = from.y(); y < from.y() + tile.height(); y += 5)
-        for (int x = from.x(); x < from.x() + tile.width(); x += 10) {
-            const QRgb c = screen.pixel(x, y);
-            for (int i = 0; i < 4; ++i) seen[i] = seen[i] || closeColor(c, kPictureColors[i], 24);
-            for (const QPoint next : {QPoint(x + tile.width(), y), QPoint(x, y + tile.height())})
-                if (!isPictureColor(c) || screen.pixel(next) != c)
-                    found.push_back("at " + std::to_string(x) + "," + std::to_string(y) + " " +
-                                    describeColors(c, screen.pixel(next)) + " one tile on");
-        }
-    for (int i = 0; i < 4; ++i)
-        if (!seen[i]) found.push_back("a colour of the picture is missing from the tiles");
-    return found;
-}
-
-// For a desktop that draws each tile at the screen's size: the picture's colours
-// nearly everywhere, all four of them, laid out otherwise than stretched.
-std::vector<std::string> screenTileDifferences(const QImage& screen, const QImage& picture) {
-    if (screen.size() != kScreenSize) return {"the screen grab failed or has the wrong size"};
-    std::vector<std::string> found;
-    bool seen[4] = {false, false, false, false};
-    // Scaled tiles have soft edges, where a sample may fall.
-    int others = 0;
-    for (const QPoint p : screenGrid()) {
-        const QRgb c = screen.pixel(p);
-        for (int i = 0; i < 4; ++i) seen[i] = seen[i] || closeColor(c, kPictureColors[i], 24);
-        others += isPictureColor(c) ? 0 : 1;
-    }
-    if (others > 5) found.push_back(std::to_string(others) + " samples show none of the picture's colours");
-    for (int i = 0; i < 4; ++i)
-        if (!seen[i]) found.push_back("a colour of the picture is missing from the tiles");
-    if (differences(screen, stretchedSamples(picture)).empty()) found.push_back("the picture is stretched, not tiled");
     return found;
 }
 
@@ -158,9 +144,9 @@ void expectShownBy(const ScreenGrab& grab, const std::function<std::vector<std::
         std::this_thread::sleep_for(kLookEvery);
     } while (std::chrono::steady_clock::now() < deadline);
     // Kept beside the test to be looked at, whether it passed or not.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string kept =
-        fs::absolute(std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" + step + ".png")
-            .string();
+        fs::absolute(std::string(test->test_suite_name()) + "-" + test->name() + "-" + step + ".png").string();
     screen.save(QString::fromStdString(kept));
     if (wrong.empty()) return;
     std::string report;
@@ -241,6 +227,11 @@ void RealDesktopTest::TearDown() {
     std::printf("test took %.1f s\n", secondsSince(started_));
 }
 
+void RealDesktopTest::startXSession(const char* currentDesktop, const ScreenLayout& layout) {
+    session_ = std::make_unique<UserSession>(currentDesktop, true, layout.screen);
+    if (layout.monitors.size() > 1) splitIntoTwoMonitors();
+}
+
 void RealDesktopTest::startProgram(const std::vector<std::string>& argv, const std::string& logName) {
     // Beside the test, not in HOME: a failed run's log outlives the session.
     const std::string log = fs::absolute(logName).string();
@@ -285,22 +276,31 @@ void setWallpaper(const UserSession& session, Shown style, const std::string& bi
 }
 
 void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step,
-                 Tiles tiles) {
-    switch (shown) {
-        case Shown::Centred:
-            return expectShownBy(grab, [&](const QImage& s) { return differences(s, centredSamples(picture)); }, step);
-        case Shown::Tiled:
-            if (tiles == Tiles::ScreenSized)
-                return expectShownBy(grab, [&](const QImage& s) { return screenTileDifferences(s, picture); }, step);
-            return expectShownBy(grab, [&](const QImage& s) { return tileDifferences(s, picture.size()); }, step);
-        case Shown::Stretched:
-            return expectShownBy(grab, [&](const QImage& s) { return differences(s, stretchedSamples(picture)); }, step);
-        case Shown::Blank:
-            return expectShownBy(grab, [](const QImage& s) { return differences(s, blankSamples()); }, step);
+                 const ScreenLayout& layout) {
+    const std::vector<Sample> samples = samplesOf(shown, picture, layout);
+    expectShownBy(grab, [&](const QImage& s) { return differences(s, layout.screen, samples); }, step);
+}
+
+void splitIntoTwoMonitors() {
+    // The first takes the server's one output, which replaces the monitor it made for it.
+    for (const std::vector<std::string>& monitor : {std::vector<std::string>{"left", "1280/338x800/211+0+0", "screen"},
+                                                    std::vector<std::string>{"right", "1024/270x768/203+1280+0", "none"}}) {
+        const RunResult set = run({"xrandr", "--setmonitor", monitor[0], monitor[1], monitor[2]});
+        ASSERT_EQ(set.exitCode, 0) << set.output;
     }
 }
 
-void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, Tiles tiles) {
+void expectCentredOnColour(const UserSession& session, const ScreenGrab& grab, QRgb colour) {
+    const std::string bitmap = session.home() + "/wallpaper.bmp";
+    const QImage picture = splitPicture(kPictureSize, kPictureSplit);
+    saveBmp(picture, bitmap);
+    ASSERT_NO_FATAL_FAILURE(setWallpaper(session, Shown::Centred, bitmap));
+    std::vector<Sample> samples = samplesOf(Shown::Centred, picture, kOneMonitor);
+    for (const QPoint around : {QPoint(300, 200), QPoint(1000, 650)}) samples.push_back({around, colour});
+    expectShownBy(grab, [&](const QImage& s) { return differences(s, kScreenSize, samples); }, "colour");
+}
+
+void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout) {
     const std::string bitmap = session.home() + "/wallpaper.bmp";
     const QImage first = splitPicture(kPictureSize, kPictureSplit);
     saveBmp(first, bitmap);
@@ -311,19 +311,19 @@ void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, T
     for (const Step step : {Step{"centred", Shown::Centred}, Step{"tiled", Shown::Tiled}, Step{"stretched", Shown::Stretched}}) {
         SCOPED_TRACE(step.name);
         ASSERT_NO_FATAL_FAILURE(setWallpaper(session, step.style, bitmap));
-        expectShown(grab, step.style, first, step.name, tiles);
+        expectShown(grab, step.style, first, step.name, layout);
     }
     {
         SCOPED_TRACE("the same bitmap holding a new picture");
         const QImage second = first.mirrored(true, false);
         saveBmp(second, bitmap);
         ASSERT_NO_FATAL_FAILURE(setWallpaper(session, Shown::Stretched, bitmap));
-        expectShown(grab, Shown::Stretched, second, "second");
+        expectShown(grab, Shown::Stretched, second, "second", layout);
     }
     {
         SCOPED_TRACE("blank");
         ASSERT_NO_FATAL_FAILURE(setWallpaper(session, Shown::Blank, bitmap));
-        expectShown(grab, Shown::Blank, first, "blank");
+        expectShown(grab, Shown::Blank, first, "blank", layout);
     }
 }
 

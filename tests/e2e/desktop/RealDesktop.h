@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,22 @@ namespace desktoptest {
 inline constexpr QSize kScreenSize{1280, 800};
 inline constexpr QSize kPictureSize{200, 100};
 inline constexpr QPoint kPictureSplit{50, 25};
+
+/// Where the monitors of a test's screen lie, and the screen they make together.
+struct ScreenLayout {
+    QSize screen;
+    std::vector<QRect> monitors;
+};
+
+/// One monitor of the whole screen.
+inline const ScreenLayout kOneMonitor{kScreenSize, {QRect(QPoint(0, 0), kScreenSize)}};
+
+/// Two monitors of different sizes side by side: 1280 x 800, and 1024 x 768 to its right (the
+/// strip below it belongs to neither), as two headless outputs or xrandr --setmonitor make them.
+inline const ScreenLayout kTwoMonitors{{2304, 800}, {QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)}};
+
+/// Cuts the X server's screen (of kTwoMonitors' size) into kTwoMonitors with xrandr --setmonitor.
+void splitIntoTwoMonitors();
 
 /// The session a desktop finds at log-in: a private HOME with every XDG folder (the
 /// runtime one private to its user), XDG_CURRENT_DESKTOP naming the desktop, an Xvfb
@@ -64,29 +81,33 @@ using ScreenGrab = std::function<QImage()>;
 
 enum class Shown { Centred, Tiled, Stretched, Blank };
 
-/// How big a desktop draws each tile: the picture's own size, or (GNOME's mutter on
-/// its headless virtual monitor) the screen's.
-enum class Tiles { PictureSized, ScreenSized };
-
 /// Sets `bitmap` as the wallpaper in `style` (saved as the user's style first) with the
 /// real `trevanic-kit`, or blanks it.
 void setWallpaper(const UserSession& session, Shown style, const std::string& bitmap);
 
-/// Waits for `grab` to show `picture` as `shown`; reports what differs as a failure.
-/// The last screen is kept beside the test, named after its suite and `step`.
+/// Waits for `grab` to show `picture` as `shown` on each monitor of `layout` (centred,
+/// tiled from its top-left corner, stretched to it); reports what differs as a failure.
+/// The last screen is kept beside the test, named after its suite, test and `step`.
 void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, const std::string& step,
-                 Tiles tiles = Tiles::PictureSized);
+                 const ScreenLayout& layout = kOneMonitor);
 
 /// Sets the wallpaper with the real `trevanic-kit` in every style, changes the same
 /// bitmap to a new picture and sets it again, then blanks it; after each step waits
-/// for `grab` to show it, and reports (as test failures) what differs.
-void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, Tiles tiles = Tiles::PictureSized);
+/// for `grab` to show it on each monitor of `layout`, and reports (as test failures) what differs.
+void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout = kOneMonitor);
+
+/// Sets the split picture centred and waits for `grab` to show `colour`, the desktop's own
+/// background, around it; reports otherwise as a failure.
+void expectCentredOnColour(const UserSession& session, const ScreenGrab& grab, QRgb colour);
 
 /// One real desktop's test: its session, the desktop's programs, and on tear-down the
 /// check that nothing the test started is left running.
 class RealDesktopTest : public ::testing::Test {
 protected:
     void TearDown() override;
+    /// Starts the user's session of `currentDesktop` on an X server of `layout`'s screen, cut
+    /// into its monitors.
+    void startXSession(const char* currentDesktop, const ScreenLayout& layout);
     /// Starts `argv` in the session with its output in `logName` in the working folder.
     void startProgram(const std::vector<std::string>& argv, const std::string& logName);
     /// Waits for `ready`, then records how long the desktop took to start.

@@ -266,6 +266,14 @@ void saveBmp(const QImage& image, const std::string& path) {
     if (!image.save(QString::fromStdString(path), "BMP")) fail("cannot write " + path);
 }
 
+QSize bitmapSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[26] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M') return {};
+    const auto le32 = [&](int at) { return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24; };
+    return {le32(18), le32(22)};
+}
+
 std::string colorText(QRgb c) {
     return "rgb(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) + ")";
 }

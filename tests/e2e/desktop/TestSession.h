@@ -126,6 +126,9 @@ QImage quadrantPicture(int width, int height);
 /// Writes `image` as a BMP file at `path`.
 void saveBmp(const QImage& image, const std::string& path);
 
+/// The size a BMP file's header gives, read from a path of any bytes; empty when it is none.
+QSize bitmapSize(const std::string& path);
+
 /// "rgb(R,G,B)".
 std::string colorText(QRgb color);
 

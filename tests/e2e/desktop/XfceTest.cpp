@@ -45,6 +45,7 @@ protected:
 
     // The one picture of ours in the cache folder, which the desktop was handed.
     std::string handedPicture() const {
+        if (!fs::exists(session_.cacheFolder())) return "none";
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(session_.cacheFolder()))
             if (entry.path().filename().string().rfind("wallpaper-", 0) == 0) found.push_back(entry.path().string());
@@ -56,23 +57,43 @@ TEST_F(XfceTest, CreatesTheBackdropOfEachOutputAndWorkspaceWhenNoneExists) {
     const RunResult workspaces =
         run({"xprop", "-root", "-f", "_NET_NUMBER_OF_DESKTOPS", "32c", "-set", "_NET_NUMBER_OF_DESKTOPS", "2"});
     ASSERT_EQ(workspaces.exitCode, 0) << workspaces.output;
-    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Stretched);
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Centered);
     ASSERT_TRUE(result.ok()) << result.message();
     for (const char* folder : {"/backdrop/screen0/monitorscreen/workspace0", "/backdrop/screen0/monitorscreen/workspace1"}) {
         SCOPED_TRACE(folder);
         EXPECT_EQ(property(std::string(folder) + "/last-image"), quoted(handedPicture()));
-        EXPECT_EQ(property(std::string(folder) + "/image-style"), "<3>");
+        EXPECT_EQ(property(std::string(folder) + "/image-style"), "<3>") << "stretched: drawn as it is";
     }
-    EXPECT_TRUE(fs::equivalent(handedPicture(), bitmap_));
+    EXPECT_EQ(bitmapSize(handedPicture()), QSize(320, 200)) << "composed at the monitor's size";
 }
 
-TEST_F(XfceTest, ChangesEveryExistingBackdropAndCreatesNoOther) {
+TEST_F(XfceTest, EveryBackdropGetsThePictureAndAMonitorWithoutOneGetsItsOwn) {
     const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
                                               "/backdrop/screen0/monitorDP-2/workspace3"};
     for (const auto& folder : folders) {
         createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
         createProperty(folder + "/image-style", "int", "5");
     }
+    const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Tiled);
+    ASSERT_TRUE(result.ok()) << result.message();
+    // Monitors not connected now keep a picture of the one that is, until they come back.
+    for (const auto& folder : {folders[0], folders[1], std::string(kScreenBackdrop)}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(property(folder + "/last-image"), quoted(handedPicture()));
+        EXPECT_EQ(property(folder + "/image-style"), "<3>");
+    }
+}
+
+// Where the monitors cannot be read (no X server to ask), every backdrop gets the bitmap itself,
+// in the style's own image-style.
+TEST_F(XfceTest, WithoutItsMonitorsEveryBackdropGetsTheBitmapInTheStyle) {
+    const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
+                                              "/backdrop/screen0/monitorDP-2/workspace3"};
+    for (const auto& folder : folders) {
+        createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
+        createProperty(folder + "/image-style", "int", "5");
+    }
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     struct Case {
         const char* name;
         bool blank;
@@ -94,8 +115,39 @@ TEST_F(XfceTest, ChangesEveryExistingBackdropAndCreatesNoOther) {
             EXPECT_EQ(property(folder + "/image-style"), c.style);
             EXPECT_EQ(property(folder + "/last-image"), c.blank ? before : quoted(handedPicture()));
         }
+        if (!c.blank) {
+            EXPECT_TRUE(fs::equivalent(handedPicture(), bitmap_));
+        }
         EXPECT_EQ(property(std::string(kScreenBackdrop) + "/last-image"), "missing");
     }
+}
+
+// A change of monitors composes the picture again only while the desktop still shows Trevanic's.
+TEST_F(XfceTest, ShownAgainOnlyWhileTheDesktopShowsTheLastChange) {
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Centered).ok());
+    const std::string first = handedPicture();
+    const auto again = desktop::showWallpaperAgain(bitmap_, Placement::Centered);
+    ASSERT_TRUE(again.ok()) << again.message();
+    EXPECT_TRUE(again.value());
+    EXPECT_NE(handedPicture(), first) << "composed anew";
+    EXPECT_EQ(property(std::string(kScreenBackdrop) + "/last-image"), quoted(handedPicture()));
+
+    // The user picks another picture in XFCE's own settings: it stays.
+    const RunResult chosen = run({"xfconf-query", "-c", "xfce4-desktop", "-p", std::string(kScreenBackdrop) + "/last-image",
+                                  "-s", "/usr/share/backgrounds/theirs.png"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+    const auto left = desktop::showWallpaperAgain(bitmap_, Placement::Centered);
+    ASSERT_TRUE(left.ok()) << left.message();
+    EXPECT_FALSE(left.value());
+    EXPECT_EQ(property(std::string(kScreenBackdrop) + "/last-image"), quoted("/usr/share/backgrounds/theirs.png"));
+
+    // After a blank nothing of Trevanic's is shown, and nothing is composed again.
+    ASSERT_TRUE(desktop::setDesktopWallpaper(bitmap_, Placement::Centered).ok());
+    ASSERT_TRUE(desktop::setDesktopWallpaper({}, Placement::Centered).ok());
+    const auto blank = desktop::showWallpaperAgain(bitmap_, Placement::Centered);
+    ASSERT_TRUE(blank.ok()) << blank.message();
+    EXPECT_FALSE(blank.value());
+    EXPECT_EQ(property(std::string(kScreenBackdrop) + "/image-style"), "<0>");
 }
 
 TEST_F(XfceTest, XfdesktopShowsThePicture) {

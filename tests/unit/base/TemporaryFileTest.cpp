@@ -37,24 +37,28 @@ void killedWhile(Work work) {
     ASSERT_TRUE(WIFSIGNALED(status));
 }
 
-TEST(TemporaryFile, NamesCarryTheirWritersPid) {
+TEST(TemporaryFile, NamesCarryTheirWritersPidAndTheirTarget) {
     struct Row {
         const char* name;
         pid_t writer;
+        const char* target;  // the name it stands for
     };
     const Row rows[] = {
-        {".list.ini.trevanic-4242-aB3xYz", 4242},
-        {".wallpaper.bmp.trevanic-17-pending", 17},
-        {"..wallpaper.bmp.trevanic-17-pending.trevanic-18-Qw12er", 18},
-        {"list.ini.aB3xYz", 0},               // no mark
-        {"x.trevanic-12-abcdef", 0},          // not hidden
-        {".x.trevanic--abcdef", 0},           // no pid
-        {".x.trevanic-12a-abcdef", 0},        // not a number
-        {".x.trevanic-12-", 0},               // nothing after the pid
-        {".trevanic-12-abcdef", 0},           // no name before the mark
-        {".x.trevanic-999999999999-abc", 0},  // no such pid
+        {".list.ini.trevanic-4242-aB3xYz", 4242, "list.ini"},
+        {".wallpaper.bmp.trevanic-17-pending", 17, "wallpaper.bmp"},
+        {"..wallpaper.bmp.trevanic-17-pending.trevanic-18-Qw12er", 18, ".wallpaper.bmp.trevanic-17-pending"},
+        {"list.ini.aB3xYz", 0, "list.ini.aB3xYz"},                      // no mark
+        {"x.trevanic-12-abcdef", 0, "x.trevanic-12-abcdef"},            // not hidden
+        {".x.trevanic--abcdef", 0, ".x.trevanic--abcdef"},              // no pid
+        {".x.trevanic-12a-abcdef", 0, ".x.trevanic-12a-abcdef"},        // not a number
+        {".x.trevanic-12-", 0, ".x.trevanic-12-"},                      // nothing after the pid
+        {".trevanic-12-abcdef", 0, ".trevanic-12-abcdef"},              // no name before the mark
+        {".x.trevanic-999999999999-abc", 0, ".x.trevanic-999999999999-abc"},  // no such pid
     };
-    for (const Row& row : rows) EXPECT_EQ(base::temporaryWriter(row.name), row.writer) << row.name;
+    for (const Row& row : rows) {
+        EXPECT_EQ(base::temporaryWriter(row.name), row.writer) << row.name;
+        EXPECT_EQ(base::targetOfTemporary(row.name), row.target) << row.name;
+    }
 }
 
 TEST(TemporaryFile, ThoseOfAKilledWriterAreRemovedAndNothingElse) {

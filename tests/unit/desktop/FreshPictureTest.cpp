@@ -65,11 +65,35 @@ TEST_F(FreshPictureTest, RemovesOnlyThePicturesNoLongerShown) {
     const std::string folder = root_ + "/cache";
     const auto old1 = publishFreshPicture(source_, folder);
     const auto old2 = publishFreshPicture(source_, folder);
-    const auto current = publishFreshPicture(source_, folder);
+    const auto left = reserveFreshName(folder, ".bmp");
+    const auto right = reserveFreshName(folder, ".bmp");
     std::ofstream(folder + "/swaybg.log") << "kept";
-    removeOtherPictures(folder, current.value());
-    EXPECT_EQ(published(folder), (std::set<std::string>{fs::path(current.value()).filename().string(), "swaybg.log"}));
+    EXPECT_EQ(publishedPictures(folder), (std::vector<std::string>{old1.value(), old2.value(), left.value(), right.value()}))
+        << "oldest first";
+    removeOtherPictures(folder, {left.value(), right.value()});
+    EXPECT_EQ(published(folder), (std::set<std::string>{fs::path(left.value()).filename().string(),
+                                                        fs::path(right.value()).filename().string(), "swaybg.log"}));
     EXPECT_TRUE(fs::exists(source_));
+}
+
+// The window hands the bitmap under its pending name: the picture keeps wallpaper.bmp's extension.
+TEST_F(FreshPictureTest, APendingBitmapIsPublishedAsABitmap) {
+    const std::string pending = root_ + "/program dir/.wallpaper.bmp.trevanic-4242-pending";
+    fs::copy_file(source_, pending);
+    const auto published = publishFreshPicture(pending, root_ + "/cache");
+    ASSERT_TRUE(published.ok()) << published.message();
+    EXPECT_EQ(fs::path(published.value()).extension(), ".bmp");
+}
+
+TEST_F(FreshPictureTest, AReservedNameIsNewEmptyAndPrivate) {
+    const std::string folder = root_ + "/cache";
+    const auto first = reserveFreshName(folder, ".bmp");
+    const auto second = reserveFreshName(folder, ".bmp");
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_EQ(fs::file_size(first.value()), 0u);
+    EXPECT_EQ(fs::path(first.value()).filename().string().rfind("wallpaper-", 0), 0u);
+    EXPECT_EQ(fs::status(first.value()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(FreshPictureTest, ReportsAFolderThatCannotBeMade) {

@@ -2,7 +2,7 @@
 
 #include "desktop/FileUri.h"
 #include "desktop/KdeBackend.h"
-#include "desktop/PcmanfmQtSettings.h"
+#include "desktop/PcmanfmSettings.h"
 #include "desktop/XfceBackend.h"
 
 #include <QImage>
@@ -89,7 +89,7 @@ TEST(XfceBackdropFolders, FindsEveryMonitorAndWorkspaceThatHasAPicture) {
 
 }  // namespace
 
-TEST(PcmanfmQtSettings, DesktopValueIsReadFromItsOwnGroupOnly) {
+TEST(PcmanfmSettings, AValueIsReadFromItsOwnGroupOnly) {
     struct Case {
         const char* name;
         std::string ini;
@@ -98,17 +98,18 @@ TEST(PcmanfmQtSettings, DesktopValueIsReadFromItsOwnGroupOnly) {
     const Case cases[] = {
         {"in the group", "[Desktop]\nBgColor = #123456\r\n", "#123456"},
         {"another group's key", "[Window]\nBgColor=#ffffff\n[Desktop]\nX=1\n", std::nullopt},
+        {"a group whose name begins the same", "[Desktop2]\nBgColor=#ffffff\n", std::nullopt},
         {"a longer key is another key", "[Desktop]\nBgColorX=#ffffff\n", std::nullopt},
         {"empty file", "", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(desktopValue(c.ini, "BgColor"), c.value);
+        EXPECT_EQ(iniValue(c.ini, "Desktop", "BgColor"), c.value);
     }
 }
 
-TEST(PcmanfmQtSettings, OnePixelBmpDecodesToItsColour) {
-    const std::string bmp = onePixelBmp({0x12, 0x80, 0xfe});
+TEST(PcmanfmSettings, OnePixelBmpDecodesToItsColour) {
+    const std::string bmp = onePixelBmp(0x1280fe);
     QImage image;
     ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()), "BMP"));
     EXPECT_EQ(image.size(), QSize(1, 1));

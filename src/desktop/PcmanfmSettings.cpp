@@ -1,8 +1,9 @@
-#include "desktop/PcmanfmQtSettings.h"
+#include "desktop/PcmanfmSettings.h"
 
 #include "base/Io.h"
 #include "base/Paths.h"
 #include "base/ProcessInfo.h"
+#include "engine/HexColour.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The profile a pcmanfm-qt command line names, "" when it is not a desktop's.
+// The profile a pcmanfm or pcmanfm-qt command line names, "" when it is not a desktop's.
 std::string desktopProfile(const std::vector<std::string>& args) {
     bool desktop = false;
     std::string profile = "default";
@@ -31,20 +32,12 @@ std::string desktopProfile(const std::vector<std::string>& args) {
     return desktop ? profile : "";
 }
 
-// The user's settings of `profile`, else the system's copy, else nothing.
-std::string settingsText(const std::string& profile) {
-    const std::string relative = "/pcmanfm-qt/" + profile + "/settings.conf";
+// The user's settings file `relative` (below the configuration folders), else the system's copy, else nothing.
+std::string settingsText(const std::string& relative) {
     if (auto own = base::readWholeFile(base::paths::configHome() + relative); own.ok()) return own.value();
     for (const auto& dir : base::paths::configDirs())
         if (auto system = base::readWholeFile(dir + relative); system.ok()) return system.value();
     return {};
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
@@ -53,14 +46,14 @@ void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::optional<std::string> desktopValue(std::string_view ini, std::string_view key) {
+std::optional<std::string> iniValue(std::string_view ini, std::string_view group, std::string_view key) {
     bool inGroup = false;
     for (std::size_t start = 0; start < ini.size();) {
         const auto end = std::min(ini.find('\n', start), ini.size());
         const std::string_view line = trimmed(ini.substr(start, end - start));
         start = end + 1;
         if (!line.empty() && line.front() == '[') {
-            inGroup = line == "[Desktop]";
+            inGroup = line.size() == group.size() + 2 && line.back() == ']' && line.substr(1, group.size()) == group;
             continue;
         }
         const auto equals = line.find('=');
@@ -70,9 +63,9 @@ std::optional<std::string> desktopValue(std::string_view ini, std::string_view k
     return std::nullopt;
 }
 
-std::vector<std::string> runningPcmanfmQtProfiles() {
+std::vector<std::string> runningDesktopProfiles(std::string_view program) {
     std::vector<std::string> profiles;
-    for (const pid_t pid : base::ownProcessesNamed("pcmanfm-qt")) {
+    for (const pid_t pid : base::ownProcessesNamed(program)) {
         const std::string profile = desktopProfile(base::processArguments(pid));
         if (!profile.empty() && std::find(profiles.begin(), profiles.end(), profile) == profiles.end())
             profiles.push_back(profile);
@@ -80,20 +73,22 @@ std::vector<std::string> runningPcmanfmQtProfiles() {
     return profiles;
 }
 
-std::array<std::uint8_t, 3> pcmanfmQtBackgroundColour() {
-    const auto profiles = runningPcmanfmQtProfiles();
-    const auto value = desktopValue(settingsText(profiles.empty() ? "default" : profiles.front()), "BgColor");
-    std::array<std::uint8_t, 3> rgb{0, 0, 0};
-    if (!value || value->size() != 7 || (*value)[0] != '#') return rgb;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const int high = hexValue((*value)[1 + 2 * i]), low = hexValue((*value)[2 + 2 * i]);
-        if (high < 0 || low < 0) return {0, 0, 0};
-        rgb[i] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return rgb;
+std::uint32_t pcmanfmQtBackgroundColour() {
+    const auto profiles = runningDesktopProfiles("pcmanfm-qt");
+    const std::string profile = profiles.empty() ? "default" : profiles.front();
+    const auto value = iniValue(settingsText("/pcmanfm-qt/" + profile + "/settings.conf"), "Desktop", "BgColor");
+    return value ? engine::parseHexColour(*value).value_or(0) : 0;
 }
 
-std::string onePixelBmp(const std::array<std::uint8_t, 3>& rgb) {
+std::uint32_t pcmanfmBackgroundColour() {
+    const auto profiles = runningDesktopProfiles("pcmanfm");
+    const std::string folder = "/pcmanfm/" + (profiles.empty() ? std::string("default") : profiles.front());
+    std::optional<std::string> value = iniValue(settingsText(folder + "/desktop-items-0.conf"), "*", "desktop_bg");
+    if (!value) value = iniValue(settingsText(folder + "/pcmanfm.conf"), "desktop", "desktop_bg");
+    return value ? engine::parseHexColour(*value).value_or(0) : 0;
+}
+
+std::string onePixelBmp(std::uint32_t rgb) {
     std::string bmp = "BM";
     putLittleEndian(bmp, 14 + 40 + 4, 4);  // file size: headers and one padded row
     putLittleEndian(bmp, 0, 4);
@@ -104,9 +99,9 @@ std::string onePixelBmp(const std::array<std::uint8_t, 3>& rgb) {
     putLittleEndian(bmp, 1, 2);            // planes
     putLittleEndian(bmp, 24, 2);           // bits per pixel
     for (int i = 0; i < 6; ++i) putLittleEndian(bmp, 0, 4);  // no compression, sizes and palette left to the reader
-    bmp.push_back(static_cast<char>(rgb[2]));
-    bmp.push_back(static_cast<char>(rgb[1]));
-    bmp.push_back(static_cast<char>(rgb[0]));
+    bmp.push_back(static_cast<char>(rgb & 0xFF));
+    bmp.push_back(static_cast<char>(rgb >> 8 & 0xFF));
+    bmp.push_back(static_cast<char>(rgb >> 16 & 0xFF));
     bmp.push_back('\0');  // rows are padded to four bytes
     return bmp;
 }

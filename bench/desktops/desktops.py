@@ -1,0 +1,175 @@
+"""One desktop's cost of a change, as the user waits for it: from the command to the new picture
+on the screen, and what the desktop's own process grows by over ten changes. Ten changes between
+two photographs in a fresh session of GNOME's headless shell or KDE Plasma on kwin_wayland, once
+through `trevanic-kit apply` (stretched) and once handing the desktop the original JPEG under a new
+name each time, as other changers do (GNOME's zoom, Plasma's crop: their defaults), in pairs
+whose order alternates. Prints one line per session, then the medians and the ratio.
+
+usage: desktops.py BUILD gnome|plasma WIDTHxHEIGHT PHOTO_A PHOTO_B PAIRS QUALITY_FOLDER"""
+
+import os
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+
+from PIL import Image  # noqa: E402
+
+from harness import PrivateHome, wait_until  # noqa: E402
+import wayland_session  # noqa: E402
+
+build, desktop, size_text, photo_a, photo_b, pairs, quality = sys.argv[1:8]
+size = tuple(int(v) for v in size_text.split("x"))
+pairs = int(pairs)
+kit = os.path.join(build, "tools", "trevanic-kit")
+PATCH = 16  # the square at the screen's centre watched for the new picture
+
+
+def expected_colour(photo, ratio_of_width):
+    """The mean colour of the photo's centre that the watched square shows (near enough either way)."""
+    with Image.open(photo) as image:
+        image.draft("RGB", (image.width // 8, image.height // 8))
+        image = image.convert("RGB")
+        half = max(1, int(image.width * ratio_of_width / 2))
+        box = (image.width // 2 - half, image.height // 2 - half, image.width // 2 + half, image.height // 2 + half)
+        pixels = list(image.crop(box).getdata())
+    return tuple(sum(p[c] for p in pixels) / len(pixels) for c in range(3))
+
+
+def distance(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5
+
+
+class Watched:
+    """The desktop session, its process and a small part of its screen."""
+
+    def __init__(self, home):
+        self.home = home
+        self.session = (wayland_session.Gnome if desktop == "gnome" else wayland_session.Plasma)(home)
+
+    def start(self):
+        self.session.start(size=size)
+        self.pid = self.session.shell.pid
+
+    def rss_mib(self):
+        with open(f"/proc/{self.pid}/status") as status:
+            return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:")) / 1024
+
+    def area(self, x, y, w, h):
+        bus = self.session.shell_bus
+        if desktop == "gnome":
+            path = os.path.join(self.home.root, "area.png")
+            bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
+                     "ScreenshotArea", "(iiiibs)", (x, y, w, h, False, path))
+            with Image.open(path) as image:
+                return image.convert("RGB")
+        read_end, write_end = os.pipe()
+        data = []
+        reader = threading.Thread(target=lambda: data.append(wayland_session._read_all(read_end)))
+        reader.start()
+        fds = bus.Gio.UnixFDList.new()
+        index = fds.append(write_end)
+        try:
+            info = bus.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea",
+                            "(iiuua{sv}h)", (x, y, w, h, {}, index), fds)[0]
+        finally:
+            os.close(write_end)
+            fds = None  # its copy of the write end too, or the reader never sees the end
+        reader.join(10)
+        return Image.frombuffer("RGBA", (info["width"], info["height"]), data[0], "raw", "BGRA", info["stride"],
+                                1).convert("RGB")
+
+    def centre_colour(self):
+        image = self.area(size[0] // 2 - PATCH // 2, size[1] // 2 - PATCH // 2, PATCH, PATCH)
+        pixels = list(image.getdata())
+        return tuple(sum(p[c] for p in pixels) / len(pixels) for c in range(3))
+
+    def whole_screen(self, path):
+        self.area(0, 0, size[0], size[1]).save(path)
+
+    def end(self):
+        self.session.end()
+
+
+def write_stretched_style(home):
+    folder = os.path.join(home.env["XDG_CONFIG_HOME"], "trevanic")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "user.reg"), "wb") as f:
+        f.write(b"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
+                b'"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n')
+
+
+def hand_original(home, photo, change):
+    """What other changers do: the JPEG itself, under a name of this change, in the desktop's default fit."""
+    fresh = os.path.join(home.root, f"original-{change}.jpg")
+    os.link(photo, fresh)
+    uri = "file://" + fresh
+    if desktop == "gnome":
+        for key, value in (("picture-uri", uri), ("picture-uri-dark", uri), ("picture-options", "zoom")):
+            subprocess.run(["gsettings", "set", "org.gnome.desktop.background", key, value], env=home.env, check=True)
+        return
+    script = ("var a = desktops(); for (var i = 0; i < a.length; i++) { var d = a[i]; d.wallpaperPlugin = "
+              "'org.kde.image'; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General']; "
+              f"d.writeConfig('Image', '{uri}'); d.writeConfig('FillMode', 2); }}")
+    subprocess.run(["gdbus", "call", "--session", "-d", "org.kde.plasmashell", "-o", "/PlasmaShell", "-m",
+                    "org.kde.PlasmaShell.evaluateScript", script], env=home.env, check=True, capture_output=True)
+
+
+def session_of(way, keep_screen):
+    """Ten changes in a fresh session: their times (s) and the desktop's growth (MiB)."""
+    home = PrivateHome()
+    watched = Watched(home)
+    try:
+        watched.start()
+        write_stretched_style(home)
+        colours = {p: expected_colour(p, PATCH / size[0]) for p in (photo_a, photo_b)}
+        time.sleep(2)  # the session's own start-up work done
+        before = watched.rss_mib()
+        times = []
+        for change in range(10):
+            photo, other = (photo_a, photo_b) if change % 2 == 0 else (photo_b, photo_a)
+            start = time.monotonic()
+            if way == "trevanic":
+                applied = subprocess.run([kit, "apply", photo], env=home.env, capture_output=True, text=True)
+                if applied.returncode != 0:
+                    raise AssertionError(applied.stdout + applied.stderr)
+            else:
+                hand_original(home, photo, change)
+            def shown():
+                seen = watched.centre_colour()
+                return distance(seen, colours[photo]) < distance(seen, colours[other]) and \
+                    distance(seen, colours[photo]) < 60
+            wait_until(f"change {change + 1} on the screen", shown, 60, interval=0.05)
+            times.append(time.monotonic() - start)
+        time.sleep(1)
+        growth = watched.rss_mib() - before
+        if keep_screen:
+            watched.whole_screen(keep_screen)
+        return times, growth, before
+    finally:
+        watched.end()
+        home.remove()
+
+
+results = {"trevanic": [], "original": []}
+for pair in range(pairs):
+    order = ("trevanic", "original") if pair % 2 == 0 else ("original", "trevanic")
+    for way in order:
+        keep = os.path.join(quality, f"{desktop}-{size_text}-{way}.png") if pair == 0 else None
+        times, growth, before = session_of(way, keep)
+        results[way].append((times, growth))
+        print(f"  {way:9} pair {pair + 1}: median {statistics.median(times):.2f} s "
+              f"(each {' '.join(f'{t:.2f}' for t in times)}), {desktop} from {before:.0f} MiB grew {growth:+.0f} MiB",
+              flush=True)
+
+ours = statistics.median(t for times, _ in results["trevanic"] for t in times)
+theirs = statistics.median(t for times, _ in results["original"] for t in times)
+print(f"{desktop} {size_text}: median change {ours:.2f} s through trevanic-kit apply, {theirs:.2f} s handing the "
+      f"original: ratio {ours / theirs:.2f}")
+print(f"{desktop} {size_text}: growth over ten changes: trevanic "
+      f"{max(g for _, g in results['trevanic']):+.0f} MiB at most, the original "
+      f"{max(g for _, g in results['original']):+.0f} MiB at most")
