@@ -1,9 +1,10 @@
 // AVIF through libavif, which hands the AV1 data to dav1d. libavif, measured on an 8K photograph, took
 // half the time and half the memory libheif did for the same file (bench/imaging). It decodes a whole
 // frame of YUV planes (an image sequence's first frame); that frame is the one copy held, and it
-// becomes RGB a band of rows at a time, through views onto it. The clean aperture crops, and the
-// rotation and mirror the file asks for turn the picture the way EXIF orientations do. Deep samples
-// are reduced to 8 bits by libavif; alpha comes straight and is composited here.
+// becomes RGB a band of rows at a time, through views onto it; a grey frame's rows are read from its
+// luma plane here. The clean aperture crops, and the rotation and mirror the file asks for turn the
+// picture the way EXIF orientations do. Deep samples are reduced to 8 bits by libavif; alpha comes
+// straight and is composited here.
 
 #include <avif/avif.h>
 
@@ -26,7 +27,7 @@ namespace {
 constexpr std::uint32_t kBandRows = 64;  // even, as subsampled chroma needs
 
 // The functions of libavif this decoder calls, loaded with the library at the first AVIF picture.
-#define AVIF_FUNCTIONS(X) X(avifResultToString) X(avifCropRectConvertCleanApertureBox) X(avifImageDestroy) \
+#define AVIF_FUNCTIONS(X) X(avifResultToString) X(avifImageDestroy) \
     X(avifRGBImageSetDefaults) X(avifRGBImagePixelSize) X(avifImageCreateEmpty) X(avifImageSetViewRect) \
     X(avifImageYUVToRGB) X(avifDecoderDestroy) X(avifDecoderCreate) X(avifDecoderSetIO) X(avifDecoderParse) \
     X(avifDecoderNextImage)
@@ -87,13 +88,35 @@ int orientationOf(const avifImage& image) {
     return image.imir.mode == 1 ? kLeftRight[turns] : kTopBottom[turns];
 }
 
-// The part of the frame the clean aperture keeps; the whole frame without one.
-Outcome cropOf(const Avif& api, avifImage& image, avifDiagnostics& diag, avifCropRect& crop) {
+// The part of the frame the clean aperture keeps; the whole frame without one. It is placed as libheif
+// 1.15 (and so heif-convert) places it: the left edge rounded down, the others to the nearest pixel,
+// clamped to the frame. libavif 0.11.1 refuses an odd offset under subsampled chroma, which the AVIF
+// specification allows; the rows are converted from the even column and row before it instead.
+Outcome cropOf(const avifImage& image, avifCropRect& crop) {
     crop = {0, 0, image.width, image.height};
     if ((image.transformFlags & AVIF_TRANSFORM_CLAP) == 0) return {};
-    if (!api.avifCropRectConvertCleanApertureBox(&crop, &image.clap, image.width, image.height, image.yuvFormat, &diag)) {
-        return fail(Status::Corrupt, "AVIF data: the clean aperture lies outside the image");
+    const avifCleanApertureBox& c = image.clap;
+    if (c.widthD == 0 || c.heightD == 0 || c.horizOffD == 0 || c.vertOffD == 0 || c.widthN == 0 || c.heightN == 0) {
+        return fail(Status::Corrupt, "AVIF data: the clean aperture has a zero size or denominator");
     }
+    // offset + (frame - size) / 2, and the far edge size - 1 beyond it, as exact fractions.
+    const auto edges = [](std::int64_t offN, std::int64_t offD, std::int64_t sizeN, std::int64_t sizeD, std::int64_t frame,
+                          bool roundDown, std::int64_t& first, std::int64_t& last) {
+        const std::int64_t num = 2 * offN * sizeD + (frame * sizeD - sizeN) * offD;
+        const std::int64_t den = 2 * offD * sizeD;
+        first = roundDown ? num / den : (num + den / 2) / den;
+        last = (sizeN + (first - 1) * sizeD + sizeD / 2) / sizeD;
+    };
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    edges(static_cast<std::int32_t>(c.horizOffN), c.horizOffD, c.widthN, c.widthD, image.width, true, left, right);
+    edges(static_cast<std::int32_t>(c.vertOffN), c.vertOffD, c.heightN, c.heightD, image.height, false, top, bottom);
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, std::int64_t{image.width} - 1);
+    bottom = std::min<std::int64_t>(bottom, std::int64_t{image.height} - 1);
+    if (left >= right || top >= bottom) return fail(Status::Corrupt, "AVIF data: the clean aperture lies outside the image");
+    crop = {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(right - left + 1),
+            static_cast<std::uint32_t>(bottom - top + 1)};
     return {};
 }
 
@@ -102,31 +125,53 @@ struct ImageDeleter {
     void operator()(avifImage* image) const { api->avifImageDestroy(image); }
 };
 
-// Converts the cropped frame to RGB a band at a time and hands its rows on.
-Outcome emitRows(const Avif& api, avifImage& frame, const avifCropRect& crop, RowSink& sink) {
+// A grey frame's rows straight from its luma plane: libavif 0.11.1 turns it into RGB through the
+// matrix coefficients, and refuses those it cannot apply (identity, YCgCo in limited range, ...)
+// although a grey picture has no chroma for them to mix.
+Outcome emitGreyRows(const avifImage& frame, const avifCropRect& crop, RowSink& sink) {
+    GreyPlanes planes{frame.yuvPlanes[AVIF_CHAN_Y], frame.alphaPlane, frame.yuvRowBytes[AVIF_CHAN_Y], frame.alphaRowBytes,
+                      static_cast<int>(frame.depth), frame.yuvRange == AVIF_RANGE_LIMITED, frame.alphaPremultiplied == AVIF_TRUE};
+    if (!planes.grey) return fail(Status::Corrupt, "AVIF data: the decoded image has no pixels");
+    if (auto began = sink.begin(static_cast<int>(crop.width), static_cast<int>(crop.height)); !began.ok()) return began;
+    for (std::uint32_t y = 0; y < crop.height; ++y) {
+        std::uint8_t* out = sink.row(static_cast<int>(y));
+        if (!out) return sink.error();
+        greyRowToBgr(planes, crop.y + y, crop.x, crop.width, out);
+    }
+    return {};
+}
+
+// Converts the cropped frame to RGB a band at a time and hands its rows on. A band's view starts on
+// the even column and row at or before the crop where chroma is subsampled, as libavif requires.
+Outcome emitColourRows(const Avif& api, avifImage& frame, const avifCropRect& crop, RowSink& sink) {
     const bool alpha = frame.alphaPlane != nullptr;
+    const bool halfWidth = frame.yuvFormat == AVIF_PIXEL_FORMAT_YUV420 || frame.yuvFormat == AVIF_PIXEL_FORMAT_YUV422;
+    const bool halfHeight = frame.yuvFormat == AVIF_PIXEL_FORMAT_YUV420;
+    const std::uint32_t skipX = halfWidth ? crop.x & 1 : 0, skipY = halfHeight ? crop.y & 1 : 0;
     avifRGBImage rgb;
     api.avifRGBImageSetDefaults(&rgb, &frame);
     rgb.format = alpha ? AVIF_RGB_FORMAT_RGBA : AVIF_RGB_FORMAT_BGR;
     rgb.depth = 8;
     rgb.alphaPremultiplied = AVIF_FALSE;
-    rgb.width = crop.width;
-    rgb.rowBytes = crop.width * api.avifRGBImagePixelSize(&rgb);
+    rgb.width = crop.width + skipX;
+    rgb.rowBytes = rgb.width * api.avifRGBImagePixelSize(&rgb);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(rgb.rowBytes) * kBandRows);
     rgb.pixels = band.data();
     std::unique_ptr<avifImage, ImageDeleter> view(api.avifImageCreateEmpty(), ImageDeleter{&api});
     if (!view) return fail(Status::OutOfMemory, "not enough memory to decode the image");
     if (auto began = sink.begin(static_cast<int>(crop.width), static_cast<int>(crop.height)); !began.ok()) return began;
-    for (std::uint32_t top = 0; top < crop.height; top += kBandRows) {
-        const avifCropRect part{crop.x, crop.y + top, crop.width, std::min(kBandRows, crop.height - top)};
+    const std::uint32_t rows = crop.height + skipY;
+    const std::size_t pixelBytes = alpha ? 4 : 3;
+    for (std::uint32_t top = 0; top < rows; top += kBandRows) {
+        const avifCropRect part{crop.x - skipX, crop.y - skipY + top, rgb.width, std::min(kBandRows, rows - top)};
         rgb.height = part.height;
         if (api.avifImageSetViewRect(view.get(), &frame, &part) != AVIF_RESULT_OK || api.avifImageYUVToRGB(view.get(), &rgb) != AVIF_RESULT_OK) {
             return fail(Status::Corrupt, "AVIF data: the decoded image cannot be turned into RGB");
         }
-        for (std::uint32_t r = 0; r < part.height; ++r) {
-            std::uint8_t* out = sink.row(static_cast<int>(top + r));
+        for (std::uint32_t r = top == 0 ? skipY : 0; r < part.height; ++r) {
+            std::uint8_t* out = sink.row(static_cast<int>(top + r - skipY));
             if (!out) return sink.error();
-            const std::uint8_t* in = band.data() + static_cast<std::size_t>(r) * rgb.rowBytes;
+            const std::uint8_t* in = band.data() + static_cast<std::size_t>(r) * rgb.rowBytes + skipX * pixelBytes;
             if (alpha) {
                 rgbToBgr(in, 4, out, crop.width);
             } else {
@@ -135,6 +180,11 @@ Outcome emitRows(const Avif& api, avifImage& frame, const avifCropRect& crop, Ro
         }
     }
     return {};
+}
+
+Outcome emitRows(const Avif& api, avifImage& frame, const avifCropRect& crop, RowSink& sink) {
+    if (frame.yuvFormat == AVIF_PIXEL_FORMAT_YUV400) return emitGreyRows(frame, crop, sink);
+    return emitColourRows(api, frame, crop, sink);
 }
 
 struct DecoderDeleter {
@@ -169,7 +219,7 @@ Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
     // The size the headers give is checked before anything is decoded; the decoded frame's, which
     // is what counts, after.
     const auto checkSize = [&]() -> Outcome {
-        if (auto cropped = cropOf(api, *decoder->image, decoder->diag, crop); !cropped.ok()) return cropped;
+        if (auto cropped = cropOf(*decoder->image, crop); !cropped.ok()) return cropped;
         return checkDimensions(crop.width, crop.height, limits, "AVIF");
     };
     if (avifResult r = api.avifDecoderParse(decoder.get()); r != AVIF_RESULT_OK) return failure(api, r, *decoder, io);

@@ -25,8 +25,12 @@ struct Case {
     const char* want;     // the reference it must equal, or "" for ImageMagick's reading of the file
     int maxDiff;          // per channel
     double maxMean;
-    // Instead of `want`, the format's own reference decoder's output: a command that makes {ref} from {out}.
+    // Instead of `want`, the format's own reference decoder's output: a command that makes {ref} from {out},
+    // or {y4m}, a grey picture's samples (read by readY4mGrey).
     const char* decoder = "";
+    // When set, the peak signal-to-noise ratio (dB) the picture must reach instead of maxDiff and maxMean:
+    // for lossy pictures whose reference decoder upsamples chroma or rounds another way.
+    double minPsnr = 0;
 };
 
 // "" as `want`: for alpha over black, where our rounding and ImageMagick's may differ by one.
@@ -172,6 +176,43 @@ const Case kCases[] = {
     {"avif-turned-flipped.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --irot 3 --imir 0 {out}.png {out}", "", 0, 0,
      "heif-convert {out} {ref}"},
     {"avif-cropped.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --crop 4,2,20,14 {out}.png {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    // A clean aperture at an odd column and row under subsampled chroma, as cameras and the AV1 suite's
+    // files have it, placed as heif-convert places it. The picture's detail is in its luma, so that
+    // libheif's chroma upsampling (nearest) and libavif's (bilinear) agree where the crop is right;
+    // one column off gives 34 dB.
+    {"avif-crop-odd-420.avif", "tinted.ppm", "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=20,1,13,1,-3,1,-1,1",
+     "", 0, 0, "heif-convert {out} {ref}", 45},
+    {"avif-crop-odd-422-10bit.avif", "tinted.ppm",
+     "{m} {src} -depth 16 PNG48:{out}.png && avifenc -y 422 -d 10 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=21,1,14,1,3,1,2,1",
+     "", 0, 0, "heif-convert {out} {ref}", 45},
+    {"avif-crop-odd-mirrored-turned.avif", "tinted.ppm",
+     "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=20,1,13,1,-3,1,-1,1 irot=3 imir=0", "", 0, 0,
+     "heif-convert {out} {ref}", 45},
+    {"avif-crop-odd-half-offset.avif", "tinted.ppm",
+     "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=19,1,15,1,5,2,3,1 imir=1", "", 0, 0,
+     "heif-convert {out} {ref}", 45},
+    // Grey AVIF in both ranges and three depths. avifdec 0.11.1 writes an 8-bit grey picture's samples
+    // as they are, and heif-convert 1.15 any grey picture's, without expanding the limited range, so
+    // the truth is avifdec's samples (Y4M) with the range expanded as ITU-T H.273 defines it.
+    {"avif-gray-8-limited.avif", "gray.pgm", "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}", "", 1, 0.5,
+     "avifdec {out} {y4m}"},
+    {"avif-gray-8-full.avif", "gray.pgm", "{m} {src} {out}.png && avifenc -y 400 -r full --min 5 --max 10 {out}.png {out}", "", 1, 0.5,
+     "avifdec {out} {y4m}"},
+    {"avif-gray-10-limited.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 10 -r limited --min 5 --max 10 {out}.png {out}",
+     "", 1, 0.5, "avifdec {out} {y4m}"},
+    {"avif-gray-10-full.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 10 -r full --min 5 --max 10 {out}.png {out}",
+     "", 1, 0.5, "avifdec {out} {y4m}"},
+    {"avif-gray-12-limited.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 12 -r limited --min 5 --max 10 {out}.png {out}",
+     "", 1, 0.5, "avifdec {out} {y4m}"},
+    {"avif-gray-12-full.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 12 -r full --min 5 --max 10 {out}.png {out}",
+     "", 1, 0.5, "avifdec {out} {y4m}"},
+    // Matrix coefficients libavif cannot apply (identity, YCgCo in limited range) mean nothing to grey.
+    {"avif-gray-identity-matrix.avif", "gray.pgm",
+     "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} nclx=2,2,0,0", "", 1, 0.5,
+     "avifdec {out} {y4m}"},
+    {"avif-gray-ycgco-limited.avif", "gray.pgm",
+     "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} nclx=2,2,8,0", "", 1, 0.5,
+     "avifdec {out} {y4m}"},
 
     {"heif-lossy.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
     {"heif-lossless.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -L {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
@@ -215,6 +256,7 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     const auto fill = [&](const char* text, const std::string& out) {
         std::string command = expand(expand(text, "{m}", fixtures::kMagick), "{t}", TREVANIC_HEIF_TRANSFORM);
         command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + out + "'");
+        command = expand(command, "{y4m}", "'" + scratch.path("reference.y4m") + "'");
         return "(" + expand(command, "{ref}", "'" + scratch.path("reference.png") + "'") + ") >/dev/null";
     };
     ASSERT_TRUE(fixtures::run(fill(c.command, file)));
@@ -227,12 +269,18 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     if (*c.decoder) {
         ASSERT_TRUE(fixtures::run(fill(c.decoder, file)));
     }
-    const imaging::Image want = *c.want      ? fixtures::readPnm(reference(c.want))
+    const bool grey = std::string(c.decoder).find("{y4m}") != std::string::npos;
+    const imaging::Image want = *c.want ? fixtures::readPnm(reference(c.want))
+                                : grey  ? fixtures::readY4mGrey(scratch.path("reference.y4m"))
                                 : *c.decoder ? fixtures::magickRead(scratch.path("reference.png"), scratch)
                                              : fixtures::magickRead(file, scratch);
     const fixtures::Difference d = compare(decoded.value(), want);
-    EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
-    EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
+    if (c.minPsnr > 0) {
+        EXPECT_GE(d.psnr, c.minPsnr) << "have " << d.psnr << " dB, want at least " << c.minPsnr;
+    } else {
+        EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
+        EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
+    }
 
     // The bitmap written by streaming must hold exactly what the decoder gave.
     const std::string bitmap = scratch.path("wallpaper.bmp");
