@@ -1,8 +1,9 @@
 // JPEG XL through libjxl, fed from the file a block at a time. Its image-out callback hands pieces of
 // rows, from several threads and a group of 256 rows at a time rather than in order; RowAssembler
 // keeps the rows still being filled and passes each on, in order, as soon as it is whole. libjxl turns
-// the picture upright, reduces deep and HDR samples to 8 bits, and gives an animation's first frame
-// whole; alpha comes straight and is composited here.
+// the picture upright, blends its layers, reduces deep and HDR samples to 8 bits, and gives an
+// animation's first frame whole; alpha comes straight (premultiplied colour is divided by libjxl)
+// and is composited here, at 16 bits where it has more than 8.
 
 #include <jxl/decode.h>
 #include <jxl/encode.h>
@@ -73,12 +74,13 @@ struct CappedMemory {
 
 class RowAssembler {
 public:
-    RowAssembler(RowSink& sink, int width, int height, int channels)
-        : sink_(sink), width_(width), channels_(channels), rows_(static_cast<std::size_t>(height)),
+    /// Pixels of `channels` samples, 8 bits each, or 4 of 16 bits when `deep`.
+    RowAssembler(RowSink& sink, int width, int height, int channels, bool deep)
+        : sink_(sink), width_(width), channels_(channels), deep_(deep), rows_(static_cast<std::size_t>(height)),
           filled_(static_cast<std::size_t>(height), 0) {}
 
     static void put(void* opaque, std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
-        static_cast<RowAssembler*>(opaque)->place(x, y, count, static_cast<const std::uint8_t*>(pixels));
+        static_cast<RowAssembler*>(opaque)->place(x, y, count, pixels);
     }
 
     /// Hands on the rows no piece reached (black), in order. Their error, if the sink failed.
@@ -89,7 +91,7 @@ public:
     }
 
 private:
-    void place(std::size_t x, std::size_t y, std::size_t count, const std::uint8_t* pixels) {
+    void place(std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
         const std::lock_guard lock(mutex_);
         if (!error_.ok() || y >= rows_.size() || x + count > static_cast<std::size_t>(width_)) return;
         std::vector<std::uint8_t>& row = rows_[y];
@@ -100,7 +102,11 @@ private:
             }
             row.assign(static_cast<std::size_t>(width_) * 3, 0);
         }
-        rgbToBgr(pixels, channels_, row.data() + x * 3, count);
+        if (deep_) {
+            rgba16ToBgr(static_cast<const std::uint16_t*>(pixels), row.data() + x * 3, count);
+        } else {
+            rgbToBgr(static_cast<const std::uint8_t*>(pixels), channels_, row.data() + x * 3, count);
+        }
         filled_[y] += count;
         while (error_.ok() && next_ < static_cast<int>(rows_.size()) && filled_[static_cast<std::size_t>(next_)] >= static_cast<std::size_t>(width_)) {
             handOn();
@@ -125,6 +131,7 @@ private:
     RowSink& sink_;
     int width_;
     int channels_;
+    bool deep_;
     std::mutex mutex_;
     std::vector<std::vector<std::uint8_t>> rows_;  // rows being filled; empty once handed on
     std::vector<std::size_t> filled_;               // pixels placed in each row
@@ -159,6 +166,7 @@ private:
     Outcome onBasicInfo();
     Outcome onColourEncoding();
     Outcome onNeedOutput(RowSink& sink);
+    Outcome finish();
     Outcome damaged() const {
         if (memory_.refused) return fail(Status::TooLarge, "JPEG XL image needs more memory at once than the limit allows");
         return fail(Status::Corrupt, "JPEG XL data: the image data is damaged");
@@ -179,7 +187,10 @@ private:
 
 Outcome JxlReader::start() {
     if (!decoder_) return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
+    // Straight alpha is asked for before decoding starts, as libjxl requires; it has no effect on a
+    // picture without premultiplied alpha.
     if (jxl_.JxlDecoderSubscribeEvents(decoder_, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS ||
         (runner_ && jxl_.JxlDecoderSetParallelRunner(decoder_, threads_.JxlThreadParallelRunner, runner_) != JXL_DEC_SUCCESS)) {
         return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
     }
@@ -212,9 +223,7 @@ Outcome JxlReader::moreInput() {
 Outcome JxlReader::onBasicInfo() {
     if (jxl_.JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
     // libjxl turns the picture itself, and gives the sizes (and orientation 1) of the picture turned.
-    if (auto size = checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL"); !size.ok()) return size;
-    if (info_.alpha_premultiplied && jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS) return damaged();
-    return {};
+    return checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL");
 }
 
 // Pictures stored in the codec's own colour space come out as sRGB, not the linear light libjxl
@@ -229,15 +238,21 @@ Outcome JxlReader::onColourEncoding() {
 
 Outcome JxlReader::onNeedOutput(RowSink& sink) {
     const int channels = info_.alpha_bits > 0 ? 4 : 3;
-    const JxlPixelFormat format{static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    const bool deep = info_.alpha_bits > 8;
+    const JxlPixelFormat format{static_cast<std::uint32_t>(channels), deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     const int width = static_cast<int>(info_.xsize);
     const int height = static_cast<int>(info_.ysize);
     if (auto began = sink.begin(width, height); !began.ok()) return began;
-    rows_ = std::make_unique<RowAssembler>(sink, width, height, channels);
+    rows_ = std::make_unique<RowAssembler>(sink, width, height, channels, deep);
     if (jxl_.JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
         return fail(Status::Unsupported, "JPEG XL image has a pixel layout we do not read");
     }
     return {};
+}
+
+Outcome JxlReader::finish() {
+    if (!rows_) return damaged();
+    return rows_->finish();
 }
 
 Outcome JxlReader::decode(RowSink& sink) {
@@ -250,7 +265,7 @@ Outcome JxlReader::decode(RowSink& sink) {
             case JXL_DEC_COLOR_ENCODING: step = onColourEncoding(); break;
             case JXL_DEC_NEED_IMAGE_OUT_BUFFER: step = onNeedOutput(sink); break;
             case JXL_DEC_FULL_IMAGE:  // the first frame is the picture; the rest of an animation stays unread
-                return rows_ ? rows_->finish() : damaged();
+                return finish();
             case JXL_DEC_SUCCESS: return fail(Status::Corrupt, "JPEG XL data: the file holds no image");
             default: return damaged();
         }

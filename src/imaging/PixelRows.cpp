@@ -25,6 +25,14 @@ void rgbToBgr(const std::uint8_t* in, int channels, std::uint8_t* out, std::size
     }
 }
 
+void rgba16ToBgr(const std::uint16_t* in, std::uint8_t* out, std::size_t count) {
+    constexpr std::uint64_t kScale = 65535ull * 65535ull;  // colour times alpha, both 16 bits
+    for (std::size_t i = 0; i < count; ++i, in += 4, out += 3) {
+        const std::uint64_t a = in[3];
+        for (int c = 0; c < 3; ++c) out[2 - c] = static_cast<std::uint8_t>((in[c] * a * 255 + kScale / 2) / kScale);
+    }
+}
+
 namespace {
 
 unsigned sampleAt(const std::uint8_t* row, std::size_t x, bool wide) {

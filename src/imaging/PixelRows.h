@@ -11,6 +11,10 @@ namespace imaging {
 /// alpha already stands over black and is taken as it is.
 void rgbToBgr(const std::uint8_t* in, int channels, std::uint8_t* out, std::size_t count, bool premultiplied = false);
 
+/// Converts `count` pixels of 16-bit RGBA samples (host order, straight alpha) with the alpha kept at
+/// its precision until the composite, which rounds once.
+void rgba16ToBgr(const std::uint16_t* in, std::uint8_t* out, std::size_t count);
+
 /// A plane of grey samples, with or without alpha, as AV1 and HEVC store a monochrome picture: `bits`
 /// 8 (a byte a sample) or 9 to 16 (two bytes in host order). Alpha has the same depth and full range.
 struct GreyPlanes {

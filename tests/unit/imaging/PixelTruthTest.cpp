@@ -1,12 +1,13 @@
 // The same pictures saved in every format and variant we read must decode to the same pixels:
 // exactly for lossless storage, within a stated tolerance for JPEG; the newer formats as their own
-// reference decoders read them. Every bitmap we write must
-// read back through ImageMagick as exactly what we decoded.
+// reference decoders read them. Every bitmap we write must read back through ImageMagick as exactly
+// what we decoded.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "Fixtures.h"
 #include "engine/ImageFormat.h"
@@ -237,6 +238,28 @@ const Case kCases[] = {
     {"jxl-16bit.jxl", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && cjxl -d 0 {out}.png {out}", "photo.ppm", 0, 0},
     {"jxl-gray.jxl", "gray.pgm", "cjxl -d 0 {src} {out}", "gray.pgm", 0, 0},
     {"jxl-animation.jxl", "pal16.ppm", "{m} -delay 10 {src} \\( {src} -negate \\) {out}.gif && cjxl -d 0 {out}.gif {out}", "pal16.ppm", 0, 0},
+    // Transparent JPEG XL of the kinds cjxl 0.7 cannot write, made by make-jxl ({j}): alpha deeper than
+    // 8 bits, a second layer blended over the first, and every orientation. djxl's PNG writer refuses
+    // deep alpha, so its floating-point picture ({npy}) is the truth, composited over black: exactly
+    // where the samples are 16 bits, which alpha cut to 8 bits before the composite misses (the deep
+    // rows blur the picture at 16 bits, so that its samples use them).
+    {"jxl-alpha-8bit.jxl", "alpha.png", "{m} {src} -endian MSB -depth 16 rgba:{out}.rgba && {j} {out}.rgba 29 19 {out}", "", 1, 0.5,
+     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"},
+    {"jxl-alpha-10bit.jxl", "alpha.png", "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} bits=10", "", 0, 0,
+     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}", 70},
+    {"jxl-alpha-16bit.jxl", "alpha.png", "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} bits=16", "", 0, 0,
+     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"},
+    {"jxl-layers-blended.jxl", "alpha.png", "{m} {src} -endian MSB -depth 16 rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} layer", "", 1, 0.5,
+     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"},
+    {"jxl-layers-blended-16bit.jxl", "alpha.png", "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} layer bits=16",
+     "", 0, 0, "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}", 70},
+#define TREVANIC_JXL_ORIENTED(n)                                                                                                  \
+    {"jxl-alpha-orientation-" #n ".jxl", "alpha.png",                                                                             \
+     "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} bits=16 orientation=" #n, "", 0, 0,          \
+     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"}
+    TREVANIC_JXL_ORIENTED(1), TREVANIC_JXL_ORIENTED(2), TREVANIC_JXL_ORIENTED(3), TREVANIC_JXL_ORIENTED(4),
+    TREVANIC_JXL_ORIENTED(5), TREVANIC_JXL_ORIENTED(6), TREVANIC_JXL_ORIENTED(7), TREVANIC_JXL_ORIENTED(8),
+#undef TREVANIC_JXL_ORIENTED
     // A JPEG with EXIF orientation 6, recompressed: libjxl turns it as djxl does.
     {"jxl-orientation.jxl", "photo.ppm", "cjpeg -quality 95 {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && "
      "cjxl {out}.jpg {out}", "", 0, 0, "djxl {out} {ref}"},
@@ -255,6 +278,9 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     const std::string file = scratch.path(c.name);
     const auto fill = [&](const char* text, const std::string& out) {
         std::string command = expand(expand(text, "{m}", fixtures::kMagick), "{t}", TREVANIC_HEIF_TRANSFORM);
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"{npy}", TREVANIC_JXL_NPY}, {"{j}", TREVANIC_MAKE_JXL}}) {
+            command = expand(command, key, value);
+        }
         command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + out + "'");
         command = expand(command, "{y4m}", "'" + scratch.path("reference.y4m") + "'");
         return "(" + expand(command, "{ref}", "'" + scratch.path("reference.png") + "'") + ") >/dev/null";
