@@ -4,7 +4,8 @@
 // becomes RGB a band of rows at a time, through views onto it; a grey frame's rows are read from its
 // luma plane here. The clean aperture crops, and the rotation and mirror the file asks for turn the
 // picture the way EXIF orientations do. Deep samples are reduced to 8 bits by libavif; alpha comes
-// straight and is composited here.
+// straight and is composited here. An ICC profile, or the coded primaries and transfer, make the
+// rows sRGB.
 
 #include <avif/avif.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "imaging/CodecLibrary.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/Orientation.h"
 #include "imaging/PixelRows.h"
@@ -227,8 +229,14 @@ Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
     if (avifResult r = api.avifDecoderNextImage(decoder.get()); r != AVIF_RESULT_OK) return failure(api, r, *decoder, io);
     if (auto size = checkSize(); !size.ok()) return size;
     avifImage& frame = *decoder->image;
-    const int orientation = orientationOf(frame);
-    return decodeUpright(sink, orientation, limits, [&](RowSink& upright) { return emitRows(api, frame, crop, upright); });
+    ColourTag colour;
+    colour.icc.assign(frame.icc.data, frame.icc.data + frame.icc.size);
+    colour.primaries = frame.colorPrimaries;
+    colour.transfer = frame.transferCharacteristics;
+    const auto transform = ColourTransform::make(colour, Samples::Bgr);
+    return decodeUpright(sink, orientationOf(frame), limits, [&](RowSink& upright) {
+        return decodeInSrgb(upright, transform.get(), [&](RowSink& srgb) { return emitRows(api, frame, crop, srgb); });
+    });
 }
 
 }  // namespace imaging

@@ -1,7 +1,8 @@
 // HEIC/HEIF through libheif, which hands the HEVC data to libde265. The primary image of a collection is shown, with the rotation, mirror and crop its file asks
 // for applied by libheif, and deep samples reduced to 8 bits. libheif decodes whole frames, so the one
 // it returns is held and its rows handed on straight from it, with no copy of our own. The EXIF
-// orientation such files carry only repeats what the transforms already did, so it is left alone.
+// orientation such files carry only repeats what the transforms already did, so it is left alone. An
+// ICC profile, or the coded primaries and transfer (nclx), make the rows sRGB.
 
 #include <libheif/heif.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "imaging/CodecLibrary.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/HeifItems.h"
 #include "imaging/PixelRows.h"
@@ -29,7 +31,9 @@ constexpr const char* kName = "HEIF";
     X(heif_image_handle_get_height) X(heif_image_handle_has_alpha_channel) \
     X(heif_image_handle_is_premultiplied_alpha) X(heif_decoding_options_alloc) X(heif_decoding_options_free) \
     X(heif_decode_image) X(heif_image_release) X(heif_image_get_width) X(heif_image_get_height) \
-    X(heif_image_get_plane_readonly)
+    X(heif_image_get_plane_readonly) X(heif_image_handle_get_color_profile_type) \
+    X(heif_image_handle_get_raw_color_profile_size) X(heif_image_handle_get_raw_color_profile) \
+    X(heif_image_handle_get_nclx_color_profile) X(heif_nclx_color_profile_free)
 struct Heif {
     HEIF_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
     bool started = false;  // heif_init registered the codecs libheif was built with
@@ -87,6 +91,7 @@ public:
 private:
     Outcome failure(const heif_error& error, bool readingBoxes = false) const;
     Outcome emit(const heif_image& image, bool alpha, bool premultiplied, RowSink& sink, const Limits& limits) const;
+    ColourTag colourOf(const heif_image_handle& handle, const Limits& limits) const;
 
     const Heif& api_;
     HeifInput input_;
@@ -124,6 +129,33 @@ Outcome HeifReader::emit(const heif_image& image, bool alpha, bool premultiplied
     return {};
 }
 
+// The profile the primary image carries, or its coded values; nothing when it has neither, or a
+// profile larger than a chunk may be.
+ColourTag HeifReader::colourOf(const heif_image_handle& handle, const Limits& limits) const {
+    ColourTag tag;
+    switch (api_.heif_image_handle_get_color_profile_type(&handle)) {
+        case heif_color_profile_type_prof:
+        case heif_color_profile_type_rICC: {
+            const std::size_t size = api_.heif_image_handle_get_raw_color_profile_size(&handle);
+            if (size == 0 || size > limits.maxChunkBytes) break;
+            tag.icc.resize(size);
+            if (api_.heif_image_handle_get_raw_color_profile(&handle, tag.icc.data()).code != heif_error_Ok) tag.icc.clear();
+            break;
+        }
+        case heif_color_profile_type_nclx: {
+            heif_color_profile_nclx* nclx = nullptr;
+            if (api_.heif_image_handle_get_nclx_color_profile(&handle, &nclx).code == heif_error_Ok && nclx) {
+                tag.primaries = nclx->color_primaries;
+                tag.transfer = nclx->transfer_characteristics;
+            }
+            api_.heif_nclx_color_profile_free(nclx);
+            break;
+        }
+        default: break;
+    }
+    return tag;
+}
+
 Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
     if (!api_.started) return fail(Status::Unsupported, "the HEIF library cannot start its decoders");
     Owned<heif_context> context(api_.heif_context_alloc(), Deleter{&api_});
@@ -158,7 +190,10 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
         return failure(e);
     }
     Owned<heif_image> image(decoded, Deleter{&api_});
-    return emit(*image, alpha, api_.heif_image_handle_is_premultiplied_alpha(primary) != 0, sink, limits);
+    const auto transform = ColourTransform::make(colourOf(*primary, limits), Samples::Bgr);
+    return decodeInSrgb(sink, transform.get(), [&](RowSink& srgb) {
+        return emit(*image, alpha, api_.heif_image_handle_is_premultiplied_alpha(primary) != 0, srgb, limits);
+    });
 }
 
 }  // namespace

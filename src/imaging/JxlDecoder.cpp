@@ -3,7 +3,8 @@
 // keeps the rows still being filled and passes each on, in order, as soon as it is whole. libjxl turns
 // the picture upright, blends its layers, reduces deep and HDR samples to 8 bits, and gives an
 // animation's first frame whole; alpha comes straight (premultiplied colour is divided by libjxl)
-// and is composited here, at 16 bits where it has more than 8.
+// and is composited here, at 16 bits where it has more than 8. A picture kept in its own colour
+// space (lossless ones) is made sRGB from the ICC profile libjxl gives for it.
 
 #include <jxl/decode.h>
 #include <jxl/encode.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "imaging/CodecLibrary.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/PixelRows.h"
 
@@ -32,7 +34,8 @@ constexpr std::size_t kBlock = 256 * 1024;
 #define JXL_FUNCTIONS(X) X(JxlDecoderCreate) X(JxlDecoderDestroy) X(JxlDecoderSubscribeEvents) \
     X(JxlDecoderSetParallelRunner) X(JxlDecoderReleaseInput) X(JxlDecoderSetInput) X(JxlDecoderGetBasicInfo) \
     X(JxlDecoderSetUnpremultiplyAlpha) X(JxlColorEncodingSetToSRGB) X(JxlDecoderSetPreferredColorProfile) \
-    X(JxlDecoderSetImageOutCallback) X(JxlDecoderProcessInput)
+    X(JxlDecoderSetImageOutCallback) X(JxlDecoderProcessInput) X(JxlDecoderGetICCProfileSize) \
+    X(JxlDecoderGetColorAsICCProfile)
 struct Jxl {
     JXL_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
 };
@@ -182,6 +185,8 @@ private:
     std::vector<std::uint8_t> input_;
     std::size_t held_ = 0;  // bytes of input_ the decoder has been given
     JxlBasicInfo info_{};
+    std::unique_ptr<ColourTransform> colour_;  // for a picture in its own colour space
+    std::unique_ptr<ColourSink> srgb_;
     std::unique_ptr<RowAssembler> rows_;
 };
 
@@ -226,10 +231,22 @@ Outcome JxlReader::onBasicInfo() {
     return checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL");
 }
 
-// Pictures stored in the codec's own colour space come out as sRGB, not the linear light libjxl
-// would otherwise pick for those with an ICC profile.
+// Pictures stored in the codec's own colour space come out as sRGB, converted by libjxl; those kept
+// in their original one come out in it, and their profile converts them here.
 Outcome JxlReader::onColourEncoding() {
-    if (info_.uses_original_profile) return {};
+    if (info_.uses_original_profile) {
+        std::size_t size = 0;
+        ColourTag tag;
+        if (jxl_.JxlDecoderGetICCProfileSize(decoder_, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS &&
+            size <= limits_.maxChunkBytes) {
+            tag.icc.resize(size);
+            if (jxl_.JxlDecoderGetColorAsICCProfile(decoder_, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, tag.icc.data(), size) != JXL_DEC_SUCCESS) {
+                tag.icc.clear();
+            }
+        }
+        colour_ = ColourTransform::make(tag, Samples::Bgr);
+        return {};
+    }
     JxlColorEncoding srgb;
     jxl_.JxlColorEncodingSetToSRGB(&srgb, info_.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
     if (jxl_.JxlDecoderSetPreferredColorProfile(decoder_, &srgb) != JXL_DEC_SUCCESS) return damaged();
@@ -242,8 +259,10 @@ Outcome JxlReader::onNeedOutput(RowSink& sink) {
     const JxlPixelFormat format{static_cast<std::uint32_t>(channels), deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     const int width = static_cast<int>(info_.xsize);
     const int height = static_cast<int>(info_.ysize);
-    if (auto began = sink.begin(width, height); !began.ok()) return began;
-    rows_ = std::make_unique<RowAssembler>(sink, width, height, channels, deep);
+    if (colour_) srgb_ = std::make_unique<ColourSink>(sink, *colour_);
+    RowSink& out = srgb_ ? static_cast<RowSink&>(*srgb_) : sink;
+    if (auto began = out.begin(width, height); !began.ok()) return began;
+    rows_ = std::make_unique<RowAssembler>(out, width, height, channels, deep);
     if (jxl_.JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
         return fail(Status::Unsupported, "JPEG XL image has a pixel layout we do not read");
     }
@@ -252,7 +271,8 @@ Outcome JxlReader::onNeedOutput(RowSink& sink) {
 
 Outcome JxlReader::finish() {
     if (!rows_) return damaged();
-    return rows_->finish();
+    if (auto rows = rows_->finish(); !rows.ok()) return rows;
+    return srgb_ ? srgb_->finish() : Outcome{};
 }
 
 Outcome JxlReader::decode(RowSink& sink) {

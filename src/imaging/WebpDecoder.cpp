@@ -1,7 +1,8 @@
 // WebP through libwebp. A still picture goes through the incremental decoder, fed from the file a
 // block at a time, and each row it finishes is handed on at once. An animation shows its first
 // frame, placed on its canvas; what the frame leaves uncovered is transparent, so black. An EXIF
-// chunk's orientation, which libwebp leaves alone, turns the picture upright.
+// chunk's orientation, which libwebp leaves alone, turns the picture upright, and an ICC profile
+// (ICCP) makes the rows sRGB.
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <webp/demux.h>
 
 #include "imaging/Bytes.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/Exif.h"
 #include "imaging/Orientation.h"
@@ -35,26 +37,29 @@ Outcome statusFailure(VP8StatusCode status) {
     }
 }
 
-// The orientation an EXIF chunk gives, found by walking the RIFF chunks; 1 without one. The walk
-// stops quietly at anything odd: the image decoder judges the file.
-int exifOrientationOf(ByteSource& source) {
+// The first `max` bytes of the first chunk of kind `kind`, found by walking the RIFF chunks; empty
+// without one. The walk stops quietly at anything odd: the image decoder judges the file.
+std::vector<std::uint8_t> chunkOf(ByteSource& source, const char* kind, std::size_t max) {
     std::uint8_t header[8];
     std::uint64_t at = 12;
     while (source.seek(at) && source.readExact(header, sizeof header)) {
         const std::uint32_t size = le32(header + 4);
-        if (std::memcmp(header, "EXIF", 4) == 0) {
-            // The chunk holds a TIFF structure; some writers put JPEG's "Exif\0\0" before it.
-            std::vector<std::uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
-            const std::size_t take = std::min<std::size_t>(size, kExifBytes);
-            payload.resize(6 + take);
-            const std::size_t got = source.read(payload.data() + 6, take);
-            payload.resize(6 + got);
-            if (got >= 6 && std::memcmp(payload.data() + 6, "Exif\0\0", 6) == 0) payload.erase(payload.begin(), payload.begin() + 6);
-            return exifOrientation(payload);
+        if (std::memcmp(header, kind, 4) == 0) {
+            std::vector<std::uint8_t> payload(std::min<std::size_t>(size, max));
+            payload.resize(source.read(payload.data(), payload.size()));
+            return payload;
         }
         at += 8 + std::uint64_t{size} + (size & 1);
     }
-    return 1;
+    return {};
+}
+
+// The orientation an EXIF chunk gives; 1 without one.
+int exifOrientationOf(ByteSource& source) {
+    std::vector<std::uint8_t> exif = chunkOf(source, "EXIF", kExifBytes);
+    // The chunk holds a TIFF structure; some writers put JPEG's "Exif\0\0" before it.
+    if (exif.size() < 6 || std::memcmp(exif.data(), "Exif\0\0", 6) != 0) exif.insert(exif.begin(), {'E', 'x', 'i', 'f', 0, 0});
+    return exifOrientation(exif);
 }
 
 struct IdecDeleter {
@@ -184,10 +189,16 @@ Outcome decodeWebp(ByteSource& source, RowSink& sink, const Limits& limits) {
     if (const VP8StatusCode status = readFeatures(source, features); status != VP8_STATUS_OK) return statusFailure(status);
     if (auto size = checkDimensions(features.width, features.height, limits, "WebP"); !size.ok()) return size;
     const int orientation = exifOrientationOf(source);
+    ColourTag colour;
+    // A profile larger than the chunk limit is not read at all: the picture is shown as stored.
+    if (std::vector<std::uint8_t> icc = chunkOf(source, "ICCP", limits.maxChunkBytes + 1); icc.size() <= limits.maxChunkBytes) colour.icc = std::move(icc);
+    const auto transform = ColourTransform::make(colour, Samples::Bgr);
     if (!source.seek(0)) return fail(Status::CannotOpen, "cannot read the WebP file");
     return decodeUpright(sink, orientation, limits, [&](RowSink& upright) {
-        if (features.has_animation) return decodeFirstFrame(source, upright, features.width, features.height);
-        return decodeStill(source, upright, features);
+        return decodeInSrgb(upright, transform.get(), [&](RowSink& srgb) {
+            if (features.has_animation) return decodeFirstFrame(source, srgb, features.width, features.height);
+            return decodeStill(source, srgb, features);
+        });
     });
 }
 

@@ -263,6 +263,10 @@ const ScratchDir& references() {
             // Detail in the luma, colour changing slowly: chroma upsampled either way gives the same picture.
             run(m + " -seed 5 -size 41x29 plasma:red-blue -colorspace Gray \\( -size 41x29 gradient:'#ff8040'-'#4080ff' -rotate 90 "
                     "-resize 41x29! \\) -compose Multiply -composite -depth 8 '" + d->path("tinted.ppm") + "'") &&
+            // Display P3 as libjxl describes it: the profile for the pictures whose files only name it.
+            run("cjxl -d 0 -x color_space=RGB_D65_DCI_Rel_SRG '" + photo + "' '" + d->path("p3.jxl") + "' 2>/dev/null && djxl '" +
+                d->path("p3.jxl") + "' '" + d->path("p3.png") + "' >/dev/null 2>&1 && exiftool -b -icc_profile '" + d->path("p3.png") +
+                "' > '" + d->path("display-p3.icc") + "' && test -s '" + d->path("display-p3.icc") + "'") &&
             run("pamdepth 31 '" + photo + "' | pamdepth 255 > '" + d->path("levels32.ppm") + "'") &&
             run(m + " '" + photo + "' \\( -size 29x19 gradient:white-black -rotate 90 -resize 29x19! \\) -alpha off "
                     "-compose CopyOpacity -composite -depth 8 PNG32:'" + d->path("alpha.png") + "'");

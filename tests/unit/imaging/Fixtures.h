@@ -97,8 +97,8 @@ struct Difference {
 Difference compare(const imaging::Image& have, const imaging::Image& want);
 
 /// The reference pictures, made once per test run: photo (many colours, odd width), gray,
-/// pal16, pal200, mono, gray4, gray16, levels32 (5 bits a channel), tinted (detail in the luma only) and
-/// alpha.png (with transparency).
+/// pal16, pal200, mono, gray4, gray16, levels32 (5 bits a channel), tinted (detail in the luma only),
+/// alpha.png (with transparency) and display-p3.icc (libjxl's profile of Display P3).
 const ScratchDir& references();
 std::string reference(const std::string& name);
 

@@ -1,7 +1,8 @@
 // The same pictures saved in every format and variant we read must decode to the same pixels:
 // exactly for lossless storage, within a stated tolerance for JPEG; the newer formats as their own
-// reference decoders read them. Every bitmap we write must read back through ImageMagick as exactly
-// what we decoded.
+// reference decoders read them; pictures with a colour profile as the reference decoder's picture
+// made sRGB by Little CMS. Every bitmap we write must read back through ImageMagick as exactly what
+// we decoded.
 
 #include <gtest/gtest.h>
 
@@ -234,8 +235,12 @@ const Case kCases[] = {
 
     {"jxl-lossy.jxl", "photo.ppm", "cjxl -d 1 {src} {out}", "", 12, 2.0, "djxl {out} {ref}"},
     {"jxl-lossless.jxl", "photo.ppm", "cjxl -d 0 {src} {out}", "photo.ppm", 0, 0},
-    {"jxl-alpha.jxl", "alpha.png", "cjxl -d 0 {src} {out}", "", 1, 0.5, "djxl {out} {ref}"},
-    {"jxl-16bit.jxl", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && cjxl -d 0 {out}.png {out}", "photo.ppm", 0, 0},
+    // ImageMagick's PNGs name a gamma of 1/2.2, which cjxl keeps and a colour-managed decoder honours:
+    // these rows leave it out, so that they show alpha and depth, not colour.
+    {"jxl-alpha.jxl", "alpha.png", "{m} {src} -define png:exclude-chunk=gAMA,cHRM {out}.png && cjxl -d 0 {out}.png {out}", "", 1, 0.5,
+     "djxl {out} {ref}"},
+    {"jxl-16bit.jxl", "photo.ppm", "{m} {src} -depth 16 -define png:exclude-chunk=gAMA,cHRM PNG48:{out}.png && cjxl -d 0 {out}.png {out}",
+     "photo.ppm", 0, 0},
     {"jxl-gray.jxl", "gray.pgm", "cjxl -d 0 {src} {out}", "gray.pgm", 0, 0},
     {"jxl-animation.jxl", "pal16.ppm", "{m} -delay 10 {src} \\( {src} -negate \\) {out}.gif && cjxl -d 0 {out}.gif {out}", "pal16.ppm", 0, 0},
     // Transparent JPEG XL of the kinds cjxl 0.7 cannot write, made by make-jxl ({j}): alpha deeper than
@@ -263,6 +268,34 @@ const Case kCases[] = {
     // A JPEG with EXIF orientation 6, recompressed: libjxl turns it as djxl does.
     {"jxl-orientation.jxl", "photo.ppm", "cjpeg -quality 95 {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && "
      "cjxl {out}.jpg {out}", "", 0, 0, "djxl {out} {ref}"},
+
+    // Colour: each picture tagged as its encoder or exiftool tags it, against the reference decoder's
+    // picture made sRGB by Little CMS ({srgb}: from its own profile, or from the one named where the
+    // file only codes its primaries).
+    {"colour-heic-display-p3.heic", "photo.ppm",
+     "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} colr=12,13,6,1", "", 0, 0,
+     "heif-convert {out} {ref}.png && {srgb} {ref}.png {ref} {p3}", 35},
+    {"colour-avif-display-p3.avif", "photo.ppm", "{m} {src} {out}.png && avifenc --cicp 12/13/6 --min 5 --max 10 {out}.png {out}", "", 0, 0,
+     "avifdec {out} {ref}.png && {srgb} {ref}.png {ref} {p3}", 35},
+    {"colour-jpeg-adobe-rgb.jpg", "photo.ppm", "cjpeg -quality 95 {src} > {out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}",
+     "", 0, 0, "{srgb} {out} {ref}", 35},
+    // Red and green exchanged: a picture shown untouched has its channels swapped.
+    {"colour-jpeg-swapped-primaries.jpg", "photo.ppm",
+     "cjpeg -quality 95 {src} > {out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/SwappedRedAndGreen.icc' {out}", "", 0, 0,
+     "{srgb} {out} {ref}", 35},
+    {"colour-jpeg-cmyk.jpg", "photo.ppm", "{m} {src} -profile {profiles}/sRGB.icc -profile {cmyk} -quality 95 {out}", "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-tiff-adobe-rgb.tif", "photo.ppm", "{m} {src} {out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}",
+     "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-tiff-cmyk.tif", "photo.ppm", "{m} {src} -profile {profiles}/sRGB.icc -profile {cmyk} {out}", "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-png-iccp.png", "photo.ppm", "{m} {src} PNG24:{out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}",
+     "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-png-cicp.png", "photo.ppm", "{m} {src} -define png:exclude-chunk=gAMA,cHRM PNG24:{out}.0 && {cicp} {out}.0 {out} 12,13,0,1", "", 0, 0,
+     "{srgb} {out} {ref} {p3}", 35},
+    {"colour-webp-iccp.webp", "photo.ppm", "cwebp -quiet -lossless {src} -o {out}.0 && webpmux -set icc {profiles}/AdobeRGB1998.icc {out}.0 -o {out}",
+     "", 0, 0, "dwebp -quiet {out} -o {ref}.png && {srgb} {ref}.png {ref} {profiles}/AdobeRGB1998.icc", 35},
+    {"colour-jxl-icc.jxl", "photo.ppm",
+     "{m} {src} PNG24:{out}.png && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}.png && cjxl -d 0 {out}.png {out}",
+     "", 0, 0, "djxl {out} {ref}.png && {srgb} {ref}.png {ref}", 35},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -278,7 +311,9 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     const std::string file = scratch.path(c.name);
     const auto fill = [&](const char* text, const std::string& out) {
         std::string command = expand(expand(text, "{m}", fixtures::kMagick), "{t}", TREVANIC_HEIF_TRANSFORM);
-        for (const auto& [key, value] : {std::pair<const char*, std::string>{"{npy}", TREVANIC_JXL_NPY}, {"{j}", TREVANIC_MAKE_JXL}}) {
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"{srgb}", TREVANIC_TO_SRGB}, {"{cicp}", TREVANIC_PNG_CICP},
+                                         {"{npy}", TREVANIC_JXL_NPY}, {"{j}", TREVANIC_MAKE_JXL}, {"{profiles}", TREVANIC_COLORD_PROFILES},
+                                         {"{cmyk}", TREVANIC_CMYK_ICC}, {"{p3}", reference("display-p3.icc")}}) {
             command = expand(command, key, value);
         }
         command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + out + "'");

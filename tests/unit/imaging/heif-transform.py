@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Adds transform properties to the primary image of a HEIF file, as cameras write them and heif-enc
 cannot: heif-transform.py IN OUT irot=ANGLE imir=MODE clap=WN,WD,HN,HD,HON,HOD,VON,VOD (any of them,
-in the order given, which is the order they apply in). nclx=P,T,M,F rewrites the coded colour box the
-encoder wrote (primaries, transfer, matrix, full range) with values the encoders refuse to write."""
+in the order given, which is the order they apply in). colr=P,T,M,F adds a coded colour box (primaries,
+transfer, matrix, full range), which heif-enc 1.15 does not write although it takes the values;
+nclx=P,T,M,F rewrites the one the encoder wrote with values the encoders refuse to write."""
 import struct
 import sys
 
@@ -24,6 +25,8 @@ def property_box(spec):
     numbers = [int(v) for v in value.split(',')]
     if name == 'clap':
         body = struct.pack('>8I', *[n & 0xFFFFFFFF for n in numbers])
+    elif name == 'colr':
+        body = b'nclx' + struct.pack('>3HB', numbers[0], numbers[1], numbers[2], numbers[3] << 7)
     else:
         body = bytes([numbers[0]])
     return struct.pack('>I4s', 8 + len(body), name.encode()) + body
