@@ -20,6 +20,7 @@
 #include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/Orientation.h"
+#include "imaging/Owned.h"
 #include "imaging/PixelRows.h"
 
 namespace imaging {
@@ -37,11 +38,11 @@ struct Avif {
     AVIF_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
 };
 
-base::Result<const Avif*, Status> libavif() {
-    static const auto loaded =
-        loadCodec<Avif>(TREVANIC_AVIF_SONAME, "AVIF", [](CodecLibrary& lib, Avif& api) { AVIF_FUNCTIONS(TREVANIC_CODEC_BIND) });
-    return loaded;
-}
+struct Deleter {
+    const Avif* api = nullptr;
+    void operator()(avifDecoder* decoder) const { api->avifDecoderDestroy(decoder); }
+    void operator()(avifImage* image) const { api->avifImageDestroy(image); }
+};
 
 // libavif reads the file through the source; each read's bytes stay valid until the next one.
 struct SourceIo {
@@ -63,20 +64,6 @@ struct SourceIo {
         return AVIF_RESULT_OK;
     }
 };
-
-Outcome failure(const Avif& api, avifResult result, const avifDecoder& decoder, const SourceIo& io) {
-    if (io.pastEnd && result != AVIF_RESULT_OUT_OF_MEMORY) return fail(Status::Truncated, "truncated AVIF data");
-    switch (result) {
-        case AVIF_RESULT_TRUNCATED_DATA: return fail(Status::Truncated, "truncated AVIF data");
-        case AVIF_RESULT_OUT_OF_MEMORY: return fail(Status::OutOfMemory, "not enough memory to decode the image");
-        case AVIF_RESULT_NO_CODEC_AVAILABLE:
-        case AVIF_RESULT_NOT_IMPLEMENTED: return fail(Status::Unsupported, std::string("AVIF image is not supported: ") + api.avifResultToString(result));
-        default: {
-            const char* why = decoder.diag.error[0] ? decoder.diag.error : api.avifResultToString(result);
-            return fail(Status::Corrupt, std::string("AVIF data: ") + why);
-        }
-    }
-}
 
 // The EXIF orientation that the rotation (anticlockwise quarter turns) and then the mirror amount to.
 int orientationOf(const avifImage& image) {
@@ -122,11 +109,6 @@ Outcome cropOf(const avifImage& image, avifCropRect& crop) {
     return {};
 }
 
-struct ImageDeleter {
-    const Avif* api = nullptr;
-    void operator()(avifImage* image) const { api->avifImageDestroy(image); }
-};
-
 // A grey frame's rows straight from its luma plane: libavif 0.11.1 turns it into RGB through the
 // matrix coefficients, and refuses those it cannot apply (identity, YCgCo in limited range, ...)
 // although a grey picture has no chroma for them to mix.
@@ -159,8 +141,8 @@ Outcome emitColourRows(const Avif& api, avifImage& frame, const avifCropRect& cr
     rgb.rowBytes = rgb.width * api.avifRGBImagePixelSize(&rgb);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(rgb.rowBytes) * kBandRows);
     rgb.pixels = band.data();
-    std::unique_ptr<avifImage, ImageDeleter> view(api.avifImageCreateEmpty(), ImageDeleter{&api});
-    if (!view) return fail(Status::OutOfMemory, "not enough memory to decode the image");
+    Owned<avifImage, Deleter> view(api.avifImageCreateEmpty(), Deleter{&api});
+    if (!view) return failIn("AVIF", Status::OutOfMemory);
     if (auto began = sink.begin(static_cast<int>(crop.width), static_cast<int>(crop.height)); !began.ok()) return began;
     const std::uint32_t rows = crop.height + skipY;
     const std::size_t pixelBytes = alpha ? 4 : 3;
@@ -189,54 +171,83 @@ Outcome emitRows(const Avif& api, avifImage& frame, const avifCropRect& crop, Ro
     return emitColourRows(api, frame, crop, sink);
 }
 
-struct DecoderDeleter {
-    const Avif* api = nullptr;
-    void operator()(avifDecoder* decoder) const { api->avifDecoderDestroy(decoder); }
+class AvifReader {
+public:
+    AvifReader(const Avif& api, ByteSource& source) : api_(api), decoder_(api.avifDecoderCreate(), Deleter{&api}) { io_.source = &source; }
+
+    Outcome decode(RowSink& sink, const Limits& limits);
+
+private:
+    Outcome start();
+    Outcome failure(avifResult result) const;
+
+    const Avif& api_;
+    Owned<avifDecoder, Deleter> decoder_;
+    SourceIo io_;
 };
 
-}  // namespace
+Outcome AvifReader::failure(avifResult result) const {
+    if (io_.pastEnd && result != AVIF_RESULT_OUT_OF_MEMORY) return failIn("AVIF", Status::Truncated);
+    switch (result) {
+        case AVIF_RESULT_TRUNCATED_DATA: return failIn("AVIF", Status::Truncated);
+        case AVIF_RESULT_OUT_OF_MEMORY: return failIn("AVIF", Status::OutOfMemory);
+        case AVIF_RESULT_NO_CODEC_AVAILABLE:
+        case AVIF_RESULT_NOT_IMPLEMENTED: return fail(Status::Unsupported, std::string("AVIF image is not supported: ") + api_.avifResultToString(result));
+        default: {
+            const char* why = decoder_->diag.error[0] ? decoder_->diag.error : api_.avifResultToString(result);
+            return fail(Status::Corrupt, std::string("AVIF data: ") + why);
+        }
+    }
+}
 
-Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
-    const auto library = libavif();
-    if (!library.ok()) return library.failure();
-    const Avif& api = *library.value();
-    std::unique_ptr<avifDecoder, DecoderDeleter> decoder(api.avifDecoderCreate(), DecoderDeleter{&api});
-    if (!decoder) return fail(Status::OutOfMemory, "cannot start the AVIF decoder");
+Outcome AvifReader::start() {
+    if (!decoder_) return failIn("AVIF", Status::OutOfMemory);
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
-    decoder->maxThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    decoder_->maxThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 #endif
     // Our own limits are checked on the headers' size before any pixel is decoded, with our words;
     // libavif keeps its own ceiling on the pixels its codec may be asked for.
-    decoder->imageDimensionLimit = 0;
-    decoder->strictFlags = AVIF_STRICT_DISABLED;  // files from older writers lack boxes that change nothing here
-    decoder->ignoreExif = AVIF_TRUE;
-    decoder->ignoreXMP = AVIF_TRUE;
-    SourceIo io;
-    io.source = &source;
-    io.io.read = SourceIo::read;
-    io.io.sizeHint = source.size();
-    api.avifDecoderSetIO(decoder.get(), &io.io);  // no destroy function: the decoder leaves `io` to us
+    decoder_->imageDimensionLimit = 0;
+    decoder_->strictFlags = AVIF_STRICT_DISABLED;  // files from older writers lack boxes that change nothing here
+    decoder_->ignoreExif = AVIF_TRUE;
+    decoder_->ignoreXMP = AVIF_TRUE;
+    io_.io.read = SourceIo::read;
+    io_.io.sizeHint = io_.source->size();
+    api_.avifDecoderSetIO(decoder_.get(), &io_.io);  // no destroy function: the decoder leaves `io_` to us
+    return {};
+}
 
+Outcome AvifReader::decode(RowSink& sink, const Limits& limits) {
+    if (auto started = start(); !started.ok()) return started;
     avifCropRect crop;
     // The size the headers give is checked before anything is decoded; the decoded frame's, which
     // is what counts, after.
     const auto checkSize = [&]() -> Outcome {
-        if (auto cropped = cropOf(*decoder->image, crop); !cropped.ok()) return cropped;
+        if (auto cropped = cropOf(*decoder_->image, crop); !cropped.ok()) return cropped;
         return checkDimensions(crop.width, crop.height, limits, "AVIF");
     };
-    if (avifResult r = api.avifDecoderParse(decoder.get()); r != AVIF_RESULT_OK) return failure(api, r, *decoder, io);
+    if (avifResult r = api_.avifDecoderParse(decoder_.get()); r != AVIF_RESULT_OK) return failure(r);
     if (auto size = checkSize(); !size.ok()) return size;
-    if (avifResult r = api.avifDecoderNextImage(decoder.get()); r != AVIF_RESULT_OK) return failure(api, r, *decoder, io);
+    if (avifResult r = api_.avifDecoderNextImage(decoder_.get()); r != AVIF_RESULT_OK) return failure(r);
     if (auto size = checkSize(); !size.ok()) return size;
-    avifImage& frame = *decoder->image;
+    avifImage& frame = *decoder_->image;
     ColourTag colour;
     colour.icc.assign(frame.icc.data, frame.icc.data + frame.icc.size);
     colour.primaries = frame.colorPrimaries;
     colour.transfer = frame.transferCharacteristics;
     const auto transform = ColourTransform::make(colour, Samples::Bgr);
     return decodeUpright(sink, orientationOf(frame), limits, [&](RowSink& upright) {
-        return decodeInSrgb(upright, transform.get(), [&](RowSink& srgb) { return emitRows(api, frame, crop, srgb); });
+        return decodeInSrgb(upright, transform.get(), [&](RowSink& srgb) { return emitRows(api_, frame, crop, srgb); });
     });
+}
+
+}  // namespace
+
+Outcome decodeAvif(ByteSource& source, RowSink& sink, const Limits& limits) {
+    const auto& library = loadCodec<Avif>(TREVANIC_AVIF_SONAME, "AVIF", [](CodecLibrary& lib, Avif& api) { AVIF_FUNCTIONS(TREVANIC_CODEC_BIND) });
+    if (!library.ok()) return library.failure();
+    AvifReader reader(*library.value(), source);
+    return reader.decode(sink, limits);
 }
 
 }  // namespace imaging

@@ -16,6 +16,7 @@
 #include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/HeifItems.h"
+#include "imaging/Owned.h"
 #include "imaging/PixelRows.h"
 
 namespace imaging {
@@ -38,14 +39,6 @@ struct Heif {
     HEIF_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
     bool started = false;  // heif_init registered the codecs libheif was built with
 };
-
-base::Result<const Heif*, Status> libheif() {
-    static const auto loaded = loadCodec<Heif>(TREVANIC_HEIF_SONAME, "HEIF", [](CodecLibrary& lib, Heif& api) {
-        HEIF_FUNCTIONS(TREVANIC_CODEC_BIND)
-        api.started = api.heif_init && api.heif_init(nullptr).code == heif_error_Ok;
-    });
-    return loaded;
-}
 
 // libheif reads the file through the source: boxes as it needs them, image data on demand.
 struct HeifInput {
@@ -79,8 +72,6 @@ struct Deleter {
     void operator()(heif_image* i) const { api->heif_image_release(i); }
     void operator()(heif_decoding_options* o) const { api->heif_decoding_options_free(o); }
 };
-template <typename T>
-using Owned = std::unique_ptr<T, Deleter>;
 
 class HeifReader {
 public:
@@ -100,12 +91,12 @@ private:
 Outcome HeifReader::failure(const heif_error& error, bool readingBoxes) const {
     const bool cut = input_.shortRead || (readingBoxes && input_.pastEnd);
     const std::string why = std::string(kName) + " data: " + (error.message && *error.message ? error.message : "unreadable");
-    if (error.subcode == heif_suberror_End_of_data || (cut && error.code != heif_error_Memory_allocation_error)) return fail(Status::Truncated, std::string("truncated ") + kName + " data");
+    if (error.subcode == heif_suberror_End_of_data || (cut && error.code != heif_error_Memory_allocation_error)) return failIn(kName, Status::Truncated);
     if (error.subcode == heif_suberror_Security_limit_exceeded) {
         return fail(Status::TooLarge, std::string(kName) + " image is larger than the limits allow: " + (error.message ? error.message : ""));
     }
     switch (error.code) {
-        case heif_error_Memory_allocation_error: return fail(Status::OutOfMemory, "not enough memory to decode the image");
+        case heif_error_Memory_allocation_error: return failIn(kName, Status::OutOfMemory);
         case heif_error_Unsupported_feature:
         case heif_error_Unsupported_filetype: return fail(Status::Unsupported, why);
         default: return fail(Status::Corrupt, why);
@@ -158,8 +149,8 @@ ColourTag HeifReader::colourOf(const heif_image_handle& handle, const Limits& li
 
 Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
     if (!api_.started) return fail(Status::Unsupported, "the HEIF library cannot start its decoders");
-    Owned<heif_context> context(api_.heif_context_alloc(), Deleter{&api_});
-    if (!context) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
+    Owned<heif_context, Deleter> context(api_.heif_context_alloc(), Deleter{&api_});
+    if (!context) return failIn(kName, Status::OutOfMemory);
     // A grid's own size is known only to libheif, which would put its tiles together before we see it;
     // its one limit is on a side, so it gets the side of the largest square the pixel limit takes
     // (20 000 by default). Our own checks, with their words, still judge the primary image's size.
@@ -173,15 +164,15 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
     }
     heif_image_handle* primary = nullptr;
     if (heif_error e = api_.heif_context_get_primary_image_handle(context.get(), &primary); e.code != heif_error_Ok) return failure(e);
-    Owned<heif_image_handle> handle(primary, Deleter{&api_});
+    Owned<heif_image_handle, Deleter> handle(primary, Deleter{&api_});
     // The size after the transforms; checked again on the frame itself, which is what counts.
     if (auto size = checkDimensions(api_.heif_image_handle_get_width(primary), api_.heif_image_handle_get_height(primary), limits, kName);
         !size.ok()) {
         return size;
     }
     const bool alpha = api_.heif_image_handle_has_alpha_channel(primary) != 0;
-    Owned<heif_decoding_options> options(api_.heif_decoding_options_alloc(), Deleter{&api_});
-    if (!options) return fail(Status::OutOfMemory, "cannot start the HEIF decoder");
+    Owned<heif_decoding_options, Deleter> options(api_.heif_decoding_options_alloc(), Deleter{&api_});
+    if (!options) return failIn(kName, Status::OutOfMemory);
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     if (heif_error e = api_.heif_decode_image(primary, &decoded, heif_colorspace_RGB,
@@ -189,7 +180,7 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
         e.code != heif_error_Ok) {
         return failure(e);
     }
-    Owned<heif_image> image(decoded, Deleter{&api_});
+    Owned<heif_image, Deleter> image(decoded, Deleter{&api_});
     const auto transform = ColourTransform::make(colourOf(*primary, limits), Samples::Bgr);
     return decodeInSrgb(sink, transform.get(), [&](RowSink& srgb) {
         return emit(*image, alpha, api_.heif_image_handle_is_premultiplied_alpha(primary) != 0, srgb, limits);
@@ -199,9 +190,12 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
 }  // namespace
 
 Outcome decodeHeif(ByteSource& source, RowSink& sink, const Limits& limits) {
-    const auto heif = libheif();
-    if (!heif.ok()) return heif.failure();
-    HeifReader reader(*heif.value(), source);
+    const auto& library = loadCodec<Heif>(TREVANIC_HEIF_SONAME, kName, [](CodecLibrary& lib, Heif& api) {
+        HEIF_FUNCTIONS(TREVANIC_CODEC_BIND)
+        api.started = api.heif_init && api.heif_init(nullptr).code == heif_error_Ok;
+    });
+    if (!library.ok()) return library.failure();
+    HeifReader reader(*library.value(), source);
     return reader.decode(sink, limits);
 }
 

@@ -21,6 +21,7 @@
 #include "imaging/CodecLibrary.h"
 #include "imaging/Colour.h"
 #include "imaging/Decoders.h"
+#include "imaging/Owned.h"
 #include "imaging/PixelRows.h"
 
 namespace imaging {
@@ -45,18 +46,14 @@ struct JxlThreads {
     JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
 };
 
-base::Result<const Jxl*, Status> libjxl() {
-    static const auto loaded =
-        loadCodec<Jxl>(TREVANIC_JXL_SONAME, "JPEG XL", [](CodecLibrary& lib, Jxl& api) { JXL_FUNCTIONS(TREVANIC_CODEC_BIND) });
-    return loaded;
-}
+constexpr const char* kName = "JPEG XL";
 
-base::Result<const JxlThreads*, Status> libjxlThreads() {
-    static const auto loaded = loadCodec<JxlThreads>(TREVANIC_JXL_THREADS_SONAME, "JPEG XL", [](CodecLibrary& lib, JxlThreads& api) {
-        JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_BIND)
-    });
-    return loaded;
-}
+struct Deleter {
+    const Jxl* jxl = nullptr;
+    const JxlThreads* threads = nullptr;
+    void operator()(JxlDecoder* decoder) const { jxl->JxlDecoderDestroy(decoder); }
+    void operator()(void* runner) const { threads->JxlThreadParallelRunnerDestroy(runner); }
+};
 
 
 // Refuses any one allocation beyond the limit, so that a hostile header cannot claim gigabytes.
@@ -146,20 +143,15 @@ private:
 class JxlReader {
 public:
     JxlReader(const Jxl& jxl, const JxlThreads& threads, ByteSource& source, const Limits& limits)
-        : jxl_(jxl), threads_(threads), source_(source), limits_(limits) {
+        : jxl_(jxl), threads_(threads), source_(source), limits_(limits), runner_(nullptr, Deleter{&jxl, &threads}),
+          decoder_(nullptr, Deleter{&jxl, &threads}) {
         memory_.cap = limits.maxLibraryAlloc;
         const JxlMemoryManager manager{&memory_, CappedMemory::allocate, CappedMemory::release};
-        decoder_ = jxl_.JxlDecoderCreate(&manager);
+        decoder_.reset(jxl_.JxlDecoderCreate(&manager));
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
-        runner_ = threads_.JxlThreadParallelRunnerCreate(nullptr, threads_.JxlThreadParallelRunnerDefaultNumWorkerThreads());
+        runner_.reset(threads_.JxlThreadParallelRunnerCreate(nullptr, threads_.JxlThreadParallelRunnerDefaultNumWorkerThreads()));
 #endif
     }
-    ~JxlReader() {
-        if (decoder_) jxl_.JxlDecoderDestroy(decoder_);
-        if (runner_) threads_.JxlThreadParallelRunnerDestroy(runner_);
-    }
-    JxlReader(const JxlReader&) = delete;
-    JxlReader& operator=(const JxlReader&) = delete;
 
     Outcome decode(RowSink& sink);
 
@@ -170,7 +162,8 @@ private:
     Outcome onColourEncoding();
     Outcome onNeedOutput(RowSink& sink);
     Outcome finish();
-    Outcome damaged() const {
+    // libjxl says no more than that it failed.
+    Outcome failure() const {
         if (memory_.refused) return fail(Status::TooLarge, "JPEG XL image needs more memory at once than the limit allows");
         return fail(Status::Corrupt, "JPEG XL data: the image data is damaged");
     }
@@ -180,8 +173,8 @@ private:
     ByteSource& source_;
     const Limits& limits_;
     CappedMemory memory_;
-    JxlDecoder* decoder_ = nullptr;
-    void* runner_ = nullptr;
+    Owned<void, Deleter> runner_;  // declared first: it goes after the decoder that uses it
+    Owned<JxlDecoder, Deleter> decoder_;
     std::vector<std::uint8_t> input_;
     std::size_t held_ = 0;  // bytes of input_ the decoder has been given
     JxlBasicInfo info_{};
@@ -191,13 +184,13 @@ private:
 };
 
 Outcome JxlReader::start() {
-    if (!decoder_) return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
+    if (!decoder_) return failIn(kName, Status::OutOfMemory);
     // Straight alpha is asked for before decoding starts, as libjxl requires; it has no effect on a
     // picture without premultiplied alpha.
-    if (jxl_.JxlDecoderSubscribeEvents(decoder_, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
-        jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS ||
-        (runner_ && jxl_.JxlDecoderSetParallelRunner(decoder_, threads_.JxlThreadParallelRunner, runner_) != JXL_DEC_SUCCESS)) {
-        return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
+    if (jxl_.JxlDecoderSubscribeEvents(decoder_.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+        (runner_ && jxl_.JxlDecoderSetParallelRunner(decoder_.get(), threads_.JxlThreadParallelRunner, runner_.get()) != JXL_DEC_SUCCESS)) {
+        return failIn(kName, Status::OutOfMemory);
     }
     input_.resize(kBlock);
     return {};
@@ -205,7 +198,7 @@ Outcome JxlReader::start() {
 
 // Keeps what the decoder has not used yet and adds the next block of the file after it.
 Outcome JxlReader::moreInput() {
-    const std::size_t unused = held_ ? jxl_.JxlDecoderReleaseInput(decoder_) : 0;
+    const std::size_t unused = held_ ? jxl_.JxlDecoderReleaseInput(decoder_.get()) : 0;
     std::memmove(input_.data(), input_.data() + (held_ - unused), unused);
     // libjxl copies the input it cannot use yet again at every call, so each block is twice the last:
     // an 8K picture's data comes in a handful of reads (in 256 KB blocks the copying took a quarter
@@ -216,19 +209,18 @@ Outcome JxlReader::moreInput() {
     }
     const std::size_t got = source_.read(input_.data() + unused, input_.size() - unused);
     if (got == 0) {
-        if (source_.failed()) return fail(Status::CannotOpen, "cannot read the JPEG XL file");
-        return fail(Status::Truncated, "truncated JPEG XL data");
+        return failIn(kName, source_.failed() ? Status::CannotOpen : Status::Truncated);
     }
     held_ = unused + got;
     // The input is never closed: a file that ends too soon then asks for more, and is called truncated.
-    if (jxl_.JxlDecoderSetInput(decoder_, input_.data(), held_) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderSetInput(decoder_.get(), input_.data(), held_) != JXL_DEC_SUCCESS) return failure();
     return {};
 }
 
 Outcome JxlReader::onBasicInfo() {
-    if (jxl_.JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderGetBasicInfo(decoder_.get(), &info_) != JXL_DEC_SUCCESS) return failure();
     // libjxl turns the picture itself, and gives the sizes (and orientation 1) of the picture turned.
-    return checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL");
+    return checkDimensions(info_.xsize, info_.ysize, limits_, kName);
 }
 
 // Pictures stored in the codec's own colour space come out as sRGB, converted by libjxl; those kept
@@ -237,10 +229,10 @@ Outcome JxlReader::onColourEncoding() {
     if (info_.uses_original_profile) {
         std::size_t size = 0;
         ColourTag tag;
-        if (jxl_.JxlDecoderGetICCProfileSize(decoder_, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS &&
+        if (jxl_.JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS &&
             size <= limits_.maxChunkBytes) {
             tag.icc.resize(size);
-            if (jxl_.JxlDecoderGetColorAsICCProfile(decoder_, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, tag.icc.data(), size) != JXL_DEC_SUCCESS) {
+            if (jxl_.JxlDecoderGetColorAsICCProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, tag.icc.data(), size) != JXL_DEC_SUCCESS) {
                 tag.icc.clear();
             }
         }
@@ -249,7 +241,7 @@ Outcome JxlReader::onColourEncoding() {
     }
     JxlColorEncoding srgb;
     jxl_.JxlColorEncodingSetToSRGB(&srgb, info_.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
-    if (jxl_.JxlDecoderSetPreferredColorProfile(decoder_, &srgb) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderSetPreferredColorProfile(decoder_.get(), &srgb) != JXL_DEC_SUCCESS) return failure();
     return {};
 }
 
@@ -263,14 +255,14 @@ Outcome JxlReader::onNeedOutput(RowSink& sink) {
     RowSink& out = srgb_ ? static_cast<RowSink&>(*srgb_) : sink;
     if (auto began = out.begin(width, height); !began.ok()) return began;
     rows_ = std::make_unique<RowAssembler>(out, width, height, channels, deep);
-    if (jxl_.JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
+    if (jxl_.JxlDecoderSetImageOutCallback(decoder_.get(), &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
         return fail(Status::Unsupported, "JPEG XL image has a pixel layout we do not read");
     }
     return {};
 }
 
 Outcome JxlReader::finish() {
-    if (!rows_) return damaged();
+    if (!rows_) return failure();
     if (auto rows = rows_->finish(); !rows.ok()) return rows;
     return srgb_ ? srgb_->finish() : Outcome{};
 }
@@ -279,7 +271,7 @@ Outcome JxlReader::decode(RowSink& sink) {
     if (auto started = start(); !started.ok()) return started;
     for (;;) {
         Outcome step;
-        switch (jxl_.JxlDecoderProcessInput(decoder_)) {
+        switch (jxl_.JxlDecoderProcessInput(decoder_.get())) {
             case JXL_DEC_NEED_MORE_INPUT: step = moreInput(); break;
             case JXL_DEC_BASIC_INFO: step = onBasicInfo(); break;
             case JXL_DEC_COLOR_ENCODING: step = onColourEncoding(); break;
@@ -287,7 +279,7 @@ Outcome JxlReader::decode(RowSink& sink) {
             case JXL_DEC_FULL_IMAGE:  // the first frame is the picture; the rest of an animation stays unread
                 return finish();
             case JXL_DEC_SUCCESS: return fail(Status::Corrupt, "JPEG XL data: the file holds no image");
-            default: return damaged();
+            default: return failure();
         }
         if (!step.ok()) return step;
     }
@@ -296,9 +288,11 @@ Outcome JxlReader::decode(RowSink& sink) {
 }  // namespace
 
 Outcome decodeJxl(ByteSource& source, RowSink& sink, const Limits& limits) {
-    const auto jxl = libjxl();
+    const auto& jxl = loadCodec<Jxl>(TREVANIC_JXL_SONAME, kName, [](CodecLibrary& lib, Jxl& api) { JXL_FUNCTIONS(TREVANIC_CODEC_BIND) });
     if (!jxl.ok()) return jxl.failure();
-    const auto threads = libjxlThreads();
+    const auto& threads = loadCodec<JxlThreads>(TREVANIC_JXL_THREADS_SONAME, kName, [](CodecLibrary& lib, JxlThreads& api) {
+        JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_BIND)
+    });
     if (!threads.ok()) return threads.failure();
     JxlReader reader(*jxl.value(), *threads.value(), source, limits);
     return reader.decode(sink);
