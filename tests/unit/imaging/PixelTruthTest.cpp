@@ -196,18 +196,13 @@ const Case kCases[] = {
     // Grey AVIF in both ranges and three depths. avifdec 0.11.1 writes an 8-bit grey picture's samples
     // as they are, and heif-convert 1.15 any grey picture's, without expanding the limited range, so
     // the truth is avifdec's samples (Y4M) with the range expanded as ITU-T H.273 defines it.
-    {"avif-gray-8-limited.avif", "gray.pgm", "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}", "", 1, 0.5,
-     "avifdec {out} {y4m}"},
-    {"avif-gray-8-full.avif", "gray.pgm", "{m} {src} {out}.png && avifenc -y 400 -r full --min 5 --max 10 {out}.png {out}", "", 1, 0.5,
-     "avifdec {out} {y4m}"},
-    {"avif-gray-10-limited.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 10 -r limited --min 5 --max 10 {out}.png {out}",
-     "", 1, 0.5, "avifdec {out} {y4m}"},
-    {"avif-gray-10-full.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 10 -r full --min 5 --max 10 {out}.png {out}",
-     "", 1, 0.5, "avifdec {out} {y4m}"},
-    {"avif-gray-12-limited.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 12 -r limited --min 5 --max 10 {out}.png {out}",
-     "", 1, 0.5, "avifdec {out} {y4m}"},
-    {"avif-gray-12-full.avif", "gray.pgm", "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d 12 -r full --min 5 --max 10 {out}.png {out}",
-     "", 1, 0.5, "avifdec {out} {y4m}"},
+#define TREVANIC_GREY_AVIF(bits, range)                                                                                           \
+    {"avif-gray-" #bits "-" #range ".avif", "gray.pgm",                                                                           \
+     "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d " #bits " -r " #range " --min 5 --max 10 {out}.png {out}", "", 1, 0.5,   \
+     "avifdec {out} {y4m}"}
+    TREVANIC_GREY_AVIF(8, limited), TREVANIC_GREY_AVIF(8, full), TREVANIC_GREY_AVIF(10, limited),
+    TREVANIC_GREY_AVIF(10, full), TREVANIC_GREY_AVIF(12, limited), TREVANIC_GREY_AVIF(12, full),
+#undef TREVANIC_GREY_AVIF
     // Matrix coefficients libavif cannot apply (identity, YCgCo in limited range) mean nothing to grey.
     {"avif-gray-identity-matrix.avif", "gray.pgm",
      "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} nclx=2,2,0,0", "", 1, 0.5,
@@ -248,23 +243,23 @@ const Case kCases[] = {
     // deep alpha, so its floating-point picture ({npy}) is the truth, composited over black: exactly
     // where the samples are 16 bits, which alpha cut to 8 bits before the composite misses (the deep
     // rows blur the picture at 16 bits, so that its samples use them).
-    {"jxl-alpha-8bit.jxl", "alpha.png", "{m} {src} -endian MSB -depth 16 rgba:{out}.rgba && {j} {out}.rgba 29 19 {out}", "", 1, 0.5,
-     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"},
-    {"jxl-alpha-10bit.jxl", "alpha.png", "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} bits=10", "", 0, 0,
-     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}", 70},
-    {"jxl-alpha-16bit.jxl", "alpha.png", "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} bits=16", "", 0, 0,
-     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"},
-    {"jxl-layers-blended.jxl", "alpha.png", "{m} {src} -endian MSB -depth 16 rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} layer", "", 1, 0.5,
-     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"},
-    {"jxl-layers-blended-16bit.jxl", "alpha.png", "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} layer bits=16",
-     "", 0, 0, "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}", 70},
-#define TREVANIC_JXL_ORIENTED(n)                                                                                                  \
-    {"jxl-alpha-orientation-" #n ".jxl", "alpha.png",                                                                             \
-     "{m} {src} -depth 16 -blur 0x0.8 -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} bits=16 orientation=" #n, "", 0, 0,          \
-     "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}"}
+#define TREVANIC_MADE_JXL(name, samples, options, maxDiff, maxMean, minPsnr)                                                    \
+    {"jxl-" name ".jxl", "alpha.png", "{m} {src} " samples " -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} " options, \
+     "", maxDiff, maxMean, "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}", minPsnr}
+#define TREVANIC_EIGHT "-depth 16"
+#define TREVANIC_DEEP "-depth 16 -blur 0x0.8"
+    TREVANIC_MADE_JXL("alpha-8bit", TREVANIC_EIGHT, "", 1, 0.5, 0),
+    TREVANIC_MADE_JXL("alpha-10bit", TREVANIC_DEEP, "bits=10", 0, 0, 70),
+    TREVANIC_MADE_JXL("alpha-16bit", TREVANIC_DEEP, "bits=16", 0, 0, 0),
+    TREVANIC_MADE_JXL("layers-blended", TREVANIC_EIGHT, "layer", 1, 0.5, 0),
+    TREVANIC_MADE_JXL("layers-blended-16bit", TREVANIC_DEEP, "layer bits=16", 0, 0, 70),
+#define TREVANIC_JXL_ORIENTED(n) TREVANIC_MADE_JXL("alpha-orientation-" #n, TREVANIC_DEEP, "bits=16 orientation=" #n, 0, 0, 0)
     TREVANIC_JXL_ORIENTED(1), TREVANIC_JXL_ORIENTED(2), TREVANIC_JXL_ORIENTED(3), TREVANIC_JXL_ORIENTED(4),
     TREVANIC_JXL_ORIENTED(5), TREVANIC_JXL_ORIENTED(6), TREVANIC_JXL_ORIENTED(7), TREVANIC_JXL_ORIENTED(8),
 #undef TREVANIC_JXL_ORIENTED
+#undef TREVANIC_MADE_JXL
+#undef TREVANIC_EIGHT
+#undef TREVANIC_DEEP
     // A JPEG with EXIF orientation 6, recompressed: libjxl turns it as djxl does.
     {"jxl-orientation.jxl", "photo.ppm", "cjpeg -quality 95 {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && "
      "cjxl {out}.jpg {out}", "", 0, 0, "djxl {out} {ref}"},
