@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace imaging {
@@ -91,9 +94,10 @@ cmsUInt32Number inputFormat(cmsHPROFILE profile, Samples samples) {
     return 0;
 }
 
-// True when the transform leaves every colour within one level: an sRGB profile by another name,
-// whose pictures then pass untouched.
-bool changesNothing(cmsHTRANSFORM transform) {
+// True when `convert` leaves every colour within one level: an sRGB profile by another name, whose
+// pictures then pass untouched.
+template <typename Convert>
+bool changesNothing(Convert&& convert) {
     constexpr int kSteps = 9;
     std::array<std::uint8_t, kSteps * kSteps * kSteps * 3> in{}, out{};
     std::size_t i = 0;
@@ -104,14 +108,120 @@ bool changesNothing(cmsHTRANSFORM transform) {
             }
         }
     }
-    cmsDoTransform(transform, in.data(), out.data(), kSteps * kSteps * kSteps);
+    convert(in.data(), out.data(), std::size_t{kSteps * kSteps * kSteps});
     for (std::size_t k = 0; k < in.size(); ++k) {
         if (std::abs(int{in[k]} - int{out[k]}) > 1) return false;
     }
     return true;
 }
 
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+Matrix product(const Matrix& a, const Matrix& b) {
+    Matrix p{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            for (std::size_t k = 0; k < 3; ++k) p[i][j] += a[i][k] * b[k][j];
+        }
+    }
+    return p;
+}
+
+// The inverse by cofactors; nothing for a matrix whose colorants do not span the colours.
+std::optional<Matrix> inverse(const Matrix& m) {
+    Matrix c{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            const std::size_t i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            c[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];  // transposed: the adjugate
+        }
+    }
+    const double determinant = m[0][0] * c[0][0] + m[0][1] * c[1][0] + m[0][2] * c[2][0];
+    if (std::abs(determinant) < 1e-9) return std::nullopt;
+    for (auto& row : c) {
+        for (double& v : row) v /= determinant;
+    }
+    return c;
+}
+
+// Linear light in fixed point: kOne is full intensity.
+constexpr std::int32_t kOne = 1 << 14;
+
 }  // namespace
+
+// An RGB matrix-shaper profile's colours made sRGB as Little CMS makes them (each channel's curve, then
+// the colorants' matrix into sRGB's, then sRGB's curve), in integer tables. Little CMS 2.14's 8-bit
+// path goes through its generic pixel formatters at about 20 ns a pixel, twice the decoding of a JPEG;
+// this loop takes a few.
+struct ColourTransform::MatrixShaper {
+    // What each source sample adds to each sRGB channel in linear light: its curve times its column
+    // of the matrix, looked up rather than multiplied. Rounding rides on the red share.
+    std::array<std::array<std::array<std::int32_t, 256>, 3>, 3> share{};  // [sRGB channel][source channel][sample]
+    std::array<std::uint8_t, kOne + 1> encode{};                           // sRGB's linear light to its samples
+
+    /// The tables for `source`, or nothing when it is not an RGB matrix-shaper for `intent`.
+    static std::unique_ptr<MatrixShaper> of(cmsHPROFILE source, cmsHPROFILE srgb, cmsUInt32Number intent);
+
+    void convert(const std::uint8_t* in, std::uint8_t* bgr, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i, in += 3, bgr += 3) {
+            const std::uint8_t r = in[2], g = in[1], b = in[0];
+            const std::int32_t red = share[0][0][r] + share[0][1][g] + share[0][2][b];
+            const std::int32_t green = share[1][0][r] + share[1][1][g] + share[1][2][b];
+            const std::int32_t blue = share[2][0][r] + share[2][1][g] + share[2][2][b];
+            bgr[2] = encode[static_cast<std::size_t>(std::clamp(red, 0, kOne))];
+            bgr[1] = encode[static_cast<std::size_t>(std::clamp(green, 0, kOne))];
+            bgr[0] = encode[static_cast<std::size_t>(std::clamp(blue, 0, kOne))];
+        }
+    }
+};
+
+std::unique_ptr<ColourTransform::MatrixShaper> ColourTransform::MatrixShaper::of(cmsHPROFILE source, cmsHPROFILE srgb, cmsUInt32Number intent) {
+    if (cmsGetColorSpace(source) != cmsSigRgbData || !cmsIsMatrixShaper(source) || cmsIsCLUT(source, intent, LCMS_USED_AS_INPUT)) return nullptr;
+    const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    const cmsTagSignature colorants[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    // Each profile's colorants as the columns of its matrix to the connection space (XYZ, D50).
+    const auto matrixOf = [&](cmsHPROFILE profile) -> std::optional<Matrix> {
+        Matrix m{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c]));
+            if (!xyz) return std::nullopt;
+            m[0][c] = xyz->X;
+            m[1][c] = xyz->Y;
+            m[2][c] = xyz->Z;
+        }
+        return m;
+    };
+    const std::optional<Matrix> fromSource = matrixOf(source), toSrgb = matrixOf(srgb);
+    const std::optional<Matrix> fromSrgb = toSrgb ? inverse(*toSrgb) : std::nullopt;
+    if (!fromSource || !fromSrgb) return nullptr;
+    const Matrix joined = product(*fromSrgb, *fromSource);
+    // Real colorants give coefficients of a few units; others (a damaged profile) are left to Little
+    // CMS rather than risk the fixed point's range.
+    for (const auto& row : joined) {
+        if (!std::all_of(row.begin(), row.end(), [](double v) { return std::isfinite(v) && std::abs(v) < 16; })) return nullptr;
+    }
+    auto shaper = std::make_unique<MatrixShaper>();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[k]));
+        if (!curve) return nullptr;
+        for (std::size_t v = 0; v < 256; ++v) {
+            const double linear = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(static_cast<double>(v) / 255));
+            if (!std::isfinite(linear)) return nullptr;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double share = joined[c][k] * std::clamp(linear, 0.0, 1.0) * kOne + (k == 0 ? 0.5 : 0.0);
+                shaper->share[c][k][v] = static_cast<std::int32_t>(std::floor(share));
+            }
+        }
+    }
+    for (std::int32_t v = 0; v <= kOne; ++v) {
+        const double linear = static_cast<double>(v) / kOne;
+        const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        shaper->encode[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255));
+    }
+    return shaper;
+}
+
+ColourTransform::ColourTransform(void* transform, std::unique_ptr<MatrixShaper> shaper) : transform_(transform), shaper_(std::move(shaper)) {}
 
 std::unique_ptr<ColourTransform> ColourTransform::make(const ColourTag& tag, Samples samples) {
     Profile source(tag.icc.empty() ? codedProfile(tag.primaries, tag.transfer)
@@ -123,42 +233,122 @@ std::unique_ptr<ColourTransform> ColourTransform::make(const ColourTag& tag, Sam
     if (!srgb) return nullptr;
     const cmsUInt32Number intent =
         cmsIsIntentSupported(source.get(), INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) ? INTENT_PERCEPTUAL : INTENT_RELATIVE_COLORIMETRIC;
-    cmsHTRANSFORM transform = cmsCreateTransform(source.get(), format, srgb.get(), TYPE_BGR_8, intent, cmsFLAGS_NOCACHE);
-    if (!transform) return nullptr;
-    if (samples == Samples::Bgr && changesNothing(transform)) {
-        cmsDeleteTransform(transform);
+    std::unique_ptr<ColourTransform> made;
+    if (auto shaper = samples == Samples::Bgr ? MatrixShaper::of(source.get(), srgb.get(), intent) : nullptr) {
+        made.reset(new ColourTransform(nullptr, std::move(shaper)));
+    } else if (cmsHTRANSFORM transform = cmsCreateTransform(source.get(), format, srgb.get(), TYPE_BGR_8, intent, cmsFLAGS_NOCACHE)) {
+        made.reset(new ColourTransform(transform, nullptr));
+    } else {
         return nullptr;
     }
-    return std::unique_ptr<ColourTransform>(new ColourTransform(transform));
+    const auto convert = [&](const std::uint8_t* in, std::uint8_t* out, std::size_t count) { made->convert(in, out, count); };
+    if (samples == Samples::Bgr && changesNothing(convert)) return nullptr;
+    return made;
 }
 
-ColourTransform::~ColourTransform() { cmsDeleteTransform(transform_); }
+ColourTransform::~ColourTransform() {
+    if (transform_) cmsDeleteTransform(transform_);
+}
 
 void ColourTransform::convert(const std::uint8_t* in, std::uint8_t* bgr, std::size_t count) const {
+    if (shaper_) return shaper_->convert(in, bgr, count);
     cmsDoTransform(transform_, in, bgr, static_cast<cmsUInt32Number>(count));
 }
 
-Outcome ColourSink::begin(int width, int height) {
-    stored_.resize(static_cast<std::size_t>(width) * 3);
-    return target_.begin(width, height);
+namespace {
+constexpr std::size_t kBandRows = 32;
 }
 
-void ColourSink::convertPending() {
-    if (!pending_) return;
-    std::memcpy(stored_.data(), pending_, stored_.size());
-    transform_.convert(stored_.data(), pending_, stored_.size() / 3);
-    pending_ = nullptr;
+ColourSink::~ColourSink() { stop(); }
+
+Outcome ColourSink::begin(int width, int height) {
+    rowBytes_ = static_cast<std::size_t>(width) * 3;
+    for (Band& band : bands_) {
+        band.pixels.assign(rowBytes_ * kBandRows, 0);
+        band.rows.reserve(kBandRows);
+    }
+    if (auto began = target_.begin(width, height); !began.ok()) return began;
+    worker_ = std::thread([this] { work(); });
+    return {};
 }
 
 std::uint8_t* ColourSink::row(int y) {
-    convertPending();
-    pending_ = target_.row(y);
-    return pending_;
+    if (bands_[filling_].rows.size() == kBandRows) submit();
+    {
+        const std::lock_guard lock(mutex_);
+        if (!error_.ok()) return nullptr;
+    }
+    Band& band = bands_[filling_];
+    std::uint8_t* out = band.pixels.data() + band.rows.size() * rowBytes_;
+    band.rows.push_back(y);
+    std::fill_n(out, rowBytes_, 0);  // handed out black, as every sink hands its rows
+    return out;
+}
+
+// Gives the band being filled to the worker, once it is done with the other, which is filled next.
+void ColourSink::submit() {
+    if (bands_[filling_].rows.empty()) return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !given_; });
+    given_ = &bands_[filling_];
+    changed_.notify_all();
+    filling_ ^= 1;
+    bands_[filling_].rows.clear();
+}
+
+Outcome ColourSink::handOn(const Band& band) {
+    const std::size_t width = rowBytes_ / 3;
+    for (std::size_t i = 0; i < band.rows.size(); ++i) {
+        std::uint8_t* out = target_.row(band.rows[i]);
+        if (!out) return target_.error();
+        transform_.convert(band.pixels.data() + i * rowBytes_, out, width);
+    }
+    return {};
+}
+
+void ColourSink::work() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return given_ || ending_; });
+        if (!given_) return;
+        const Band& band = *given_;
+        const bool failed = !error_.ok();
+        lock.unlock();
+        Outcome handed;
+        if (!failed) {
+            try {
+                handed = handOn(band);
+            } catch (const std::bad_alloc&) {
+                handed = failIn("image", Status::OutOfMemory);
+            }
+        }
+        lock.lock();
+        if (!handed.ok() && error_.ok()) error_ = handed;
+        given_ = nullptr;
+        changed_.notify_all();
+    }
+}
+
+// Lets the worker finish the band it has, and ends it.
+void ColourSink::stop() {
+    if (!worker_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
 }
 
 Outcome ColourSink::finish() {
-    convertPending();
-    return {};
+    submit();
+    stop();
+    return error();
+}
+
+Outcome ColourSink::error() const {
+    const std::lock_guard lock(mutex_);
+    return error_;
 }
 
 }  // namespace imaging

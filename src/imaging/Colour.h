@@ -4,9 +4,13 @@
 // (AVIF and HEIF "nclx", PNG "cICP"); a picture that says nothing, or is sRGB already, gets no
 // transform at all and its rows pass untouched.
 
+#include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "imaging/RowSink.h"
@@ -42,31 +46,54 @@ public:
     /// Converts `count` pixels from `in` to blue-green-red sRGB at `bgr`; the two may not overlap.
     void convert(const std::uint8_t* in, std::uint8_t* bgr, std::size_t count) const;
 
+    struct MatrixShaper;
+
 private:
-    explicit ColourTransform(void* transform) : transform_(transform) {}
-    void* transform_;
+    ColourTransform(void* transform, std::unique_ptr<MatrixShaper> shaper);
+    void* transform_;                        // Little CMS's, for every other profile
+    std::unique_ptr<MatrixShaper> shaper_;  // ours, for RGB matrix-shaper profiles
 };
 
 /// Stands between a decoder and `target` and makes each blue-green-red row sRGB once it is written.
+/// The decoder writes into bands of rows of the sink's own; a thread of the sink's converts each full
+/// band and hands its rows on while the decoder fills the next, so that the conversion costs the
+/// picture little more than its decoding. Calls to row() may come from any thread, one at a time.
 class ColourSink final : public RowSink {
 public:
     ColourSink(RowSink& target, const ColourTransform& transform) : target_(target), transform_(transform) {}
+    ~ColourSink() override;
+    ColourSink(const ColourSink&) = delete;
+    ColourSink& operator=(const ColourSink&) = delete;
 
     Outcome begin(int width, int height) override;
     std::uint8_t* row(int y) override;
-    /// Converts the last row; finishing the target stays with its owner.
+    /// Hands on the last rows; finishing the target stays with its owner.
     Outcome finish() override;
-    Outcome error() const override { return target_.error(); }
+    Outcome error() const override;
     int reducesTo() const override { return target_.reducesTo(); }
     void pictureSize(int width, int height) override { target_.pictureSize(width, height); }
 
 private:
-    void convertPending();
+    struct Band {
+        std::vector<std::uint8_t> pixels;
+        std::vector<int> rows;  // the target's row of each, in the order they came
+    };
+    void submit();
+    void work();
+    Outcome handOn(const Band& band);
+    void stop();
 
     RowSink& target_;
     const ColourTransform& transform_;
-    std::uint8_t* pending_ = nullptr;  // the target's row being written, not yet converted
-    std::vector<std::uint8_t> stored_;  // that row as the decoder wrote it
+    std::size_t rowBytes_ = 0;
+    std::array<Band, 2> bands_;
+    std::size_t filling_ = 0;
+    std::thread worker_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    const Band* given_ = nullptr;  // the band the worker is handing on
+    bool ending_ = false;
+    Outcome error_;
 };
 
 /// Decodes through `decode(sink)` into `target`, made sRGB by `transform` when there is one.
