@@ -95,16 +95,17 @@ cmsUInt32Number inputFormat(cmsHPROFILE profile, Samples samples) {
 }
 
 // True when `convert` leaves every colour within one level: an sRGB profile by another name, whose
-// pictures then pass untouched.
+// pictures then pass untouched. A grey profile is tried on greys only, all it is given.
 template <typename Convert>
-bool changesNothing(Convert&& convert) {
+bool changesNothing(Convert&& convert, bool grey) {
     constexpr int kSteps = 9;
     std::array<std::uint8_t, kSteps * kSteps * kSteps * 3> in{}, out{};
     std::size_t i = 0;
     for (int b = 0; b < kSteps; ++b) {
         for (int g = 0; g < kSteps; ++g) {
             for (int r = 0; r < kSteps; ++r) {
-                for (int v : {b, g, r}) in[i++] = static_cast<std::uint8_t>(std::min(255, v * 32));
+                const int first = b * kSteps * kSteps + g * kSteps + r;  // 0 to 728: a grey for each pixel when grey
+                for (int v : {b, g, r}) in[i++] = static_cast<std::uint8_t>(grey ? first * 255 / 728 : std::min(255, v * 32));
             }
         }
     }
@@ -151,8 +152,8 @@ constexpr std::int32_t kOne = 1 << 14;
 
 // An RGB matrix-shaper profile's colours made sRGB as Little CMS makes them (each channel's curve, then
 // the colorants' matrix into sRGB's, then sRGB's curve), in integer tables. Little CMS 2.14's 8-bit
-// path goes through its generic pixel formatters at about 20 ns a pixel, twice the decoding of a JPEG;
-// this loop takes a few.
+// path goes through its generic pixel formatters at about 20 ns a pixel here, more than libjpeg-turbo
+// takes to decode one; this loop takes about 4.
 struct ColourTransform::MatrixShaper {
     // What each source sample adds to each sRGB channel in linear light: its curve times its column
     // of the matrix, looked up rather than multiplied. Rounding rides on the red share.
@@ -213,11 +214,18 @@ std::unique_ptr<ColourTransform::MatrixShaper> ColourTransform::MatrixShaper::of
             }
         }
     }
-    for (std::int32_t v = 0; v <= kOne; ++v) {
-        const double linear = static_cast<double>(v) / kOne;
-        const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-        shaper->encode[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255));
+    // sRGB's own curve, the one its profile is built with, turned round.
+    cmsToneCurve* toLinear = srgbCurve();
+    cmsToneCurve* fromLinear = toLinear ? cmsReverseToneCurve(toLinear) : nullptr;
+    if (fromLinear) {
+        for (std::size_t v = 0; v <= kOne; ++v) {
+            const double encoded = cmsEvalToneCurveFloat(fromLinear, static_cast<cmsFloat32Number>(static_cast<double>(v) / kOne));
+            shaper->encode[v] = static_cast<std::uint8_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255));
+        }
     }
+    cmsFreeToneCurve(fromLinear);
+    cmsFreeToneCurve(toLinear);
+    if (!fromLinear) return nullptr;
     return shaper;
 }
 
@@ -242,7 +250,7 @@ std::unique_ptr<ColourTransform> ColourTransform::make(const ColourTag& tag, Sam
         return nullptr;
     }
     const auto convert = [&](const std::uint8_t* in, std::uint8_t* out, std::size_t count) { made->convert(in, out, count); };
-    if (samples == Samples::Bgr && changesNothing(convert)) return nullptr;
+    if (samples == Samples::Bgr && changesNothing(convert, cmsGetColorSpace(source.get()) == cmsSigGrayData)) return nullptr;
     return made;
 }
 
