@@ -113,16 +113,9 @@ Outcome cropOf(const avifImage& image, avifCropRect& crop) {
 // matrix coefficients, and refuses those it cannot apply (identity, YCgCo in limited range, ...)
 // although a grey picture has no chroma for them to mix.
 Outcome emitGreyRows(const avifImage& frame, const avifCropRect& crop, RowSink& sink) {
-    GreyPlanes planes{frame.yuvPlanes[AVIF_CHAN_Y], frame.alphaPlane, frame.yuvRowBytes[AVIF_CHAN_Y], frame.alphaRowBytes,
-                      static_cast<int>(frame.depth), frame.yuvRange == AVIF_RANGE_LIMITED, frame.alphaPremultiplied == AVIF_TRUE};
-    if (!planes.grey) return fail(Status::Corrupt, "AVIF data: the decoded image has no pixels");
-    if (auto began = sink.begin(static_cast<int>(crop.width), static_cast<int>(crop.height)); !began.ok()) return began;
-    for (std::uint32_t y = 0; y < crop.height; ++y) {
-        std::uint8_t* out = sink.row(static_cast<int>(y));
-        if (!out) return sink.error();
-        greyRowToBgr(planes, crop.y + y, crop.x, crop.width, out);
-    }
-    return {};
+    const GreyPlanes planes{frame.yuvPlanes[AVIF_CHAN_Y], frame.alphaPlane, frame.yuvRowBytes[AVIF_CHAN_Y], frame.alphaRowBytes,
+                            static_cast<int>(frame.depth), frame.yuvRange == AVIF_RANGE_LIMITED, frame.alphaPremultiplied == AVIF_TRUE};
+    return emitGrey(planes, crop.x, crop.y, crop.width, crop.height, sink, "AVIF");
 }
 
 // Converts the cropped frame to RGB a band at a time and hands its rows on. A band's view starts on

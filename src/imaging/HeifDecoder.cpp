@@ -1,8 +1,9 @@
 // HEIC/HEIF through libheif, which hands the HEVC data to libde265. The primary image of a collection is shown, with the rotation, mirror and crop its file asks
 // for applied by libheif, and deep samples reduced to 8 bits. libheif decodes whole frames, so the one
 // it returns is held and its rows handed on straight from it, with no copy of our own. The EXIF
-// orientation such files carry only repeats what the transforms already did, so it is left alone. An
-// ICC profile, or the coded primaries and transfer (nclx), make the rows sRGB.
+// orientation such files carry only repeats what the transforms already did, so it is left alone. A
+// grey picture is decoded as its luma and made rows the way grey AVIF is (PixelRows' emitGrey). An ICC
+// profile, or the coded primaries and transfer (nclx), make the rows sRGB.
 
 #include <libheif/heif.h>
 
@@ -34,7 +35,7 @@ constexpr const char* kName = "HEIF";
     X(heif_decode_image) X(heif_image_release) X(heif_image_get_width) X(heif_image_get_height) \
     X(heif_image_get_plane_readonly) X(heif_image_handle_get_color_profile_type) \
     X(heif_image_handle_get_raw_color_profile_size) X(heif_image_handle_get_raw_color_profile) \
-    X(heif_image_handle_get_nclx_color_profile) X(heif_nclx_color_profile_free)
+    X(heif_image_handle_get_nclx_color_profile) X(heif_nclx_color_profile_free) X(heif_image_get_bits_per_pixel_range)
 struct Heif {
     HEIF_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
     bool started = false;  // heif_init registered the codecs libheif was built with
@@ -82,7 +83,8 @@ public:
 private:
     Outcome failure(const heif_error& error, bool readingBoxes = false) const;
     Outcome emit(const heif_image& image, bool alpha, bool premultiplied, RowSink& sink, const Limits& limits) const;
-    ColourTag colourOf(const heif_image_handle& handle, const Limits& limits) const;
+    Outcome emitGreyImage(const heif_image& image, bool limitedRange, RowSink& sink, const Limits& limits) const;
+    ColourTag colourOf(const heif_image_handle& handle, const Limits& limits, bool& limitedRange) const;
 
     const Heif& api_;
     HeifInput input_;
@@ -120,9 +122,23 @@ Outcome HeifReader::emit(const heif_image& image, bool alpha, bool premultiplied
     return {};
 }
 
-// The profile the primary image carries, or its coded values; nothing when it has neither, or a
-// profile larger than a chunk may be.
-ColourTag HeifReader::colourOf(const heif_image_handle& handle, const Limits& limits) const {
+// A grey frame's rows from its luma plane; the range as its coded values give it, full without them
+// (as libheif takes it).
+Outcome HeifReader::emitGreyImage(const heif_image& image, bool limitedRange, RowSink& sink, const Limits& limits) const {
+    const int width = api_.heif_image_get_width(&image, heif_channel_Y);
+    const int height = api_.heif_image_get_height(&image, heif_channel_Y);
+    if (auto size = checkDimensions(width, height, limits, kName); !size.ok()) return size;
+    int stride = 0;
+    const std::uint8_t* grey = api_.heif_image_get_plane_readonly(&image, heif_channel_Y, &stride);
+    const int bits = api_.heif_image_get_bits_per_pixel_range(&image, heif_channel_Y);
+    const bool fits = bits >= 8 && bits <= 16 && stride >= width * (bits > 8 ? 2 : 1);
+    const GreyPlanes planes{fits ? grey : nullptr, nullptr, static_cast<std::size_t>(stride), 0, bits, limitedRange, false};
+    return emitGrey(planes, 0, 0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), sink, kName);
+}
+
+// The profile the primary image carries, or its coded values and range; nothing when it has neither,
+// or a profile larger than a chunk may be.
+ColourTag HeifReader::colourOf(const heif_image_handle& handle, const Limits& limits, bool& limitedRange) const {
     ColourTag tag;
     switch (api_.heif_image_handle_get_color_profile_type(&handle)) {
         case heif_color_profile_type_prof:
@@ -138,6 +154,7 @@ ColourTag HeifReader::colourOf(const heif_image_handle& handle, const Limits& li
             if (api_.heif_image_handle_get_nclx_color_profile(&handle, &nclx).code == heif_error_Ok && nclx) {
                 tag.primaries = nclx->color_primaries;
                 tag.transfer = nclx->transfer_characteristics;
+                limitedRange = nclx->full_range_flag == 0;
             }
             api_.heif_nclx_color_profile_free(nclx);
             break;
@@ -156,7 +173,8 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
     // (20 000 by default). Our own checks, with their words, still judge the primary image's size.
     const auto squareSide = static_cast<std::int64_t>(std::sqrt(static_cast<double>(limits.maxPixels)));
     api_.heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(std::clamp<std::int64_t>(squareSide, 1, INT32_MAX)));
-    if (!heifPartsAreImages(*input_.source)) {
+    const HeifItems items = readHeifItems(*input_.source);
+    if (!items.partsAreImages) {
         return fail(Status::Corrupt, std::string(kName) + " data: an image is made of an item that is not an image");
     }
     if (heif_error e = api_.heif_context_read_from_reader(context.get(), &kReader, &input_, nullptr); e.code != heif_error_Ok) {
@@ -171,18 +189,23 @@ Outcome HeifReader::decode(RowSink& sink, const Limits& limits) {
         return size;
     }
     const bool alpha = api_.heif_image_handle_has_alpha_channel(primary) != 0;
+    const bool grey = items.primaryIsGrey && !alpha;  // grey with alpha goes through libheif's RGBA
     Owned<heif_decoding_options, Deleter> options(api_.heif_decoding_options_alloc(), Deleter{&api_});
     if (!options) return failIn(kName, Status::OutOfMemory);
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
-    if (heif_error e = api_.heif_decode_image(primary, &decoded, heif_colorspace_RGB,
-                                         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
-        e.code != heif_error_Ok) {
+    // libheif 1.15.1 answers "Unsupported color conversion" when asked for a grey picture in its
+    // monochrome colour space; as YCbCr without chroma it gives the luma plane as decoded.
+    const heif_colorspace space = grey ? heif_colorspace_YCbCr : heif_colorspace_RGB;
+    const heif_chroma chroma = grey ? heif_chroma_monochrome : alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    if (heif_error e = api_.heif_decode_image(primary, &decoded, space, chroma, options.get()); e.code != heif_error_Ok) {
         return failure(e);
     }
     Owned<heif_image, Deleter> image(decoded, Deleter{&api_});
-    const auto transform = ColourTransform::make(colourOf(*primary, limits), Samples::Bgr);
+    bool limitedRange = false;
+    const auto transform = ColourTransform::make(colourOf(*primary, limits, limitedRange), Samples::Bgr);
     return decodeInSrgb(sink, transform.get(), [&](RowSink& srgb) {
+        if (grey) return emitGreyImage(*image, limitedRange, srgb, limits);
         return emit(*image, alpha, api_.heif_image_handle_is_premultiplied_alpha(primary) != 0, srgb, limits);
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "imaging/Bytes.h"
 
@@ -58,6 +59,18 @@ void greyRowToBgr(const GreyPlanes& p, std::size_t row, std::size_t left, std::s
         if (alpha && !p.premultiplied) v *= sampleAt(alpha, left + i, wide) / max;
         out[0] = out[1] = out[2] = static_cast<std::uint8_t>(v * 255 + 0.5);
     }
+}
+
+Outcome emitGrey(const GreyPlanes& planes, std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height,
+                 RowSink& sink, const char* format) {
+    if (!planes.grey) return fail(Status::Corrupt, std::string(format) + " data: the decoded image has no pixels");
+    if (auto began = sink.begin(static_cast<int>(width), static_cast<int>(height)); !began.ok()) return began;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* out = sink.row(static_cast<int>(y));
+        if (!out) return sink.error();
+        greyRowToBgr(planes, top + y, left, width, out);
+    }
+    return {};
 }
 
 }  // namespace imaging

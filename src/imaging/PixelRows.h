@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imaging/RowSink.h"
+
 namespace imaging {
 
 /// Converts `count` pixels of `channels` (3 RGB or 4 RGBA) samples each. Colour premultiplied by its
@@ -31,5 +33,10 @@ struct GreyPlanes {
 /// range expanded once, whatever the picture's matrix coefficients say (a grey picture has no chroma
 /// for them to mix), then alpha composited over black.
 void greyRowToBgr(const GreyPlanes& planes, std::size_t row, std::size_t left, std::size_t count, std::uint8_t* out);
+
+/// Hands `sink` the `width` x `height` part of `planes` whose top left is (`left`, `top`): the one way
+/// grey AVIF and HEIC pictures become rows. `format` names the file's kind in a failure.
+Outcome emitGrey(const GreyPlanes& planes, std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height,
+                 RowSink& sink, const char* format);
 
 }  // namespace imaging

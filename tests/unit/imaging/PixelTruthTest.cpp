@@ -219,6 +219,13 @@ const Case kCases[] = {
     // A collection of two: the primary (the first) is shown; heif-convert writes each, numbered.
     {"heif-collection.heic", "photo.ppm", "{m} {src} {out}.png && {m} {src} -negate {out}.2.png && heif-enc -q 90 {out}.png {out}.2.png -o {out}",
      "", 0, 0, "heif-convert {out} {ref}.png && mv {ref}-1.png {ref}"},
+    // Grey HEIC goes the way grey AVIF goes, from its luma. heif-convert 1.15 leaves a limited range as
+    // it is; the truth expands it once, as ITU-T H.273 defines it.
+    {"heif-gray.heic", "gray.pgm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    {"heif-gray-10bit.heic", "gray.pgm", "{m} {src} -depth 16 {out}.png && heif-enc -b 10 -q 90 {out}.png -o {out}", "", 1, 0.5,
+     "heif-convert {out} {ref}"},
+    {"heif-gray-limited.heic", "gray.pgm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} colr=2,2,6,0", "", 1, 0.5,
+     "heif-convert {out} {ref}.png && {m} {ref}.png -fx '(u*255-16)/219' {ref}"},
     // Cameras' rotation, mirror and crop, added to heif-enc's file by heif-transform.py.
     {"heif-rotated.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} irot=1", "", 0, 0,
      "heif-convert {out} {ref}"},
