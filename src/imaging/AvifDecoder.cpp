@@ -77,18 +77,22 @@ int orientationOf(const avifImage& image) {
     return image.imir.mode == 1 ? kLeftRight[turns] : kTopBottom[turns];
 }
 
-// The part of the frame the clean aperture keeps; the whole frame without one. It is placed as libheif
-// 1.15 (and so heif-convert) places it: the left edge rounded down, the others to the nearest pixel,
-// clamped to the frame. libavif 0.11.1 refuses an odd offset under subsampled chroma, which the AVIF
-// specification allows; the rows are converted from the even column and row before it instead.
-Outcome cropOf(const avifImage& image, avifCropRect& crop) {
-    crop = {0, 0, image.width, image.height};
-    if ((image.transformFlags & AVIF_TRANSFORM_CLAP) == 0) return {};
+// The part of the frame the clean aperture keeps. It is placed as libheif 1.15 (and so heif-convert)
+// places it: the left edge rounded down, the others to the nearest pixel, clamped to the frame.
+// libavif 0.11.1 refuses an odd offset under subsampled chroma, which the AVIF specification allows;
+// the rows are converted from the even column and row before it instead. A clean aperture that keeps
+// nothing, or whose fractions no picture needs (denominators past 65536), is passed over and the
+// whole frame shown, as without one.
+avifCropRect cropOf(const avifImage& image) {
+    const avifCropRect whole{0, 0, image.width, image.height};
+    if ((image.transformFlags & AVIF_TRANSFORM_CLAP) == 0) return whole;
     const avifCleanApertureBox& c = image.clap;
-    if (c.widthD == 0 || c.heightD == 0 || c.horizOffD == 0 || c.vertOffD == 0 || c.widthN == 0 || c.heightN == 0) {
-        return fail(Status::Corrupt, "AVIF data: the clean aperture has a zero size or denominator");
+    for (std::uint32_t d : {c.widthD, c.heightD, c.horizOffD, c.vertOffD}) {
+        if (d == 0 || d > 65536) return whole;
     }
-    // offset + (frame - size) / 2, and the far edge size - 1 beyond it, as exact fractions.
+    if (image.width > (1u << 24) || image.height > (1u << 24)) return whole;  // refused by its size anyway
+    // offset + (frame - size) / 2, and the far edge size - 1 beyond it, as exact fractions (the bounds on
+    // the denominators and the frame keep every product within 64 bits).
     const auto edges = [](std::int64_t offN, std::int64_t offD, std::int64_t sizeN, std::int64_t sizeD, std::int64_t frame,
                           bool roundDown, std::int64_t& first, std::int64_t& last) {
         const std::int64_t num = 2 * offN * sizeD + (frame * sizeD - sizeN) * offD;
@@ -103,10 +107,9 @@ Outcome cropOf(const avifImage& image, avifCropRect& crop) {
     top = std::max<std::int64_t>(top, 0);
     right = std::min<std::int64_t>(right, std::int64_t{image.width} - 1);
     bottom = std::min<std::int64_t>(bottom, std::int64_t{image.height} - 1);
-    if (left >= right || top >= bottom) return fail(Status::Corrupt, "AVIF data: the clean aperture lies outside the image");
-    crop = {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(right - left + 1),
+    if (left >= right || top >= bottom) return whole;
+    return {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(right - left + 1),
             static_cast<std::uint32_t>(bottom - top + 1)};
-    return {};
 }
 
 // A grey frame's rows straight from its luma plane: libavif 0.11.1 turns it into RGB through the
@@ -216,7 +219,7 @@ Outcome AvifReader::decode(RowSink& sink, const Limits& limits) {
     // The size the headers give is checked before anything is decoded; the decoded frame's, which
     // is what counts, after.
     const auto checkSize = [&]() -> Outcome {
-        if (auto cropped = cropOf(*decoder_->image, crop); !cropped.ok()) return cropped;
+        crop = cropOf(*decoder_->image);
         return checkDimensions(crop.width, crop.height, limits, "AVIF");
     };
     if (avifResult r = api_.avifDecoderParse(decoder_.get()); r != AVIF_RESULT_OK) return failure(r);

@@ -193,6 +193,11 @@ const Case kCases[] = {
     {"avif-crop-odd-half-offset.avif", "tinted.ppm",
      "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=19,1,15,1,5,2,3,1 imir=1", "", 0, 0,
      "heif-convert {out} {ref}", 45},
+    // A clean aperture that keeps nothing, or with a zero denominator, is passed over: the picture whole.
+    {"avif-crop-empty.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l {out}.png {out}.0 && {t} {out}.0 {out} clap=0,1,0,1,0,1,0,1",
+     "photo.ppm", 0, 0},
+    {"avif-crop-zero-denominator.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l {out}.png {out}.0 && {t} {out}.0 {out} clap=20,0,13,1,0,1,0,1",
+     "photo.ppm", 0, 0},
     // Grey AVIF in both ranges and three depths. avifdec 0.11.1 writes an 8-bit grey picture's samples
     // as they are, and heif-convert 1.15 any grey picture's, without expanding the limited range, so
     // the truth is avifdec's samples (Y4M) with the range expanded as ITU-T H.273 defines it.
