@@ -4,9 +4,11 @@
 # (a warm-up, then A B A B ... five pairs), and prints the median of the per-pair time ratios and
 # our peak resident memory. Yardsticks: djpeg -bmp for JPEG; each newer format's own decoder (dwebp and
 # djxl writing PPM, avifdec and heif-convert writing PNG, the only pixel formats they write), and Pillow
-# for WebP; for the rest the faster of Pillow and vips in each round. Not a test: it prints figures and
-# the targets they are held to.
-#   bench/imaging/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-imaging
+# for WebP; for the rest the faster of Pillow and vips in each round. Pictures in Display P3 are held to
+# the same picture untagged ("untagged": our own time without the colour conversion), and with
+# BENCH_KIT_BEFORE set to another build's trevanic-kit, the "before" cases hold untagged pictures to
+# that build's time on the same file. Not a test: it prints figures and the targets they are held to.
+#   bench/imaging/run.sh [CASE...]      BENCH_PAIRS=5 BENCH_WORK=build/bench-imaging BENCH_KIT_BEFORE=
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../prepare.sh
@@ -19,7 +21,7 @@ mkdir -p "$work/out"
 
 pictures() {
   local p=$work/pictures
-  begin_pictures "$p" photo.jxl || return 0
+  begin_pictures "$p" photo.jxl 12mp-p3.jpg anim200.webp || return 0
   cjpeg -quality 90 "$p/base.ppm" > "$p/baseline.jpg"
   cjpeg -quality 90 -progressive "$p/base.ppm" > "$p/progressive.jpg"
   vips pngsave "$p/base.v" "$p/plain.png"
@@ -44,7 +46,27 @@ pictures() {
   vips copy "$p/tall.v" "$p/tall.ppm"
   cjpeg -quality 90 "$p/tall.ppm" > "$p/tall.jpg"
   vips pngsave "$p/tall.v" "$p/tall.png"
-  rm -f "$p"/*.v "$p/tall.ppm" "$p/small.ppm"
+  # A 12-megapixel photograph, and both JPEGs tagged Display P3 (libjxl's profile of it).
+  vips resize "$p/base.v" "$p/12mp.v" 0.520834 --vscale 0.694445  # 4000 x 3000
+  vips jpegsave "$p/12mp.v" "$p/12mp.jpg" --Q 90
+  /usr/bin/convert-im6.q16 -size 8x8 xc:gray "$p/grey.ppm"
+  cjxl -d 0 -x color_space=RGB_D65_DCI_Rel_SRG "$p/grey.ppm" "$p/p3.jxl" 2>/dev/null
+  djxl "$p/p3.jxl" "$p/p3.png" >/dev/null 2>&1
+  exiftool -b -icc_profile "$p/p3.png" >"$p/p3.icc"
+  for name in baseline 12mp; do
+    cp "$p/$name.jpg" "$p/$name-p3.jpg"
+    exiftool -q -overwrite_original "-icc_profile<=$p/p3.icc" "$p/$name-p3.jpg"
+  done
+  # An animation of 200 frames of 1600 x 900, and one holding its first frame alone.
+  vips resize "$p/base.v" "$p/hd.v" 0.25
+  for ((i = 0; i < 200; i++)); do
+    vips crop "$p/hd.v" "$p/frame-$i.png" "$i" $((i / 2)) 1600 900
+  done
+  img2webp -q 75 "$p"/frame-{0..199}.png -o "$p/anim200.webp" >/dev/null
+  webpmux -get frame 1 "$p/anim200.webp" -o "$p/frame-1.webp" >/dev/null
+  webpmux -frame "$p/frame-1.webp" +100 -loop 0 -o "$p/anim1.webp" >/dev/null
+  rm -f "$p"/frame-*.png "$p/frame-1.webp"
+  rm -f "$p"/*.v "$p/tall.ppm" "$p/small.ppm" "$p/p3.jxl" "$p/p3.png" "$p/grey.ppm"
   touch "$p/.done"
 }
 
@@ -61,6 +83,9 @@ run_one() {
     avifdec) result=$("$measure" avifdec "$in" "${out%.bmp}.png") ;;
     heif-convert) result=$("$measure" heif-convert "$in" "${out%.bmp}.png") ;;
     djxl) result=$("$measure" djxl "$in" "${out%.bmp}.ppm") ;;
+    untagged) result=$("$measure" "$kit" convert "${in/-p3/}" "$out") ;;
+    first-frame) result=$("$measure" "$kit" convert "${in/200/1}" "$out") ;;
+    before) result=$("$measure" "$BENCH_KIT_BEFORE" convert "$in" "$out") ;;
   esac
   read -r seconds kib status <<<"$result"
   if [[ $status != 0 ]]; then
@@ -74,10 +99,11 @@ run_one() {
 median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # bench NAME FILE YARDSTICK TARGET-RATIO MEMORY-TARGET (KiB, "bitmap" for 1.1 x the bitmap, "theirs" for the
-# yardstick's own peak in this run, or -)
+# yardstick's own peak in this run, "theirs+N" for that and N KiB more, or -)
 # YARDSTICK "fastest" runs Pillow and vips in every round and takes the faster of the two.
 bench() {
   local name=$1 file=$work/pictures/$2 yard=$3 target=$4 memtarget=$5 tools=()
+  [[ $yard == before && -z ${BENCH_KIT_BEFORE:-} ]] && return
   [[ $yard == fastest ]] && tools=(pillow vips) || tools=("$yard")
   run_one kit "$file" >/dev/null
   local usable=()
@@ -110,6 +136,7 @@ bench() {
   o=$(printf '%s\n' "${ours[@]}" | median)
   t=$(printf '%s\n' "${theirs[@]}" | median)
   [[ $memtarget == theirs ]] && memtarget=$theirPeak
+  [[ $memtarget == theirs+* ]] && memtarget=$((theirPeak + ${memtarget#theirs+}))
   if [[ $memtarget == bitmap ]]; then
     local w h
     w=$(vipsheader -f width "$file")
@@ -152,4 +179,12 @@ webp-pillow photo.webp pillow - -
 avif photo.avif avifdec 0.80 theirs
 heif photo.heic heif-convert 0.80 theirs
 jxl photo.jxl djxl 0.80 theirs
+jpeg-12mp 12mp.jpg djpeg 0.40 24576
+jpeg-p3 baseline-p3.jpg untagged 1.15 -
+jpeg-12mp-p3 12mp-p3.jpg untagged 1.15 -
+webp-anim200 anim200.webp first-frame - theirs+512
+webp-anim200-before anim200.webp before - -
+jpeg-before baseline.jpg before 1.00 -
+jpeg-12mp-before 12mp.jpg before 1.00 -
+png-before plain.png before 1.00 -
 CASES

@@ -42,16 +42,20 @@ private:
     std::string missing_;
 };
 
-/// Opens the library once per process and fills `Api` through `bindAll(library, api)`; later calls
-/// give the same table, or the same failure.
+/// Opens the library the first time it is called and fills `Api` through `bindAll(library, api)`;
+/// every later call gives the same table, or the same failure. Each table type is loaded from one
+/// place only.
 template <typename Api, typename BindAll>
-base::Result<const Api*, Status> loadCodec(const char* soname, const char* format, BindAll bindAll) {
-    auto library = CodecLibrary::open(soname, format);
-    if (!library.ok()) return library.failure();
-    static Api api;  // one per table type: each decoder calls this from a single static initialiser
-    bindAll(library.value(), api);
-    if (auto complete = library->complete(); !complete.ok()) return complete.failure();
-    return &api;
+const base::Result<const Api*, Status>& loadCodec(const char* soname, const char* format, BindAll bindAll) {
+    static const base::Result<const Api*, Status> loaded = [&]() -> base::Result<const Api*, Status> {
+        auto library = CodecLibrary::open(soname, format);
+        if (!library.ok()) return library.failure();
+        static Api api;
+        bindAll(library.value(), api);
+        if (auto complete = library->complete(); !complete.ok()) return complete.failure();
+        return &api;
+    }();
+    return loaded;
 }
 
 }  // namespace imaging

@@ -40,7 +40,7 @@ Outcome decodeInto(ByteSource& source, int formatCode, RowSink& sink, const Limi
         if (!decoded.ok()) return decoded;
         return sink.finish();
     } catch (const std::bad_alloc&) {
-        return fail(Status::OutOfMemory, "not enough memory to decode the image");
+        return failIn(formatName(formatCode), Status::OutOfMemory);
     }
 }
 
@@ -94,7 +94,7 @@ ReducedResult decodeReduced(const std::string& path, int formatCode, int side, c
         reduced.image = sink.take();
         return reduced;
     } catch (const std::bad_alloc&) {
-        return fail(Status::OutOfMemory, "not enough memory to decode the image");
+        return failIn(formatName(formatCode), Status::OutOfMemory);
     }
 }
 
@@ -108,7 +108,7 @@ Outcome convertToBitmap(const std::string& imagePath, int formatCode, const std:
         BitmapFileSink sink(bitmapPath);
         return decodeInto(*source, formatCode, sink, limits);
     } catch (const std::bad_alloc&) {
-        return fail(Status::OutOfMemory, "not enough memory to decode the image");
+        return failIn(formatName(formatCode), Status::OutOfMemory);
     }
 }
 

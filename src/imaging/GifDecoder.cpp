@@ -33,7 +33,7 @@ Outcome gifFailure(int error) {
     switch (error) {
         case D_GIF_ERR_READ_FAILED:
         case D_GIF_ERR_EOF_TOO_SOON: return fail(Status::Truncated, "truncated GIF data");
-        case D_GIF_ERR_NOT_ENOUGH_MEM: return fail(Status::OutOfMemory, "not enough memory to decode the GIF image");
+        case D_GIF_ERR_NOT_ENOUGH_MEM: return failIn("GIF", Status::OutOfMemory);
         case D_GIF_ERR_NOT_GIF_FILE: return fail(Status::Corrupt, "the file is not a GIF image");
         default: {
             const char* text = GifErrorString(error);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,19 +97,56 @@ std::vector<std::uint8_t> metaBox(ByteSource& source) {
     return {};
 }
 
+// Whether the HEVC configuration (hvcC) among the properties `item` is given in `iprp` codes no chroma;
+// nothing when it has none.
+std::optional<bool> isGrey(const Box& iprp, std::uint64_t item) {
+    std::vector<Box> properties;  // ipco's, numbered from 1
+    std::vector<std::uint64_t> indices;
+    for (const Box& box : boxesIn(iprp.body, iprp.end)) {
+        if (box.kind == "ipco") properties = boxesIn(box.body, box.end);
+        if (box.kind != "ipma") continue;
+        Reader r{box.body, box.end};
+        const auto version = r.number(1);
+        const bool wide = (r.number(3) & 1) != 0;
+        const auto count = r.number(4);
+        for (std::uint64_t i = 0; i < count && r.ok; ++i) {
+            const auto id = r.number(version < 1 ? 2 : 4);
+            const auto associations = r.number(1);
+            for (std::uint64_t a = 0; a < associations && r.ok; ++a) {
+                const auto index = r.number(wide ? 2 : 1) & (wide ? 0x7FFF : 0x7F);  // less the "essential" bit
+                if (id == item && r.ok) indices.push_back(index);
+            }
+        }
+    }
+    for (std::uint64_t index : indices) {
+        if (index == 0 || index > properties.size()) continue;
+        const Box& property = properties[index - 1];
+        // chroma_format_idc: the low two bits of the configuration's seventeenth byte.
+        if (property.kind == "hvcC" && property.end - property.body > 16) return (property.body[16] & 3) == 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool heifPartsAreImages(ByteSource& source) {
+HeifItems readHeifItems(ByteSource& source) {
     const std::uint64_t start = source.tell();
     const std::vector<std::uint8_t> meta = metaBox(source);
     (void)source.seek(start);  // libheif seeks where it reads anyway
-    if (meta.size() < 4) return true;
+    HeifItems items;
+    if (meta.size() < 4) return items;
     std::map<std::uint64_t, std::string> kinds;            // item id -> its kind
     std::vector<std::uint64_t> parts;                      // every item a derived image is made of
-    for (const Box& box : boxesIn(meta.data() + 4, meta.data() + meta.size())) {  // after version and flags
+    std::uint64_t primary = 0;
+    std::map<std::uint64_t, std::uint64_t> firstParts;     // derived image -> the first item it is made of
+    const Box* iprp = nullptr;
+    const std::vector<Box> boxes = boxesIn(meta.data() + 4, meta.data() + meta.size());  // after version and flags
+    for (const Box& box : boxes) {
         Reader r{box.body, box.end};
         const auto version = r.number(1);
         r.number(3);
+        if (box.kind == "pitm") primary = r.number(version == 0 ? 2 : 4);
+        if (box.kind == "iprp") iprp = &box;
         if (box.kind == "iinf") {
             r.number(version == 0 ? 2 : 4);
             for (const Box& entry : boxesIn(r.at, box.end)) {
@@ -127,20 +165,28 @@ bool heifPartsAreImages(ByteSource& source) {
             for (const Box& reference : boxesIn(r.at, box.end)) {
                 if (reference.kind != "dimg") continue;
                 Reader e{reference.body, reference.end};
-                e.number(idBytes);
+                const auto from = e.number(idBytes);
                 const auto count = e.number(2);
                 for (std::uint64_t i = 0; i < count && e.ok; ++i) {
                     const auto to = e.number(idBytes);
                     if (e.ok) parts.push_back(to);
+                    if (e.ok && i == 0) firstParts[from] = to;
                 }
             }
         }
     }
-    return std::all_of(parts.begin(), parts.end(), [&](std::uint64_t id) {
+    items.partsAreImages = std::all_of(parts.begin(), parts.end(), [&](std::uint64_t id) {
         const auto kind = kinds.find(id);
         return kind != kinds.end() &&
                std::find(std::begin(kImageKinds), std::end(kImageKinds), kind->second) != std::end(kImageKinds);
     });
+    // A grid or an identity is grey when the coded image it is made of is.
+    if (iprp) {
+        std::optional<bool> grey = isGrey(*iprp, primary);
+        if (const auto part = firstParts.find(primary); !grey && part != firstParts.end()) grey = isGrey(*iprp, part->second);
+        items.primaryIsGrey = grey.value_or(false);
+    }
+    return items;
 }
 
 }  // namespace imaging

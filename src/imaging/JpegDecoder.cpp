@@ -1,9 +1,11 @@
 // JPEG through libjpeg(-turbo): rows are decoded one at a time straight into the sink as BGR, so a
 // baseline image never exists whole in memory; a progressive one costs libjpeg its coefficients only.
+// An ICC profile (APP2 markers) makes the rows sRGB, CMYK ones through the profile's own inks.
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <jerror.h>
 
 #include "imaging/Bytes.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/Exif.h"
 #include "imaging/Orientation.h"
@@ -134,7 +137,19 @@ bool readHeader(JpegState& s, const Limits& limits) {
     s.progress.progress_monitor = onProgress;
     s.cinfo.progress = &s.progress;
     jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);  // EXIF, for the orientation
+    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, in as many parts as it needs
     jpeg_read_header(&s.cinfo, TRUE);
+    return true;
+}
+
+// The profile the APP2 markers hold, put together by libjpeg-turbo; empty when there is none or its
+// parts do not fit together (the picture is then shown as stored).
+bool readIcc(JpegState& s, std::vector<std::uint8_t>& icc) {
+    if (setjmp(s.jump)) return false;
+    JOCTET* data = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(&s.cinfo, &data, &length) && data) icc.assign(data, data + length);
+    std::free(data);
     return true;
 }
 
@@ -169,7 +184,7 @@ private:
     Outcome failure() const { return fail(state_.failure, state_.message); }
     int orientation() const;
     void reduceFor(RowSink& sink, int side, int turn);
-    Outcome readRows(RowSink& sink, bool cmyk);
+    Outcome readRows(RowSink& sink, bool cmyk, const ColourTransform* inks);
 
     JpegState state_;
     std::vector<std::uint8_t> buffer_;
@@ -207,10 +222,18 @@ Outcome JpegDecoder::decode(RowSink& sink, const Limits& limits) {
             break;
         default: return fail(Status::Unsupported, "JPEG colour space is not supported");
     }
+    ColourTag colour;
+    if (!readIcc(state_, colour.icc)) return failure();
+    // CMYK rows go through the profile's inks; the others are made sRGB once they are BGR.
+    const auto transform = colour.icc.empty() ? nullptr
+                           : ColourTransform::make(colour, !cmyk ? Samples::Bgr : cinfo.saw_Adobe_marker ? Samples::InvertedCmyk : Samples::Cmyk);
     const int turn = orientation();
     if (const int side = sink.reducesTo(); side > 0) reduceFor(sink, side, turn);
     if (!startDecompress(state_, out)) return failure();
-    return decodeUpright(sink, turn, limits, [&](RowSink& upright) { return readRows(upright, cmyk); });
+    return decodeUpright(sink, turn, limits, [&](RowSink& upright) {
+        if (cmyk) return readRows(upright, true, transform.get());
+        return decodeInSrgb(upright, transform.get(), [&](RowSink& srgb) { return readRows(srgb, false, nullptr); });
+    });
 }
 
 // libjpeg decodes at 1/8 to 8/8 of the size for a fraction of the work (a 12-megapixel photo at
@@ -239,7 +262,7 @@ int JpegDecoder::orientation() const {
     return 1;
 }
 
-Outcome JpegDecoder::readRows(RowSink& sink, bool cmyk) {
+Outcome JpegDecoder::readRows(RowSink& sink, bool cmyk, const ColourTransform* inks) {
     const jpeg_decompress_struct& cinfo = state_.cinfo;
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
@@ -251,7 +274,11 @@ Outcome JpegDecoder::readRows(RowSink& sink, bool cmyk) {
         if (!readRow(state_, cmyk ? inkRow.data() : row)) {
             return state_.message[0] ? failure() : fail(Status::Truncated, "truncated JPEG data");
         }
-        if (cmyk) cmykToBgr(inkRow.data(), row, width, cinfo.saw_Adobe_marker);
+        if (inks) {
+            inks->convert(inkRow.data(), row, static_cast<std::size_t>(width));
+        } else if (cmyk) {
+            cmykToBgr(inkRow.data(), row, width, cinfo.saw_Adobe_marker);
+        }
     }
     return {};
 }

@@ -1,8 +1,10 @@
 // JPEG XL through libjxl, fed from the file a block at a time. Its image-out callback hands pieces of
 // rows, from several threads and a group of 256 rows at a time rather than in order; RowAssembler
 // keeps the rows still being filled and passes each on, in order, as soon as it is whole. libjxl turns
-// the picture upright, reduces deep and HDR samples to 8 bits, and gives an animation's first frame
-// whole; alpha comes straight and is composited here.
+// the picture upright, blends its layers, reduces deep and HDR samples to 8 bits, and gives an
+// animation's first frame whole; alpha comes straight (premultiplied colour is divided by libjxl)
+// and is composited here, at 16 bits where it has more than 8. A picture kept in its own colour
+// space (lossless ones) is made sRGB from the ICC profile libjxl gives for it.
 
 #include <jxl/decode.h>
 #include <jxl/encode.h>
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "imaging/CodecLibrary.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
+#include "imaging/Owned.h"
 #include "imaging/PixelRows.h"
 
 namespace imaging {
@@ -31,7 +35,8 @@ constexpr std::size_t kBlock = 256 * 1024;
 #define JXL_FUNCTIONS(X) X(JxlDecoderCreate) X(JxlDecoderDestroy) X(JxlDecoderSubscribeEvents) \
     X(JxlDecoderSetParallelRunner) X(JxlDecoderReleaseInput) X(JxlDecoderSetInput) X(JxlDecoderGetBasicInfo) \
     X(JxlDecoderSetUnpremultiplyAlpha) X(JxlColorEncodingSetToSRGB) X(JxlDecoderSetPreferredColorProfile) \
-    X(JxlDecoderSetImageOutCallback) X(JxlDecoderProcessInput)
+    X(JxlDecoderSetImageOutCallback) X(JxlDecoderProcessInput) X(JxlDecoderGetICCProfileSize) \
+    X(JxlDecoderGetColorAsICCProfile)
 struct Jxl {
     JXL_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
 };
@@ -41,18 +46,14 @@ struct JxlThreads {
     JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_FUNCTION)
 };
 
-base::Result<const Jxl*, Status> libjxl() {
-    static const auto loaded =
-        loadCodec<Jxl>(TREVANIC_JXL_SONAME, "JPEG XL", [](CodecLibrary& lib, Jxl& api) { JXL_FUNCTIONS(TREVANIC_CODEC_BIND) });
-    return loaded;
-}
+constexpr const char* kName = "JPEG XL";
 
-base::Result<const JxlThreads*, Status> libjxlThreads() {
-    static const auto loaded = loadCodec<JxlThreads>(TREVANIC_JXL_THREADS_SONAME, "JPEG XL", [](CodecLibrary& lib, JxlThreads& api) {
-        JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_BIND)
-    });
-    return loaded;
-}
+struct Deleter {
+    const Jxl* jxl = nullptr;
+    const JxlThreads* threads = nullptr;
+    void operator()(JxlDecoder* decoder) const { jxl->JxlDecoderDestroy(decoder); }
+    void operator()(void* runner) const { threads->JxlThreadParallelRunnerDestroy(runner); }
+};
 
 
 // Refuses any one allocation beyond the limit, so that a hostile header cannot claim gigabytes.
@@ -73,12 +74,13 @@ struct CappedMemory {
 
 class RowAssembler {
 public:
-    RowAssembler(RowSink& sink, int width, int height, int channels)
-        : sink_(sink), width_(width), channels_(channels), rows_(static_cast<std::size_t>(height)),
+    /// Pixels of `channels` samples, 8 bits each, or 4 of 16 bits when `deep`.
+    RowAssembler(RowSink& sink, int width, int height, int channels, bool deep)
+        : sink_(sink), width_(width), channels_(channels), deep_(deep), rows_(static_cast<std::size_t>(height)),
           filled_(static_cast<std::size_t>(height), 0) {}
 
     static void put(void* opaque, std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
-        static_cast<RowAssembler*>(opaque)->place(x, y, count, static_cast<const std::uint8_t*>(pixels));
+        static_cast<RowAssembler*>(opaque)->place(x, y, count, pixels);
     }
 
     /// Hands on the rows no piece reached (black), in order. Their error, if the sink failed.
@@ -89,7 +91,7 @@ public:
     }
 
 private:
-    void place(std::size_t x, std::size_t y, std::size_t count, const std::uint8_t* pixels) {
+    void place(std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
         const std::lock_guard lock(mutex_);
         if (!error_.ok() || y >= rows_.size() || x + count > static_cast<std::size_t>(width_)) return;
         std::vector<std::uint8_t>& row = rows_[y];
@@ -100,7 +102,11 @@ private:
             }
             row.assign(static_cast<std::size_t>(width_) * 3, 0);
         }
-        rgbToBgr(pixels, channels_, row.data() + x * 3, count);
+        if (deep_) {
+            rgba16ToBgr(static_cast<const std::uint16_t*>(pixels), row.data() + x * 3, count);
+        } else {
+            rgbToBgr(static_cast<const std::uint8_t*>(pixels), channels_, row.data() + x * 3, count);
+        }
         filled_[y] += count;
         while (error_.ok() && next_ < static_cast<int>(rows_.size()) && filled_[static_cast<std::size_t>(next_)] >= static_cast<std::size_t>(width_)) {
             handOn();
@@ -125,6 +131,7 @@ private:
     RowSink& sink_;
     int width_;
     int channels_;
+    bool deep_;
     std::mutex mutex_;
     std::vector<std::vector<std::uint8_t>> rows_;  // rows being filled; empty once handed on
     std::vector<std::size_t> filled_;               // pixels placed in each row
@@ -136,20 +143,15 @@ private:
 class JxlReader {
 public:
     JxlReader(const Jxl& jxl, const JxlThreads& threads, ByteSource& source, const Limits& limits)
-        : jxl_(jxl), threads_(threads), source_(source), limits_(limits) {
+        : jxl_(jxl), threads_(threads), source_(source), limits_(limits), runner_(nullptr, Deleter{&jxl, &threads}),
+          decoder_(nullptr, Deleter{&jxl, &threads}) {
         memory_.cap = limits.maxLibraryAlloc;
         const JxlMemoryManager manager{&memory_, CappedMemory::allocate, CappedMemory::release};
-        decoder_ = jxl_.JxlDecoderCreate(&manager);
+        decoder_.reset(jxl_.JxlDecoderCreate(&manager));
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // fuzzing runs one input after another, best on one thread
-        runner_ = threads_.JxlThreadParallelRunnerCreate(nullptr, threads_.JxlThreadParallelRunnerDefaultNumWorkerThreads());
+        runner_.reset(threads_.JxlThreadParallelRunnerCreate(nullptr, threads_.JxlThreadParallelRunnerDefaultNumWorkerThreads()));
 #endif
     }
-    ~JxlReader() {
-        if (decoder_) jxl_.JxlDecoderDestroy(decoder_);
-        if (runner_) threads_.JxlThreadParallelRunnerDestroy(runner_);
-    }
-    JxlReader(const JxlReader&) = delete;
-    JxlReader& operator=(const JxlReader&) = delete;
 
     Outcome decode(RowSink& sink);
 
@@ -159,7 +161,9 @@ private:
     Outcome onBasicInfo();
     Outcome onColourEncoding();
     Outcome onNeedOutput(RowSink& sink);
-    Outcome damaged() const {
+    Outcome finish();
+    // libjxl says no more than that it failed.
+    Outcome failure() const {
         if (memory_.refused) return fail(Status::TooLarge, "JPEG XL image needs more memory at once than the limit allows");
         return fail(Status::Corrupt, "JPEG XL data: the image data is damaged");
     }
@@ -169,19 +173,24 @@ private:
     ByteSource& source_;
     const Limits& limits_;
     CappedMemory memory_;
-    JxlDecoder* decoder_ = nullptr;
-    void* runner_ = nullptr;
+    Owned<void, Deleter> runner_;  // declared first: it goes after the decoder that uses it
+    Owned<JxlDecoder, Deleter> decoder_;
     std::vector<std::uint8_t> input_;
     std::size_t held_ = 0;  // bytes of input_ the decoder has been given
     JxlBasicInfo info_{};
+    std::unique_ptr<ColourTransform> colour_;  // for a picture in its own colour space
+    std::unique_ptr<ColourSink> srgb_;
     std::unique_ptr<RowAssembler> rows_;
 };
 
 Outcome JxlReader::start() {
-    if (!decoder_) return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
-    if (jxl_.JxlDecoderSubscribeEvents(decoder_, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
-        (runner_ && jxl_.JxlDecoderSetParallelRunner(decoder_, threads_.JxlThreadParallelRunner, runner_) != JXL_DEC_SUCCESS)) {
-        return fail(Status::OutOfMemory, "cannot start the JPEG XL decoder");
+    if (!decoder_) return failIn(kName, Status::OutOfMemory);
+    // Straight alpha is asked for before decoding starts, as libjxl requires; it has no effect on a
+    // picture without premultiplied alpha.
+    if (jxl_.JxlDecoderSubscribeEvents(decoder_.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+        (runner_ && jxl_.JxlDecoderSetParallelRunner(decoder_.get(), threads_.JxlThreadParallelRunner, runner_.get()) != JXL_DEC_SUCCESS)) {
+        return failIn(kName, Status::OutOfMemory);
     }
     input_.resize(kBlock);
     return {};
@@ -189,7 +198,7 @@ Outcome JxlReader::start() {
 
 // Keeps what the decoder has not used yet and adds the next block of the file after it.
 Outcome JxlReader::moreInput() {
-    const std::size_t unused = held_ ? jxl_.JxlDecoderReleaseInput(decoder_) : 0;
+    const std::size_t unused = held_ ? jxl_.JxlDecoderReleaseInput(decoder_.get()) : 0;
     std::memmove(input_.data(), input_.data() + (held_ - unused), unused);
     // libjxl copies the input it cannot use yet again at every call, so each block is twice the last:
     // an 8K picture's data comes in a handful of reads (in 256 KB blocks the copying took a quarter
@@ -200,59 +209,77 @@ Outcome JxlReader::moreInput() {
     }
     const std::size_t got = source_.read(input_.data() + unused, input_.size() - unused);
     if (got == 0) {
-        if (source_.failed()) return fail(Status::CannotOpen, "cannot read the JPEG XL file");
-        return fail(Status::Truncated, "truncated JPEG XL data");
+        return failIn(kName, source_.failed() ? Status::CannotOpen : Status::Truncated);
     }
     held_ = unused + got;
     // The input is never closed: a file that ends too soon then asks for more, and is called truncated.
-    if (jxl_.JxlDecoderSetInput(decoder_, input_.data(), held_) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderSetInput(decoder_.get(), input_.data(), held_) != JXL_DEC_SUCCESS) return failure();
     return {};
 }
 
 Outcome JxlReader::onBasicInfo() {
-    if (jxl_.JxlDecoderGetBasicInfo(decoder_, &info_) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderGetBasicInfo(decoder_.get(), &info_) != JXL_DEC_SUCCESS) return failure();
     // libjxl turns the picture itself, and gives the sizes (and orientation 1) of the picture turned.
-    if (auto size = checkDimensions(info_.xsize, info_.ysize, limits_, "JPEG XL"); !size.ok()) return size;
-    if (info_.alpha_premultiplied && jxl_.JxlDecoderSetUnpremultiplyAlpha(decoder_, JXL_TRUE) != JXL_DEC_SUCCESS) return damaged();
-    return {};
+    return checkDimensions(info_.xsize, info_.ysize, limits_, kName);
 }
 
-// Pictures stored in the codec's own colour space come out as sRGB, not the linear light libjxl
-// would otherwise pick for those with an ICC profile.
+// Pictures stored in the codec's own colour space come out as sRGB, converted by libjxl; those kept
+// in their original one come out in it, and their profile converts them here.
 Outcome JxlReader::onColourEncoding() {
-    if (info_.uses_original_profile) return {};
+    if (info_.uses_original_profile) {
+        std::size_t size = 0;
+        ColourTag tag;
+        if (jxl_.JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS &&
+            size <= limits_.maxChunkBytes) {
+            tag.icc.resize(size);
+            if (jxl_.JxlDecoderGetColorAsICCProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, tag.icc.data(), size) != JXL_DEC_SUCCESS) {
+                tag.icc.clear();
+            }
+        }
+        colour_ = ColourTransform::make(tag, Samples::Bgr);
+        return {};
+    }
     JxlColorEncoding srgb;
     jxl_.JxlColorEncodingSetToSRGB(&srgb, info_.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
-    if (jxl_.JxlDecoderSetPreferredColorProfile(decoder_, &srgb) != JXL_DEC_SUCCESS) return damaged();
+    if (jxl_.JxlDecoderSetPreferredColorProfile(decoder_.get(), &srgb) != JXL_DEC_SUCCESS) return failure();
     return {};
 }
 
 Outcome JxlReader::onNeedOutput(RowSink& sink) {
     const int channels = info_.alpha_bits > 0 ? 4 : 3;
-    const JxlPixelFormat format{static_cast<std::uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    const bool deep = info_.alpha_bits > 8;
+    const JxlPixelFormat format{static_cast<std::uint32_t>(channels), deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     const int width = static_cast<int>(info_.xsize);
     const int height = static_cast<int>(info_.ysize);
-    if (auto began = sink.begin(width, height); !began.ok()) return began;
-    rows_ = std::make_unique<RowAssembler>(sink, width, height, channels);
-    if (jxl_.JxlDecoderSetImageOutCallback(decoder_, &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
+    if (colour_) srgb_ = std::make_unique<ColourSink>(sink, *colour_);
+    RowSink& out = srgb_ ? static_cast<RowSink&>(*srgb_) : sink;
+    if (auto began = out.begin(width, height); !began.ok()) return began;
+    rows_ = std::make_unique<RowAssembler>(out, width, height, channels, deep);
+    if (jxl_.JxlDecoderSetImageOutCallback(decoder_.get(), &format, RowAssembler::put, rows_.get()) != JXL_DEC_SUCCESS) {
         return fail(Status::Unsupported, "JPEG XL image has a pixel layout we do not read");
     }
     return {};
+}
+
+Outcome JxlReader::finish() {
+    if (!rows_) return failure();
+    if (auto rows = rows_->finish(); !rows.ok()) return rows;
+    return srgb_ ? srgb_->finish() : Outcome{};
 }
 
 Outcome JxlReader::decode(RowSink& sink) {
     if (auto started = start(); !started.ok()) return started;
     for (;;) {
         Outcome step;
-        switch (jxl_.JxlDecoderProcessInput(decoder_)) {
+        switch (jxl_.JxlDecoderProcessInput(decoder_.get())) {
             case JXL_DEC_NEED_MORE_INPUT: step = moreInput(); break;
             case JXL_DEC_BASIC_INFO: step = onBasicInfo(); break;
             case JXL_DEC_COLOR_ENCODING: step = onColourEncoding(); break;
             case JXL_DEC_NEED_IMAGE_OUT_BUFFER: step = onNeedOutput(sink); break;
             case JXL_DEC_FULL_IMAGE:  // the first frame is the picture; the rest of an animation stays unread
-                return rows_ ? rows_->finish() : damaged();
+                return finish();
             case JXL_DEC_SUCCESS: return fail(Status::Corrupt, "JPEG XL data: the file holds no image");
-            default: return damaged();
+            default: return failure();
         }
         if (!step.ok()) return step;
     }
@@ -261,9 +288,11 @@ Outcome JxlReader::decode(RowSink& sink) {
 }  // namespace
 
 Outcome decodeJxl(ByteSource& source, RowSink& sink, const Limits& limits) {
-    const auto jxl = libjxl();
+    const auto& jxl = loadCodec<Jxl>(TREVANIC_JXL_SONAME, kName, [](CodecLibrary& lib, Jxl& api) { JXL_FUNCTIONS(TREVANIC_CODEC_BIND) });
     if (!jxl.ok()) return jxl.failure();
-    const auto threads = libjxlThreads();
+    const auto& threads = loadCodec<JxlThreads>(TREVANIC_JXL_THREADS_SONAME, kName, [](CodecLibrary& lib, JxlThreads& api) {
+        JXL_THREAD_FUNCTIONS(TREVANIC_CODEC_BIND)
+    });
     if (!threads.ok()) return threads.failure();
     JxlReader reader(*jxl.value(), *threads.value(), source, limits);
     return reader.decode(sink);

@@ -1,6 +1,7 @@
 // PNG through libpng: every colour type and depth is turned into 8-bit BGR by libpng's own
 // transformations, alpha composited over black. Plain images stream row by row; interlaced ones
-// need the whole picture, kept at exactly the bitmap's 3 bytes a pixel.
+// need the whole picture, kept at exactly the bitmap's 3 bytes a pixel. Coded primaries and transfer
+// (cICP), or else an ICC profile (iCCP), make the rows sRGB.
 
 #include <csetjmp>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <png.h>
 
 #include "imaging/Bytes.h"
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 
 namespace imaging {
@@ -52,12 +54,15 @@ bool readInfo(PngState& s, const Limits& limits) {
     png_set_user_limits(s.png, side, side);
     png_set_chunk_malloc_max(s.png, limits.maxChunkBytes);
     png_set_chunk_cache_max(s.png, 1000);
-    // Text, profiles and the like would be inflated and kept for nothing (a few KiB of zTXt can
-    // claim megabytes each): only the chunks that shape the pixels are read.
-    static constexpr png_byte kSkipped[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+    // Text and the like would be inflated and kept for nothing (a few KiB of zTXt can claim megabytes
+    // each): only the chunks that shape the pixels or name their colours are read. libpng 1.6.39
+    // does not know cICP, which is kept as an unknown chunk.
+    static constexpr png_byte kSkipped[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0"
                                            "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    static constexpr png_byte kCodedColour[] = "cICP";
     png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_ALWAYS, kCodedColour, 1);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Let mutated files get past the checksums to the code behind them.
     png_set_crc_action(s.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
@@ -94,6 +99,27 @@ bool readRow(PngState& s, std::uint8_t* row) {
     return true;
 }
 
+// What the chunks before the pixels say of their colours: cICP wins over iCCP, as the PNG
+// specification's third edition has it.
+ColourTag colourOf(png_structp png, png_infop info) {
+    ColourTag tag;
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count; ++i) {
+        if (std::memcmp(chunks[i].name, "cICP", 4) == 0 && chunks[i].size == 4) {
+            tag.primaries = chunks[i].data[0];
+            tag.transfer = chunks[i].data[1];
+            return tag;
+        }
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &length) != 0 && profile) tag.icc.assign(profile, profile + length);
+    return tag;
+}
+
 class PngDecoder {
 public:
     explicit PngDecoder(ByteSource& source) { state_.source = &source; }
@@ -105,6 +131,7 @@ public:
 
 private:
     Outcome failure() const { return fail(state_.failure, state_.message); }
+    Outcome readRows(RowSink& sink, int width, int height, int passes);
 
     PngState state_;
 };
@@ -135,8 +162,13 @@ Outcome PngDecoder::decode(RowSink& sink, const Limits& limits) {
         return fail(Status::Unsupported, "PNG pixel layout is not supported");
     }
 
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
+    const auto transform = ColourTransform::make(colourOf(state_.png, state_.info), Samples::Bgr);
+    return decodeInSrgb(sink, transform.get(), [&](RowSink& srgb) {
+        return readRows(srgb, static_cast<int>(width), static_cast<int>(height), passes);
+    });
+}
+
+Outcome PngDecoder::readRows(RowSink& sink, int w, int h, int passes) {
     if (auto began = sink.begin(w, h); !began.ok()) return began;
     if (passes == 1) {
         for (int y = 0; y < h; ++y) {

@@ -17,4 +17,13 @@ const char* toString(Status status) {
     return "unknown error";
 }
 
+base::Failure<Status> failIn(const char* format, Status status) {
+    switch (status) {
+        case Status::Truncated: return fail(status, std::string("truncated ") + format + " data");
+        case Status::CannotOpen: return fail(status, std::string("cannot read the ") + format + " file");
+        case Status::OutOfMemory: return fail(status, "not enough memory to decode the image");
+        default: return fail(status, std::string(format) + " data: " + toString(status));
+    }
+}
+
 }  // namespace imaging

@@ -27,4 +27,9 @@ using Outcome = base::Result<void, Status>;
 
 inline base::Failure<Status> fail(Status status, std::string message) { return {status, std::move(message)}; }
 
+/// The failures whose words depend only on the status and the kind of file, said the same way by
+/// every decoder: Truncated, CannotOpen (a read that failed) and OutOfMemory. `format` names the kind
+/// ("AVIF").
+base::Failure<Status> failIn(const char* format, Status status);
+
 }  // namespace imaging

@@ -3,17 +3,19 @@
 // interleaved samples a scanline at a time, tiles and separate planes a band of one tile row (or one
 // strip) at a time. Anything else (subsampled YCbCr without JPEG, old-style JPEG, other colour models)
 // goes through libtiff's RGBA reader a band at a time. Either way the Orientation tag turns the
-// picture upright.
+// picture upright. An ICC profile makes the rows sRGB; CMYK ones go through the profile's own inks.
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <tiffio.h>
 
+#include "imaging/Colour.h"
 #include "imaging/Decoders.h"
 #include "imaging/Orientation.h"
 #include "imaging/TiffFormat.h"
@@ -96,13 +98,22 @@ private:
                      std::vector<std::uint8_t>& chunk, std::uint8_t* band, std::size_t bandRowBytes);
     Outcome readChunks(const TiffRowFormat& format, RowSink& sink, const Limits& limits);
     Outcome readRgbaBands(RowSink& sink, const Limits& limits);
+    void convertRow(const TiffRowFormat& format, const std::uint8_t* in, std::uint8_t* out);
 
     TiffState state_;
+    std::unique_ptr<ColourTransform> inks_;  // CMYK samples through their profile
+    std::vector<std::uint8_t> inkRow_;
     TIFFOpenOptions* options_ = nullptr;
     TIFF* tif_ = nullptr;
     int width_ = 0;
     int height_ = 0;
 };
+
+void TiffDecoder::convertRow(const TiffRowFormat& format, const std::uint8_t* in, std::uint8_t* out) {
+    if (!inks_) return convertTiffRow(format, in, out, width_);
+    tiffInkRow(format, in, inkRow_.data(), width_);
+    inks_->convert(inkRow_.data(), out, static_cast<std::size_t>(width_));
+}
 
 Outcome TiffDecoder::readScanlines(const TiffRowFormat& format, RowSink& sink, const Limits& limits) {
     const tmsize_t lineBytes = TIFFScanlineSize(tif_);
@@ -117,7 +128,7 @@ Outcome TiffDecoder::readScanlines(const TiffRowFormat& format, RowSink& sink, c
         if (TIFFReadScanline(tif_, line.data(), static_cast<std::uint32_t>(y), 0) < 0) return failure("cannot read a row");
         std::uint8_t* out = sink.row(y);
         if (!out) return sink.error();
-        convertTiffRow(format, line.data(), out, width_);
+        convertRow(format, line.data(), out);
     }
     return {};
 }
@@ -189,7 +200,7 @@ Outcome TiffDecoder::readChunks(const TiffRowFormat& format, RowSink& sink, cons
         for (std::uint32_t r = 0; r < rows; ++r) {
             std::uint8_t* out = sink.row(static_cast<int>(top + r));
             if (!out) return sink.error();
-            convertTiffRow(format, &band[r * bandRowBytes], out, width_);
+            convertRow(format, &band[r * bandRowBytes], out);
         }
     }
     return {};
@@ -266,9 +277,22 @@ Outcome TiffDecoder::decode(RowSink& sink, const Limits& limits) {
     const bool chunks = TIFFIsTiled(tif_) || planar == PLANARCONFIG_SEPARATE;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation);
+    ColourTag colour;
+    std::uint32_t iccBytes = 0;
+    const std::uint8_t* icc = nullptr;
+    if (TIFFGetField(tif_, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc && iccBytes <= limits.maxChunkBytes) colour.icc.assign(icc, icc + iccBytes);
+    std::unique_ptr<ColourTransform> transform;
+    if (!colour.icc.empty() && convertible && format.kind == TiffRowFormat::Cmyk && format.alpha == 0) {
+        inks_ = ColourTransform::make(colour, Samples::Cmyk);
+        inkRow_.resize(static_cast<std::size_t>(width_) * 4);
+    } else if (!colour.icc.empty()) {
+        transform = ColourTransform::make(colour, Samples::Bgr);
+    }
     return decodeUpright(sink, orientation, limits, [&](RowSink& upright) {
-        if (!convertible) return readRgbaBands(upright, limits);
-        return chunks ? readChunks(format, upright, limits) : readScanlines(format, upright, limits);
+        return decodeInSrgb(upright, transform.get(), [&](RowSink& srgb) {
+            if (!convertible) return readRgbaBands(srgb, limits);
+            return chunks ? readChunks(format, srgb, limits) : readScanlines(format, srgb, limits);
+        });
     });
 }
 

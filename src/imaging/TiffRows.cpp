@@ -154,6 +154,13 @@ void convertTiffRow(const TiffRowFormat& f, const std::uint8_t* in, std::uint8_t
     }
 }
 
+void tiffInkRow(const TiffRowFormat& f, const std::uint8_t* in, std::uint8_t* inks, int width) {
+    for (int x = 0; x < width; ++x) {
+        const std::size_t first = static_cast<std::size_t>(x) * static_cast<std::size_t>(f.samples);
+        for (std::size_t i = 0; i < 4; ++i) *inks++ = to8(sampleAt(in, first + i, f.bits), f);
+    }
+}
+
 void placeSamples(const std::uint8_t* in, std::size_t count, int bits, std::uint8_t* out, std::size_t first, std::size_t step) {
     if (bits % 8 == 0) {
         const auto bytes = static_cast<std::size_t>(bits / 8);

@@ -29,6 +29,9 @@ std::uint8_t mapEntryTo8(unsigned v);
 /// Converts `width` pixels of the scanline `in` to BGR in `out`.
 void convertTiffRow(const TiffRowFormat& format, const std::uint8_t* in, std::uint8_t* out, int width);
 
+/// The ink amounts of `width` CMYK pixels of the scanline `in`, 8 bits each, for a colour profile.
+void tiffInkRow(const TiffRowFormat& format, const std::uint8_t* in, std::uint8_t* inks, int width);
+
 /// Copies the `count` samples of `bits` each at the start of `in` into the row `out`: the first to
 /// sample `first`, each next one `step` samples further on.
 void placeSamples(const std::uint8_t* in, std::size_t count, int bits, std::uint8_t* out, std::size_t first, std::size_t step);

@@ -217,6 +217,30 @@ px = b''.join(bytes([x * 28, y * 40]) for y in range(h) for x in range(w))
 open(out + '/tga/grey-alpha.tga', 'wb').write(bytes([0, 0, 3]) + b'\0' * 9 + struct.pack('<HHBB', w, h, 16, 8) + px)
 PY
 
+# Colour: ICC profiles (Adobe RGB from colord-data) in each format that carries one, and coded
+# primaries (Display P3) in AVIF, HEIF and PNG; grey AVIF in limited range, a crop at an odd offset.
+icc=/usr/share/color/icc/colord/AdobeRGB1998.icc
+cp "$out/jpeg/baseline.jpg" "$out/jpeg/adobe-rgb.jpg"
+exiftool -q -overwrite_original "-icc_profile<=$icc" "$out/jpeg/adobe-rgb.jpg"
+cp "$out/png/rgb.png" "$out/png/iccp.png"
+exiftool -q -overwrite_original "-icc_profile<=$icc" "$out/png/iccp.png"
+python3 "$here/../unit/imaging/png-cicp.py" "$out/png/rgb.png" "$out/png/cicp-p3.png" 12,13,0,1
+cp "$out/tiff/rgb-lzw.tif" "$out/tiff/adobe-rgb.tif"
+exiftool -q -overwrite_original "-icc_profile<=$icc" "$out/tiff/adobe-rgb.tif"
+webpmux -set icc "$icc" "$out/webp/lossless.webp" -o "$out/webp/iccp.webp" >/dev/null
+avifenc -s 10 --cicp 12/13/6 "$tmp/p.png" "$out/avif/p3.avif" >/dev/null
+avifenc -s 10 --icc "$icc" "$tmp/p.png" "$out/avif/adobe-rgb.avif" >/dev/null
+avifenc -s 10 -y 400 -r limited "$tmp/p.png" "$out/avif/grey-limited.avif" >/dev/null
+avifenc -s 10 -y 420 "$tmp/p.png" "$tmp/even.avif" >/dev/null
+python3 "$here/../unit/imaging/heif-transform.py" "$tmp/even.avif" "$out/avif/crop-odd.avif" clap=5,1,3,1,-1,1,1,1
+python3 "$here/../unit/imaging/heif-transform.py" "$out/heif/lossy.heic" "$out/heif/p3.heic" colr=12,13,6,1
+"$im" "$src" -colorspace Gray "$tmp/g.png"
+heif-enc -q 50 "$tmp/g.png" -o "$tmp/grey.heic" >/dev/null
+python3 "$here/../unit/imaging/heif-transform.py" "$tmp/grey.heic" "$out/heif/grey-limited.heic" colr=2,2,6,0
+cp "$tmp/p.png" "$tmp/icc.png"
+exiftool -q -overwrite_original "-icc_profile<=$icc" "$tmp/icc.png"
+cjxl -d 0 "$tmp/icc.png" "$out/jxl/adobe-rgb.jxl" 2>/dev/null
+
 # The EXIF target takes APP1 payloads: the ones above, and a directory claiming more than it holds.
 python3 - "$out" <<'PY'
 import sys

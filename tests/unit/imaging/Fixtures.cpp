@@ -4,10 +4,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -172,6 +174,40 @@ imaging::Image readPnm(const std::string& path) {
     return image;
 }
 
+imaging::Image readY4mGrey(const std::string& path) {
+    const auto bytes = readFile(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const auto headerEnd = text.find('\n');
+    const auto frame = text.find("FRAME\n");
+    if (text.rfind("YUV4MPEG2 ", 0) != 0 || headerEnd == std::string::npos || frame == std::string::npos) {
+        throw std::runtime_error("not a Y4M file: " + path);
+    }
+    std::istringstream header(text.substr(10, headerEnd - 10));
+    int w = 0, h = 0, bits = 8;
+    bool limited = false;
+    for (std::string field; header >> field;) {
+        if (field[0] == 'W') w = std::stoi(field.substr(1));
+        if (field[0] == 'H') h = std::stoi(field.substr(1));
+        if (field.rfind("Cmono", 0) == 0) bits = field.size() > 5 ? std::stoi(field.substr(5)) : 8;
+        if (field == "XCOLORRANGE=LIMITED") limited = true;
+    }
+    const std::size_t sampleBytes = bits > 8 ? 2 : 1;
+    const std::size_t start = frame + 6;
+    if (w <= 0 || h <= 0 || bytes.size() < start + static_cast<std::size_t>(w) * h * sampleBytes) {
+        throw std::runtime_error("short Y4M: " + path);
+    }
+    const double scale = std::ldexp(1.0, bits - 8);
+    const double black = limited ? 16 * scale : 0, span = limited ? 219 * scale : std::ldexp(1.0, bits) - 1;
+    imaging::Image image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+        const std::uint8_t* p = &bytes[start + i * sampleBytes];
+        const int y = sampleBytes == 2 ? p[0] | p[1] << 8 : p[0];
+        const double v = std::clamp((y - black) / span, 0.0, 1.0);
+        std::fill_n(&image.bgr[i * 3], 3, static_cast<std::uint8_t>(std::lround(v * 255)));
+    }
+    return image;
+}
+
 imaging::Image magickRead(const std::string& path, const ScratchDir& scratch) {
     const std::string out = scratch.path("magick-read.ppm");
     if (!run(std::string(kMagick) + " '" + path + "[0]' -background black -alpha remove -alpha off -depth 8 ppm:'" + out + "'")) {
@@ -198,13 +234,16 @@ Difference compare(const imaging::Image& have, const imaging::Image& want) {
         return {255, 255};
     }
     Difference d;
-    double sum = 0;
+    double sum = 0, squares = 0;
     for (std::size_t i = 0; i < have.bgr.size(); ++i) {
         const int diff = std::abs(int{have.bgr[i]} - int{want.bgr[i]});
         d.max = std::max(d.max, diff);
         sum += diff;
+        squares += diff * diff;
     }
-    d.mean = sum / static_cast<double>(have.bgr.size());
+    const auto n = static_cast<double>(have.bgr.size());
+    d.mean = sum / n;
+    d.psnr = squares == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(255.0 * 255.0 / (squares / n));
     return d;
 }
 
@@ -221,6 +260,13 @@ const ScratchDir& references() {
             run(m + " '" + photo + "' -colorspace Gray -threshold 50% -depth 8 pgm:'" + d->path("mono.pgm") + "'") &&
             run(m + " '" + d->path("gray.pgm") + "' -posterize 4 -depth 8 pgm:'" + d->path("gray4.pgm") + "'") &&
             run(m + " '" + d->path("gray.pgm") + "' -posterize 16 -depth 8 pgm:'" + d->path("gray16.pgm") + "'") &&
+            // Detail in the luma, colour changing slowly: chroma upsampled either way gives the same picture.
+            run(m + " -seed 5 -size 41x29 plasma:red-blue -colorspace Gray \\( -size 41x29 gradient:'#ff8040'-'#4080ff' -rotate 90 "
+                    "-resize 41x29! \\) -compose Multiply -composite -depth 8 '" + d->path("tinted.ppm") + "'") &&
+            // Display P3 as libjxl describes it: the profile for the pictures whose files only name it.
+            run("cjxl -d 0 -x color_space=RGB_D65_DCI_Rel_SRG '" + photo + "' '" + d->path("p3.jxl") + "' 2>/dev/null && djxl '" +
+                d->path("p3.jxl") + "' '" + d->path("p3.png") + "' >/dev/null 2>&1 && exiftool -b -icc_profile '" + d->path("p3.png") +
+                "' > '" + d->path("display-p3.icc") + "' && test -s '" + d->path("display-p3.icc") + "'") &&
             run("pamdepth 31 '" + photo + "' | pamdepth 255 > '" + d->path("levels32.ppm") + "'") &&
             run(m + " '" + photo + "' \\( -size 29x19 gradient:white-black -rotate 90 -resize 29x19! \\) -alpha off "
                     "-compose CopyOpacity -composite -depth 8 PNG32:'" + d->path("alpha.png") + "'");

@@ -83,15 +83,22 @@ struct Rgba {
 };
 Rgba magickReadRgba(const std::string& path, const ScratchDir& scratch);
 
-/// Largest per-channel difference and the mean difference; a size mismatch gives 255.
+/// A grey picture that avifdec wrote as Y4M (8 to 16 bits, either range), its samples made 8-bit
+/// grey as ITU-T H.273 defines the ranges: for pictures whose reference decoders leave the range alone.
+imaging::Image readY4mGrey(const std::string& path);
+
+/// Largest per-channel difference, the mean difference and the peak signal-to-noise ratio in dB
+/// (infinite when equal); a size mismatch gives 255 and 0 dB.
 struct Difference {
     int max = 0;
     double mean = 0;
+    double psnr = 0;
 };
 Difference compare(const imaging::Image& have, const imaging::Image& want);
 
 /// The reference pictures, made once per test run: photo (many colours, odd width), gray,
-/// pal16, pal200, mono, gray4, gray16, levels32 (5 bits a channel) and alpha.png (with transparency).
+/// pal16, pal200, mono, gray4, gray16, levels32 (5 bits a channel), tinted (detail in the luma only),
+/// alpha.png (with transparency) and display-p3.icc (libjxl's profile of Display P3).
 const ScratchDir& references();
 std::string reference(const std::string& name);
 

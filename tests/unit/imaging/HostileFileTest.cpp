@@ -274,6 +274,17 @@ std::vector<Case> hostileFiles(const fixtures::ScratchDir& scratch) {
                      Status::Corrupt, "HEIF data: "});
     cases.push_back({"avif whose item list claims more than its box", engine::kAvif, damaged(newer[2].file, boxData(newer[2].file, "iinf"), 8),
                      Status::Corrupt, "AVIF data: "});
+    // An animation is read only up to the end of its first frame: cut inside that frame, or with a
+    // frame whose chunk claims more than the file holds, it is cut short; no more is read than it has.
+    const Bytes animation = encoded(toPng + std::string(fixtures::kMagick) + " {src} -negate {out}.2.png && img2webp -lossless {out}.png {out}.2.png -o {out}",
+                                    "anim.webp", scratch);
+    const std::size_t firstFrame = boxData(animation, "ANMF");
+    for (double f : {0.1, 0.3}) {
+        cases.push_back({"animated webp cut at " + std::to_string(static_cast<int>(f * 100)) + "%", engine::kWebp, cut(animation, f),
+                         Status::Truncated, "truncated WebP data"});
+    }
+    cases.push_back({"animated webp whose first frame claims more than the file", engine::kWebp, damaged(animation, firstFrame + 2, 1),
+                     Status::Truncated, "truncated WebP data"});
     cases.push_back({"lossy jxl damaged inside", engine::kJxl, damaged(newer[4].file, newer[4].file.size() / 3, 24), Status::Corrupt,
                      "JPEG XL data: the image data is damaged"});
     cases.push_back({"lossless jxl damaged inside", engine::kJxl, damaged(newer[5].file, newer[5].file.size() / 3, 24), Status::Corrupt,
@@ -446,4 +457,20 @@ TEST(HostileFiles, NewerFormatsMeetTheSizeLimit) {
         EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
         EXPECT_EQ(r.message(), "image is " + std::string(c.size) + ", larger than the 20-pixel limit");
     }
+}
+
+// An animated WebP holds the file's start up to the end of its first frame at once: a first frame
+// past the allocation limit is refused before that is read.
+TEST(HostileFiles, AnimatedWebpFirstFramePastTheAllocationLimitIsTooLarge) {
+    fixtures::ScratchDir scratch;
+    const std::string frame = scratch.path("noise.png"), other = scratch.path("negated.png"), path = scratch.path("anim.webp");
+    ASSERT_TRUE(fixtures::run(std::string(fixtures::kMagick) + " -seed 1 -size 300x300 xc: +noise Random '" + frame + "' && " + fixtures::kMagick +
+                              " '" + frame + "' -negate '" + other + "' && img2webp -lossless '" + frame + "' '" + other + "' -o '" + path +
+                              "' >/dev/null 2>&1"));
+    imaging::Limits limits;
+    limits.maxLibraryAlloc = 64u << 10;
+    const imaging::DecodeResult r = imaging::decodeImage(path, engine::kWebp, limits);
+    EXPECT_EQ(r.code(), Status::TooLarge) << r.message();
+    EXPECT_NE(r.message().find("more than the 64 KiB limit"), std::string::npos) << "have \"" << r.message() << "\"";
+    EXPECT_EQ(imaging::decodeImage(path, engine::kWebp).code(), Status::Ok) << "the default limits take the picture";
 }

@@ -1,12 +1,14 @@
 // The same pictures saved in every format and variant we read must decode to the same pixels:
 // exactly for lossless storage, within a stated tolerance for JPEG; the newer formats as their own
-// reference decoders read them. Every bitmap we write must
-// read back through ImageMagick as exactly what we decoded.
+// reference decoders read them; pictures with a colour profile as the reference decoder's picture
+// made sRGB by Little CMS. Every bitmap we write must read back through ImageMagick as exactly what
+// we decoded.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "Fixtures.h"
 #include "engine/ImageFormat.h"
@@ -25,8 +27,12 @@ struct Case {
     const char* want;     // the reference it must equal, or "" for ImageMagick's reading of the file
     int maxDiff;          // per channel
     double maxMean;
-    // Instead of `want`, the format's own reference decoder's output: a command that makes {ref} from {out}.
+    // Instead of `want`, the format's own reference decoder's output: a command that makes {ref} from {out},
+    // or {y4m}, a grey picture's samples (read by readY4mGrey).
     const char* decoder = "";
+    // When set, the peak signal-to-noise ratio (dB) the picture must reach instead of maxDiff and maxMean:
+    // for lossy pictures whose reference decoder upsamples chroma or rounds another way.
+    double minPsnr = 0;
 };
 
 // "" as `want`: for alpha over black, where our rounding and ImageMagick's may differ by one.
@@ -172,6 +178,43 @@ const Case kCases[] = {
     {"avif-turned-flipped.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --irot 3 --imir 0 {out}.png {out}", "", 0, 0,
      "heif-convert {out} {ref}"},
     {"avif-cropped.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l --crop 4,2,20,14 {out}.png {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    // A clean aperture at an odd column and row under subsampled chroma, as cameras and the AV1 suite's
+    // files have it, placed as heif-convert places it. The picture's detail is in its luma, so that
+    // libheif's chroma upsampling (nearest) and libavif's (bilinear) agree where the crop is right;
+    // one column off gives 34 dB.
+    {"avif-crop-odd-420.avif", "tinted.ppm", "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=20,1,13,1,-3,1,-1,1",
+     "", 0, 0, "heif-convert {out} {ref}", 45},
+    {"avif-crop-odd-422-10bit.avif", "tinted.ppm",
+     "{m} {src} -depth 16 PNG48:{out}.png && avifenc -y 422 -d 10 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=21,1,14,1,3,1,2,1",
+     "", 0, 0, "heif-convert {out} {ref}", 45},
+    {"avif-crop-odd-mirrored-turned.avif", "tinted.ppm",
+     "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=20,1,13,1,-3,1,-1,1 irot=3 imir=0", "", 0, 0,
+     "heif-convert {out} {ref}", 45},
+    {"avif-crop-odd-half-offset.avif", "tinted.ppm",
+     "{m} {src} {out}.png && avifenc -y 420 --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} clap=19,1,15,1,5,2,3,1 imir=1", "", 0, 0,
+     "heif-convert {out} {ref}", 45},
+    // A clean aperture that keeps nothing, or with a zero denominator, is passed over: the picture whole.
+    {"avif-crop-empty.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l {out}.png {out}.0 && {t} {out}.0 {out} clap=0,1,0,1,0,1,0,1",
+     "photo.ppm", 0, 0},
+    {"avif-crop-zero-denominator.avif", "photo.ppm", "{m} {src} {out}.png && avifenc -l {out}.png {out}.0 && {t} {out}.0 {out} clap=20,0,13,1,0,1,0,1",
+     "photo.ppm", 0, 0},
+    // Grey AVIF in both ranges and three depths. avifdec 0.11.1 writes an 8-bit grey picture's samples
+    // as they are, and heif-convert 1.15 any grey picture's, without expanding the limited range, so
+    // the truth is avifdec's samples (Y4M) with the range expanded as ITU-T H.273 defines it.
+#define TREVANIC_GREY_AVIF(bits, range)                                                                                           \
+    {"avif-gray-" #bits "-" #range ".avif", "gray.pgm",                                                                           \
+     "{m} {src} -depth 16 {out}.png && avifenc -y 400 -d " #bits " -r " #range " --min 5 --max 10 {out}.png {out}", "", 1, 0.5,   \
+     "avifdec {out} {y4m}"}
+    TREVANIC_GREY_AVIF(8, limited), TREVANIC_GREY_AVIF(8, full), TREVANIC_GREY_AVIF(10, limited),
+    TREVANIC_GREY_AVIF(10, full), TREVANIC_GREY_AVIF(12, limited), TREVANIC_GREY_AVIF(12, full),
+#undef TREVANIC_GREY_AVIF
+    // Matrix coefficients libavif cannot apply (identity, YCgCo in limited range) mean nothing to grey.
+    {"avif-gray-identity-matrix.avif", "gray.pgm",
+     "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} nclx=2,2,0,0", "", 1, 0.5,
+     "avifdec {out} {y4m}"},
+    {"avif-gray-ycgco-limited.avif", "gray.pgm",
+     "{m} {src} {out}.png && avifenc -y 400 -r limited --min 5 --max 10 {out}.png {out}.0 && {t} {out}.0 {out} nclx=2,2,8,0", "", 1, 0.5,
+     "avifdec {out} {y4m}"},
 
     {"heif-lossy.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
     {"heif-lossless.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -L {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
@@ -181,6 +224,13 @@ const Case kCases[] = {
     // A collection of two: the primary (the first) is shown; heif-convert writes each, numbered.
     {"heif-collection.heic", "photo.ppm", "{m} {src} {out}.png && {m} {src} -negate {out}.2.png && heif-enc -q 90 {out}.png {out}.2.png -o {out}",
      "", 0, 0, "heif-convert {out} {ref}.png && mv {ref}-1.png {ref}"},
+    // Grey HEIC goes the way grey AVIF goes, from its luma. heif-convert 1.15 leaves a limited range as
+    // it is; the truth expands it once, as ITU-T H.273 defines it.
+    {"heif-gray.heic", "gray.pgm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}", "", 0, 0, "heif-convert {out} {ref}"},
+    {"heif-gray-10bit.heic", "gray.pgm", "{m} {src} -depth 16 {out}.png && heif-enc -b 10 -q 90 {out}.png -o {out}", "", 1, 0.5,
+     "heif-convert {out} {ref}"},
+    {"heif-gray-limited.heic", "gray.pgm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} colr=2,2,6,0", "", 1, 0.5,
+     "heif-convert {out} {ref}.png && {m} {ref}.png -fx '(u*255-16)/219' {ref}"},
     // Cameras' rotation, mirror and crop, added to heif-enc's file by heif-transform.py.
     {"heif-rotated.heic", "photo.ppm", "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} irot=1", "", 0, 0,
      "heif-convert {out} {ref}"},
@@ -192,13 +242,67 @@ const Case kCases[] = {
 
     {"jxl-lossy.jxl", "photo.ppm", "cjxl -d 1 {src} {out}", "", 12, 2.0, "djxl {out} {ref}"},
     {"jxl-lossless.jxl", "photo.ppm", "cjxl -d 0 {src} {out}", "photo.ppm", 0, 0},
-    {"jxl-alpha.jxl", "alpha.png", "cjxl -d 0 {src} {out}", "", 1, 0.5, "djxl {out} {ref}"},
-    {"jxl-16bit.jxl", "photo.ppm", "{m} {src} -depth 16 PNG48:{out}.png && cjxl -d 0 {out}.png {out}", "photo.ppm", 0, 0},
+    // ImageMagick's PNGs name a gamma of 1/2.2, which cjxl keeps and a colour-managed decoder honours:
+    // these rows leave it out, so that they show alpha and depth, not colour.
+    {"jxl-alpha.jxl", "alpha.png", "{m} {src} -define png:exclude-chunk=gAMA,cHRM {out}.png && cjxl -d 0 {out}.png {out}", "", 1, 0.5,
+     "djxl {out} {ref}"},
+    {"jxl-16bit.jxl", "photo.ppm", "{m} {src} -depth 16 -define png:exclude-chunk=gAMA,cHRM PNG48:{out}.png && cjxl -d 0 {out}.png {out}",
+     "photo.ppm", 0, 0},
     {"jxl-gray.jxl", "gray.pgm", "cjxl -d 0 {src} {out}", "gray.pgm", 0, 0},
     {"jxl-animation.jxl", "pal16.ppm", "{m} -delay 10 {src} \\( {src} -negate \\) {out}.gif && cjxl -d 0 {out}.gif {out}", "pal16.ppm", 0, 0},
+    // Transparent JPEG XL of the kinds cjxl 0.7 cannot write, made by make-jxl ({j}): alpha deeper than
+    // 8 bits, a second layer blended over the first, and every orientation. djxl's PNG writer refuses
+    // deep alpha, so its floating-point picture ({npy}) is the truth, composited over black: exactly
+    // where the samples are 16 bits, which alpha cut to 8 bits before the composite misses (the deep
+    // rows blur the picture at 16 bits, so that its samples use them).
+#define TREVANIC_MADE_JXL(name, samples, options, maxDiff, maxMean, minPsnr)                                                    \
+    {"jxl-" name ".jxl", "alpha.png", "{m} {src} " samples " -endian MSB rgba:{out}.rgba && {j} {out}.rgba 29 19 {out} " options, \
+     "", maxDiff, maxMean, "djxl {out} {ref}.npy && {npy} {ref}.npy {ref}", minPsnr}
+#define TREVANIC_EIGHT "-depth 16"
+#define TREVANIC_DEEP "-depth 16 -blur 0x0.8"
+    TREVANIC_MADE_JXL("alpha-8bit", TREVANIC_EIGHT, "", 1, 0.5, 0),
+    TREVANIC_MADE_JXL("alpha-10bit", TREVANIC_DEEP, "bits=10", 0, 0, 70),
+    TREVANIC_MADE_JXL("alpha-16bit", TREVANIC_DEEP, "bits=16", 0, 0, 0),
+    TREVANIC_MADE_JXL("layers-blended", TREVANIC_EIGHT, "layer", 1, 0.5, 0),
+    TREVANIC_MADE_JXL("layers-blended-16bit", TREVANIC_DEEP, "layer bits=16", 0, 0, 70),
+#define TREVANIC_JXL_ORIENTED(n) TREVANIC_MADE_JXL("alpha-orientation-" #n, TREVANIC_DEEP, "bits=16 orientation=" #n, 0, 0, 0)
+    TREVANIC_JXL_ORIENTED(1), TREVANIC_JXL_ORIENTED(2), TREVANIC_JXL_ORIENTED(3), TREVANIC_JXL_ORIENTED(4),
+    TREVANIC_JXL_ORIENTED(5), TREVANIC_JXL_ORIENTED(6), TREVANIC_JXL_ORIENTED(7), TREVANIC_JXL_ORIENTED(8),
+#undef TREVANIC_JXL_ORIENTED
+#undef TREVANIC_MADE_JXL
+#undef TREVANIC_EIGHT
+#undef TREVANIC_DEEP
     // A JPEG with EXIF orientation 6, recompressed: libjxl turns it as djxl does.
     {"jxl-orientation.jxl", "photo.ppm", "cjpeg -quality 95 {src} > {out}.jpg && exiftool -q -n -overwrite_original -Orientation=6 {out}.jpg && "
      "cjxl {out}.jpg {out}", "", 0, 0, "djxl {out} {ref}"},
+
+    // Colour: each picture tagged as its encoder or exiftool tags it, against the reference decoder's
+    // picture made sRGB by Little CMS ({srgb}: from its own profile, or from the one named where the
+    // file only codes its primaries).
+    {"colour-heic-display-p3.heic", "photo.ppm",
+     "{m} {src} {out}.png && heif-enc -q 90 {out}.png -o {out}.0 && {t} {out}.0 {out} colr=12,13,6,1", "", 0, 0,
+     "heif-convert {out} {ref}.png && {srgb} {ref}.png {ref} {p3}", 35},
+    {"colour-avif-display-p3.avif", "photo.ppm", "{m} {src} {out}.png && avifenc --cicp 12/13/6 --min 5 --max 10 {out}.png {out}", "", 0, 0,
+     "avifdec {out} {ref}.png && {srgb} {ref}.png {ref} {p3}", 35},
+    {"colour-jpeg-adobe-rgb.jpg", "photo.ppm", "cjpeg -quality 95 {src} > {out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}",
+     "", 0, 0, "{srgb} {out} {ref}", 35},
+    // Red and green exchanged: a picture shown untouched has its channels swapped.
+    {"colour-jpeg-swapped-primaries.jpg", "photo.ppm",
+     "cjpeg -quality 95 {src} > {out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/SwappedRedAndGreen.icc' {out}", "", 0, 0,
+     "{srgb} {out} {ref}", 35},
+    {"colour-jpeg-cmyk.jpg", "photo.ppm", "{m} {src} -profile {profiles}/sRGB.icc -profile {cmyk} -quality 95 {out}", "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-tiff-adobe-rgb.tif", "photo.ppm", "{m} {src} {out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}",
+     "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-tiff-cmyk.tif", "photo.ppm", "{m} {src} -profile {profiles}/sRGB.icc -profile {cmyk} {out}", "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-png-iccp.png", "photo.ppm", "{m} {src} PNG24:{out} && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}",
+     "", 0, 0, "{srgb} {out} {ref}", 35},
+    {"colour-png-cicp.png", "photo.ppm", "{m} {src} -define png:exclude-chunk=gAMA,cHRM PNG24:{out}.0 && {cicp} {out}.0 {out} 12,13,0,1", "", 0, 0,
+     "{srgb} {out} {ref} {p3}", 35},
+    {"colour-webp-iccp.webp", "photo.ppm", "cwebp -quiet -lossless {src} -o {out}.0 && webpmux -set icc {profiles}/AdobeRGB1998.icc {out}.0 -o {out}",
+     "", 0, 0, "dwebp -quiet {out} -o {ref}.png && {srgb} {ref}.png {ref} {profiles}/AdobeRGB1998.icc", 35},
+    {"colour-jxl-icc.jxl", "photo.ppm",
+     "{m} {src} PNG24:{out}.png && exiftool -q -overwrite_original '-icc_profile<={profiles}/AdobeRGB1998.icc' {out}.png && cjxl -d 0 {out}.png {out}",
+     "", 0, 0, "djxl {out} {ref}.png && {srgb} {ref}.png {ref}", 35},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -214,7 +318,13 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     const std::string file = scratch.path(c.name);
     const auto fill = [&](const char* text, const std::string& out) {
         std::string command = expand(expand(text, "{m}", fixtures::kMagick), "{t}", TREVANIC_HEIF_TRANSFORM);
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"{srgb}", TREVANIC_TO_SRGB}, {"{cicp}", TREVANIC_PNG_CICP},
+                                         {"{npy}", TREVANIC_JXL_NPY}, {"{j}", TREVANIC_MAKE_JXL}, {"{profiles}", TREVANIC_COLORD_PROFILES},
+                                         {"{cmyk}", TREVANIC_CMYK_ICC}, {"{p3}", reference("display-p3.icc")}}) {
+            command = expand(command, key, value);
+        }
         command = expand(expand(command, "{src}", "'" + reference(c.source) + "'"), "{out}", "'" + out + "'");
+        command = expand(command, "{y4m}", "'" + scratch.path("reference.y4m") + "'");
         return "(" + expand(command, "{ref}", "'" + scratch.path("reference.png") + "'") + ") >/dev/null";
     };
     ASSERT_TRUE(fixtures::run(fill(c.command, file)));
@@ -227,12 +337,18 @@ TEST_P(EveryVariant, DecodesToTheSamePixels) {
     if (*c.decoder) {
         ASSERT_TRUE(fixtures::run(fill(c.decoder, file)));
     }
-    const imaging::Image want = *c.want      ? fixtures::readPnm(reference(c.want))
+    const bool grey = std::string(c.decoder).find("{y4m}") != std::string::npos;
+    const imaging::Image want = *c.want ? fixtures::readPnm(reference(c.want))
+                                : grey  ? fixtures::readY4mGrey(scratch.path("reference.y4m"))
                                 : *c.decoder ? fixtures::magickRead(scratch.path("reference.png"), scratch)
                                              : fixtures::magickRead(file, scratch);
     const fixtures::Difference d = compare(decoded.value(), want);
-    EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
-    EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
+    if (c.minPsnr > 0) {
+        EXPECT_GE(d.psnr, c.minPsnr) << "have " << d.psnr << " dB, want at least " << c.minPsnr;
+    } else {
+        EXPECT_LE(d.max, c.maxDiff) << "have max difference " << d.max << ", want at most " << c.maxDiff;
+        EXPECT_LE(d.mean, c.maxMean) << "have mean difference " << d.mean << ", want at most " << c.maxMean;
+    }
 
     // The bitmap written by streaming must hold exactly what the decoder gave.
     const std::string bitmap = scratch.path("wallpaper.bmp");

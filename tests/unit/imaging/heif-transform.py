@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Adds transform properties to the primary image of a HEIF file, as cameras write them and heif-enc
 cannot: heif-transform.py IN OUT irot=ANGLE imir=MODE clap=WN,WD,HN,HD,HON,HOD,VON,VOD (any of them,
-in the order given, which is the order they apply in)."""
+in the order given, which is the order they apply in). colr=P,T,M,F adds a coded colour box (primaries,
+transfer, matrix, full range), which heif-enc 1.15 does not write although it takes the values;
+nclx=P,T,M,F rewrites the one the encoder wrote with values the encoders refuse to write."""
 import struct
 import sys
 
@@ -23,6 +25,8 @@ def property_box(spec):
     numbers = [int(v) for v in value.split(',')]
     if name == 'clap':
         body = struct.pack('>8I', *[n & 0xFFFFFFFF for n in numbers])
+    elif name == 'colr':
+        body = b'nclx' + struct.pack('>3HB', numbers[0], numbers[1], numbers[2], numbers[3] << 7)
     else:
         body = bytes([numbers[0]])
     return struct.pack('>I4s', 8 + len(body), name.encode()) + body
@@ -60,6 +64,12 @@ def shift_iloc(data, at, delta):
             p += offset_size + length_size
 
 
+def rewrite_nclx(data, ipco, ipco_size, spec):
+    primaries, transfer, matrix, full = (int(v) for v in spec.split('=')[1].split(','))
+    at = next(at for kind, at, _ in children(data, ipco + 8, ipco + ipco_size) if kind == 'colr' and data[at + 8:at + 12] == b'nclx')
+    data[at + 12:at + 19] = struct.pack('>3HB', primaries, transfer, matrix, full << 7)
+
+
 def main():
     source, target, specs = sys.argv[1], sys.argv[2], sys.argv[3:]
     data = bytearray(open(source, 'rb').read())
@@ -69,6 +79,9 @@ def main():
     primary = int.from_bytes(data[pitm + 12:pitm + 14], 'big')
     iprp, iprp_size = find(data, inner, meta + meta_size, 'iprp')
     ipco, ipco_size = find(data, iprp + 8, iprp + iprp_size, 'ipco')
+    for spec in [s for s in specs if s.startswith('nclx=')]:
+        rewrite_nclx(data, ipco, ipco_size, spec)
+    specs = [s for s in specs if not s.startswith('nclx=')]
     ipma, ipma_size = find(data, iprp + 8, iprp + iprp_size, 'ipma')
     existing = sum(1 for _ in children(data, ipco + 8, ipco + ipco_size))
     props = b''.join(property_box(s) for s in specs)
