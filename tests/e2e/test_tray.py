@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import ARTIFACTS, E2ETest, key, wait_until, xdotool
+from harness import ARTIFACTS, E2ETest, key, read_file, wait_until, xdotool
 from test_countdown import write_program_files
 from tray_session import Session, active_window, client_list, geometry, map_state, visible_windows, wm_state
 
@@ -182,7 +182,7 @@ class XEmbedTrayTest(TrayTest):
         write_program_files(self.home, [picture], ListPosition=0, Mode=0, Seconds=2, Minutes=0, TimerRunning=1)
         program, wid, _ = self.quiet_start()
         log = os.path.join(self.home.program_dir, "log.txt")
-        wait_until("two changes", lambda: open(log).read().count("succesfuly") >= 2, 10)
+        wait_until("two changes", lambda: (read_file(log) or b"").count(b"succesfuly") >= 2, 10)
         kit = subprocess.run([KIT, "status"], capture_output=True, text=True, env=self.home.env)
         self.assertEqual((kit.returncode, kit.stderr), (0, ""))
         icon = self.icon_of(program, wid)
@@ -202,10 +202,25 @@ class XEmbedTrayTest(TrayTest):
 class NoTrayTest(TrayTest):
     def test_minimising_without_a_tray_leaves_the_window_on_the_task_bar(self):
         program, wid = self.start_program()
+
+        def window_menu():  # xfwm4 draws the menu of Alt+Space in a window of its own, named for it
+            return [w for w in xdotool("search", "--onlyvisible", "--name", "^xfwm4$") if geometry(w)[2] > 50]
+
+        def open_window_menu():
+            # Pressed again if nothing opens: on a busy machine the key can come before the window
+            # manager's focus has reached the window just brought back.
+            for _ in range(3):
+                program.press(wid, "alt+space")
+                try:
+                    return wait_until("the window menu", window_menu, 4)
+                except AssertionError:
+                    pass
+            raise AssertionError("the window menu never opened")
+
         ways = [
             ("button 1039", lambda: program.press(wid, "alt+k")),
             ("the window manager's minimise", lambda: subprocess.run(["xdotool", "windowminimize", wid], check=True)),
-            ("our window menu", lambda: (program.press(wid, "alt+space"), time.sleep(0.3), key("n"))),
+            ("the window manager's menu", lambda: (open_window_menu(), key("n"))),
         ]
         for name, minimise in ways:
             with self.subTest(name):
