@@ -1,5 +1,7 @@
 #include "imaging/Colour.h"
 
+#include "imaging/SrgbCurve.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -54,7 +56,8 @@ const Primaries* primariesOf(int code) {
 }
 
 cmsToneCurve* srgbCurve() {
-    const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    using namespace srgb;
+    const cmsFloat64Number parameters[5] = {kGamma, 1 / kScale, kOffset / kScale, 1 / kSlope, kEncodedKnee};
     return cmsBuildParametricToneCurve(nullptr, 4, parameters);
 }
 
