@@ -1,4 +1,5 @@
-// Setting the selected image as the wallpaper, and removing the wallpaper.
+// Setting the selected image as the wallpaper (with a picture on each monitor: on the window's
+// monitor, or the list shared out over the monitors), and removing the wallpaper.
 #include "ui/WallpaperDlg.h"
 
 #include "base/Paths.h"
@@ -8,15 +9,81 @@
 #include "platform/MessageBox.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 namespace ui {
 
 void CWallpaperDlg::OnSetWallpaper() { (void)ApplySelected(); }
 
+namespace {
+
+// The monitor of `monitors` that shows `window`: the one of its screen's name, else the one that
+// holds its centre; empty when none does.
+std::string monitorOf(const QWidget& window, const std::vector<desktop::Monitor>& monitors) {
+    const QScreen* screen = window.screen();
+    const std::string name = screen ? screen->name().toStdString() : std::string{};
+    for (const desktop::Monitor& m : monitors)
+        if (!name.empty() && m.name == name) return m.name;
+    const QPoint centre = window.frameGeometry().center();
+    for (const desktop::Monitor& m : monitors)
+        if (centre.x() >= m.area.x && centre.x() < m.area.x + m.area.width && centre.y() >= m.area.y &&
+            centre.y() < m.area.y + m.area.height)
+            return m.name;
+    return {};
+}
+
+}  // namespace
+
+std::optional<core::MonitorsRequest> CWallpaperDlg::PerMonitorRequest() const {
+    if (!platform::readPicturePerMonitor()) return std::nullopt;
+    base::Result<std::vector<desktop::Monitor>> monitors = desktop::desktopMonitors();
+    if (!monitors.ok() || monitors->size() < 2) return std::nullopt;
+    core::MonitorsRequest request;
+    request.windowMonitor = monitorOf(*this, monitors.value());
+    request.monitors = std::move(monitors).value();
+    request.programDir = state_.files.folder().path;
+    request.relativeTo = request.programDir;  // the list's relative names are at home in the program folder
+    request.placement = platform::readDesktopPlacement();
+    return request;
+}
+
+bool CWallpaperDlg::ShowMonitorsChange(const core::MonitorsChange& change) {
+    if (change.change.shown()) {
+        state_.monitorPictures = change.shown;
+        state_.shownPicture = change.windowImage;
+    }
+    state_.status = change.change.statusLine;
+    UpdateData(false);
+    AppendToLog(change.logLines);
+    return change.change.shown();
+}
+
+bool CWallpaperDlg::ChangeFromSelected() {
+    state_.rotationStep = 1;
+    std::optional<core::MonitorsRequest> request = PerMonitorRequest();
+    if (!request) return ApplySelected();
+    UpdateData(true);
+    if (state_.list.selected() == -1) return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    desktop::flushLongLivedXConnection();
+    const core::MonitorsChange change = core::rotateOverMonitors(state_.list.entries(), state_.list.selected(), *request);
+    QGuiApplication::restoreOverrideCursor();
+    state_.rotationStep = std::max(1, change.taken);
+    return ShowMonitorsChange(change);
+}
+
 bool CWallpaperDlg::ApplySelected() {
     UpdateData(true);
     if (state_.list.selected() == -1) return false;
     const std::string image = m_strSelected;
+    if (std::optional<core::MonitorsRequest> request = PerMonitorRequest()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        desktop::flushLongLivedXConnection();
+        const core::MonitorsChange change = core::placeOnWindowMonitor(image, state_.monitorPictures, *request);
+        QGuiApplication::restoreOverrideCursor();
+        return ShowMonitorsChange(change);
+    }
     const core::WallpaperChange change = ApplyWithBusyCursor(image);
     if (change.shown()) state_.shownPicture = image;
     state_.status = change.statusLine;
@@ -36,11 +103,16 @@ core::WallpaperChange CWallpaperDlg::ApplyWithBusyCursor(const std::string& imag
     return change;
 }
 
-void CWallpaperDlg::AppendToLog() {
+void CWallpaperDlg::AppendToLog() { AppendToLog({state_.status}); }
+
+void CWallpaperDlg::AppendToLog(const std::vector<std::string>& lines) {
     // One there that cannot be written is said beside the status line, so no change goes unrecorded unseen.
-    if (const base::Status logged = state_.files.appendToLog(state_.status); !logged.ok()) {
-        state_.status += std::string(" (not written to ") + base::paths::kLogFile + ": " + logged.message() + ")";
-        UpdateData(false);
+    for (const std::string& line : lines) {
+        if (const base::Status logged = state_.files.appendToLog(line); !logged.ok()) {
+            state_.status += std::string(" (not written to ") + base::paths::kLogFile + ": " + logged.message() + ")";
+            UpdateData(false);
+            return;
+        }
     }
 }
 
