@@ -112,32 +112,73 @@ MonitorsChange failed(WallpaperChange change, std::vector<std::string> lines, in
 
 }  // namespace
 
-MonitorsChange rotateOverMonitors(const std::vector<std::string>& entries, int first, const MonitorsRequest& request) {
-    const int count = static_cast<int>(entries.size());
-    const std::size_t wanted = request.monitors.size();
-    if (count == 0 || wanted == 0)
-        return failed({ChangeOutcome::FileNotFound, engine::status::emptyList(), {}}, {}, 0);
-    first = first < 0 || first >= count ? 0 : first;
+namespace {
 
-    PendingBitmaps bitmaps(request);
+// The entries that can be read, `wanted` of them, from `first` on round the list; those that cannot
+// be read are said in `skipped` (the first's change in `firstFailure`); `taken` counts the entries passed.
+struct Taken {
     std::vector<std::string> picks, skipped;
     WallpaperChange firstFailure;
     int taken = 0;
-    for (; taken < count && picks.size() < wanted; ++taken) {
-        const std::string& image = entries[static_cast<std::size_t>((first + taken) % count)];
+};
+Taken takeReadable(const std::vector<std::string>& entries, int first, std::size_t wanted, PendingBitmaps& bitmaps) {
+    const int count = static_cast<int>(entries.size());
+    first = first < 0 || first >= count ? 0 : first;
+    Taken t;
+    for (; t.taken < count && t.picks.size() < wanted; ++t.taken) {
+        const std::string& image = entries[static_cast<std::size_t>((first + t.taken) % count)];
         const WallpaperChange& converted = bitmaps.convert(image);
         if (converted.shown()) {
-            picks.push_back(image);
+            t.picks.push_back(image);
             continue;
         }
-        if (skipped.empty()) firstFailure = converted;
-        skipped.push_back(converted.statusLine);
+        if (t.skipped.empty()) t.firstFailure = converted;
+        t.skipped.push_back(converted.statusLine);
     }
-    if (picks.empty()) return failed(firstFailure, std::move(skipped), taken);
-    // Fewer pictures than monitors: they are given out again, in the same order.
-    for (std::size_t found = picks.size(); picks.size() < wanted;) picks.push_back(picks[picks.size() % found]);
-    MonitorsChange result = showPicks(picks, picks.front(), {}, std::move(skipped), bitmaps, request);
-    result.taken = taken;
+    // Fewer pictures than wanted: they are given out again, in the same order.
+    for (std::size_t found = t.picks.size(); found > 0 && t.picks.size() < wanted;)
+        t.picks.push_back(t.picks[t.picks.size() % found]);
+    return t;
+}
+
+}  // namespace
+
+MonitorsChange rotateOverMonitors(const std::vector<std::string>& entries, int first, const MonitorsRequest& request) {
+    if (entries.empty() || request.monitors.empty())
+        return failed({ChangeOutcome::FileNotFound, engine::status::emptyList(), {}}, {}, 0);
+    PendingBitmaps bitmaps(request);
+    Taken t = takeReadable(entries, first, request.monitors.size(), bitmaps);
+    if (t.picks.empty()) return failed(t.firstFailure, std::move(t.skipped), t.taken);
+    MonitorsChange result = showPicks(t.picks, t.picks.front(), {}, std::move(t.skipped), bitmaps, request);
+    result.taken = t.taken;
+    return result;
+}
+
+MonitorsChange shareWithNewMonitors(const std::vector<std::string>& entries, int next,
+                                    const std::vector<MonitorShown>& kept, const MonitorsRequest& request) {
+    if (entries.empty() || request.monitors.empty())
+        return failed({ChangeOutcome::FileNotFound, engine::status::emptyList(), {}}, {}, 0);
+    PendingBitmaps bitmaps(request);
+    std::vector<std::string> picks(request.monitors.size());
+    std::size_t newcomers = 0;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        const std::string name = monitorName(request.monitors, i);
+        const auto before = std::find_if(kept.begin(), kept.end(), [&](const MonitorShown& k) { return k.monitor == name; });
+        if (before != kept.end() && bitmaps.convert(before->image).shown()) picks[i] = before->image;
+        else ++newcomers;
+    }
+    Taken t = takeReadable(entries, next, newcomers, bitmaps);
+    if (newcomers > 0 && t.picks.empty()) return failed(t.firstFailure, std::move(t.skipped), t.taken);
+    auto fresh = t.picks.begin();
+    for (std::string& pick : picks)
+        if (pick.empty()) pick = *fresh++;
+    // wallpaper.bmp keeps the first monitor's picture that stays, if one does.
+    const auto stays = std::find_if(picks.begin(), picks.end(), [&](const std::string& p) {
+        return std::any_of(kept.begin(), kept.end(), [&](const MonitorShown& k) { return k.image == p; });
+    });
+    MonitorsChange result =
+        showPicks(picks, stays != picks.end() ? *stays : picks.front(), kept, std::move(t.skipped), bitmaps, request);
+    result.taken = t.taken;
     return result;
 }
 

@@ -49,6 +49,11 @@ struct MonitorsChange {
 /// pictures that can be read than there are monitors, they are given out again.
 MonitorsChange rotateOverMonitors(const std::vector<std::string>& entries, int first, const MonitorsRequest& request);
 
+/// The monitors changed: each that `kept` names keeps its picture, and each new one takes the next
+/// entry that can be read from `next` on, as a change would give it.
+MonitorsChange shareWithNewMonitors(const std::vector<std::string>& entries, int next,
+                                    const std::vector<MonitorShown>& kept, const MonitorsRequest& request);
+
 /// Puts `image` on the window's monitor (the first when none is named so); the others keep what
 /// `kept` says they show, or show `image` too where it says nothing or its picture cannot be read.
 MonitorsChange placeOnWindowMonitor(const std::string& image, const std::vector<MonitorShown>& kept,

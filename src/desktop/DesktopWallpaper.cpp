@@ -220,14 +220,19 @@ base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement p
     return blanked;
 }
 
-base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement) {
+base::Result<bool> showsLastChange() {
     base::Status why;
     const auto backend = runningBackend(why);
     if (!backend) return why.failure();
     const std::vector<std::string> shown =
         backend->handing() == Handing::Itself ? std::vector<std::string>{} : publishedPictures(base::paths::cacheFolder());
     if (backend->handing() != Handing::Itself && shown.empty()) return false;
-    if (!backend->shownInstead(shown).empty()) return false;  // the user chose another picture since
+    return backend->shownInstead(shown).empty();  // else the user chose another picture since
+}
+
+base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement) {
+    const base::Result<bool> ours = showsLastChange();
+    if (!ours.ok() || !ours.value()) return ours;
     if (base::Status again = setDesktopWallpaper(bmpPath, placement); !again.ok()) return again.failure();
     return true;
 }

@@ -41,6 +41,9 @@ struct MonitorPicture {
 /// desktop whose monitors cannot be read) shows the first.
 base::Status setDesktopWallpapers(const std::vector<MonitorPicture>& pictures, engine::Placement placement);
 
+/// Whether the desktop still shows the pictures of Trevanic's last change.
+base::Result<bool> showsLastChange();
+
 /// Composes the bitmap at `bmpPath` again for the monitors as they are now, when the desktop
 /// still shows the pictures of Trevanic's last change; true when it did.
 base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement);

@@ -5,6 +5,7 @@
 #include "base/Paths.h"
 #include "core/WallpaperChange.h"
 #include "desktop/DesktopWallpaper.h"
+#include "engine/Countdown.h"
 #include "platform/DesktopStyle.h"
 #include "platform/MessageBox.h"
 
@@ -57,6 +58,23 @@ bool CWallpaperDlg::ShowMonitorsChange(const core::MonitorsChange& change) {
     UpdateData(false);
     AppendToLog(change.logLines);
     return change.change.shown();
+}
+
+bool CWallpaperDlg::ShareOutOverMonitors() {
+    if (state_.monitorPictures.empty() || state_.list.empty()) return false;
+    std::optional<core::MonitorsRequest> request = PerMonitorRequest();
+    if (!request) return false;
+    if (const base::Result<bool> ours = desktop::showsLastChange(); !ours.ok() || !ours.value()) return true;
+    const int next = StepsOn(&engine::nextInRotation);
+    const core::MonitorsChange change = core::shareWithNewMonitors(state_.list.entries(), next, state_.monitorPictures, *request);
+    if (change.change.shown()) {
+        state_.monitorPictures = change.shown;
+        state_.shownPicture = change.windowImage;
+        // What the new monitors took is passed at the next change too.
+        state_.rotationStep = std::max(1, state_.rotationStep) + change.taken;
+    }
+    AppendToLog(change.logLines);
+    return true;
 }
 
 bool CWallpaperDlg::ChangeFromSelected() {

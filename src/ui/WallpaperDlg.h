@@ -200,6 +200,10 @@ private:
     /// The entry `step` leads to from the selected one, taken as many times as the last change
     /// gave out pictures.
     int StepsOn(int (*step)(int current, int count)) const;
+    /// The monitors changed: with a picture on each, those that stay keep theirs and a new one takes
+    /// the next of the list (no status line; a log line for each). False when the window has no
+    /// pictures shared out, or the desktop shows another picture since.
+    bool ShareOutOverMonitors();
     /// Shows what a change over the monitors did: state, status line and a log line for each.
     bool ShowMonitorsChange(const core::MonitorsChange& change);
     /// Converts and shows the image at `image` under a busy cursor.

@@ -31,8 +31,9 @@ def write_settings(home):
                  '"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n"PicturePerMonitor"="1"\r\n').encode())
 
 
-def write_list(home):
-    """red, a file that cannot be read, green, blue: the paths by name."""
+def write_list(home, **settings):
+    """red, a file that cannot be read, green, blue: the paths by name. A change every five seconds
+    unless `settings` say otherwise."""
     folder = os.path.join(home.root, "pictures")
     os.makedirs(folder, exist_ok=True)
     paths = {}
@@ -45,7 +46,9 @@ def write_list(home):
                 f.write("not a picture")
         paths[name] = path
     # Five seconds: time to see each change before the next.
-    write_program_files(home, [paths[n] for n in ("red", "broken", "green", "blue")], Seconds=5, Minutes=0, Mode=0)
+    values = dict(Seconds=5, Minutes=0, Mode=0)
+    values.update(settings)
+    write_program_files(home, [paths[n] for n in ("red", "broken", "green", "blue")], **values)
     return paths
 
 
@@ -97,7 +100,7 @@ class X11Test(TraySessionTest, Checks):
     """The bare X11 root window cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
 
     def tearDown(self):
-        for name in ("left", "right"):
+        for name in ("left", "right", "low"):
             subprocess.run(["xrandr", "--delmonitor", name], capture_output=True)
         super().tearDown()
 
@@ -116,6 +119,24 @@ class X11Test(TraySessionTest, Checks):
                        [(10, 10, left), (790, 790, left), (810, 10, right), (1270, 590, right), (1000, 700, BLACK)])
         # A monitor is named after its first output, as RandR lists them: the left one has Xvfb's "screen".
         self.expect_two_changes(change, change, ["screen", "right"])
+        self.assertTrue(program.running())
+
+
+    def test_a_monitor_added_while_counting_takes_the_next_picture_and_one_removed_gives_its_back(self):
+        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
+            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
+        write_settings(self.home)
+        self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        program.press(program.wait_for_window("Trevanic"), "alt+s")
+        wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
+        subprocess.run(["xrandr", "--setmonitor", "low", "480/127x200/53+800+600", "none"], check=True,
+                       capture_output=True)
+        wait_shown("X11 blue on the monitor added", root_window,
+                   [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLUE), (1270, 790, BLUE)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {self.paths['blue']} (on low)")
+        subprocess.run(["xrandr", "--delmonitor", "right"], check=True, capture_output=True)
+        wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, BLUE)])
         self.assertTrue(program.running())
 
 
