@@ -143,6 +143,12 @@ Taken takeReadable(const std::vector<std::string>& entries, int first, std::size
 
 }  // namespace
 
+std::vector<std::string> monitorNames(const std::vector<desktop::Monitor>& monitors) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < monitors.size(); ++i) names.push_back(monitorName(monitors, i));
+    return names;
+}
+
 MonitorsChange rotateOverMonitors(const std::vector<std::string>& entries, int first, const MonitorsRequest& request) {
     if (entries.empty() || request.monitors.empty())
         return failed({ChangeOutcome::FileNotFound, engine::status::emptyList(), {}}, {}, 0);

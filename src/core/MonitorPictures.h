@@ -44,6 +44,9 @@ struct MonitorsChange {
     int taken = 0;                      ///< the list places passed: the pictures given out and those skipped
 };
 
+/// The names the pictures of `monitors` go by: the desktop's, or "monitor N" in reading order.
+std::vector<std::string> monitorNames(const std::vector<desktop::Monitor>& monitors);
+
 /// Gives each monitor, in reading order, the next entry of `entries` from `first` on (back to the
 /// first entry after the last), skipping those that cannot be read; when the list has fewer
 /// pictures that can be read than there are monitors, they are given out again.

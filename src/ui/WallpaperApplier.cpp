@@ -6,6 +6,7 @@
 #include "core/WallpaperChange.h"
 #include "desktop/DesktopWallpaper.h"
 #include "engine/Countdown.h"
+#include "engine/StatusLine.h"
 #include "platform/DesktopStyle.h"
 #include "platform/MessageBox.h"
 
@@ -60,6 +61,40 @@ bool CWallpaperDlg::ShowMonitorsChange(const core::MonitorsChange& change) {
     return change.change.shown();
 }
 
+base::Status CWallpaperDlg::OnNextOnMonitor(const std::string& monitor) {
+    if (state_.list.empty()) return Refuse(engine::status::emptyList());
+    std::optional<core::MonitorsRequest> request = PerMonitorRequest();
+    if (!request)
+        return Refuse("Each monitor shows the same picture: tick \"A different picture on each monitor\" in Tools > "
+                      "Options, with two monitors or more");
+    const std::vector<std::string> names = core::monitorNames(request->monitors);
+    if (std::find(names.begin(), names.end(), monitor) == names.end()) {
+        std::string all;
+        for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
+        return Refuse("No monitor is named " + monitor + ": the monitors are " + all);
+    }
+    std::vector<core::MonitorShown> kept;
+    for (const core::MonitorShown& shown : state_.monitorPictures)
+        if (shown.monitor != monitor) kept.push_back(shown);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const core::MonitorsChange change =
+        core::shareWithNewMonitors(state_.list.entries(), StepsOn(&engine::nextInRotation), kept, *request);
+    QGuiApplication::restoreOverrideCursor();
+    if (change.change.shown()) {
+        state_.monitorPictures = change.shown;
+        state_.shownPicture = change.windowImage;
+        state_.rotationStep = std::max(1, state_.rotationStep) + change.taken;
+        // The line of the monitor changed, or of the picture skipped on the way.
+        state_.status = change.logLines.empty() ? change.change.statusLine : change.logLines.front();
+    } else {
+        state_.status = change.change.statusLine;
+    }
+    UpdateData(false);
+    AppendToLog(change.logLines);
+    if (!change.change.shown()) return base::fail(state_.status);
+    return {};
+}
+
 bool CWallpaperDlg::ShareOutOverMonitors() {
     if (state_.monitorPictures.empty() || state_.list.empty()) return false;
     std::optional<core::MonitorsRequest> request = PerMonitorRequest();
@@ -102,6 +137,7 @@ bool CWallpaperDlg::ApplySelected() {
         QGuiApplication::restoreOverrideCursor();
         return ShowMonitorsChange(change);
     }
+    state_.monitorPictures.clear();  // one picture on all
     const core::WallpaperChange change = ApplyWithBusyCursor(image);
     if (change.shown()) state_.shownPicture = image;
     state_.status = change.statusLine;

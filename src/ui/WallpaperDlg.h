@@ -101,6 +101,8 @@ public:
     // Each goes through the handlers above; one that cannot be honoured fails with the status line.
     base::Status OnNextWallpaper();
     base::Status OnPreviousWallpaper();
+    /// With a picture on each monitor: the monitor named `monitor` takes the next picture, the others keep theirs.
+    base::Status OnNextOnMonitor(const std::string& monitor);
     base::Status OnPauseCountdown();
     base::Status OnResumeCountdown();
     /// Puts the pictures `paths` give at the end of the list: none unless each file named is a

@@ -18,6 +18,7 @@ from tray_session import TraySessionTest
 import wayland_session
 
 ARTIFACTS = os.environ.get("TREVANIC_ARTIFACTS")
+KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
 RED, GREEN, BLUE = (220, 30, 30), (30, 200, 60), (40, 60, 220)
 BLACK = (0, 0, 0)
 
@@ -122,22 +123,38 @@ class X11Test(TraySessionTest, Checks):
         self.assertTrue(program.running())
 
 
-    def test_a_monitor_added_while_counting_takes_the_next_picture_and_one_removed_gives_its_back(self):
+    def test_the_kit_names_each_monitors_picture_and_changes_one_and_monitors_come_and_go(self):
         for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
         write_settings(self.home)
-        self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
         program = self.start()
         program.press(program.wait_for_window("Trevanic"), "alt+s")
         wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
+        status = self.kit("status")
+        self.assertEqual(status.returncode, 0, status.stderr)
+        self.assertEqual(status.stdout.splitlines()[4:], [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
+
+        # One monitor alone takes the next picture.
+        one = self.kit("next", "--monitor", "right")
+        self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['blue']} (on right)\n"))
+        wait_shown("X11 blue on the right only", root_window, [(10, 10, RED), (810, 10, BLUE), (1000, 700, BLACK)])
+        unknown = self.kit("next", "--monitor", "nowhere")
+        self.assertEqual((unknown.returncode, unknown.stderr),
+                         (1, "No monitor is named nowhere: the monitors are screen, right\n"))
+
+        # A monitor added takes the next picture (round the list: red); the others keep theirs.
         subprocess.run(["xrandr", "--setmonitor", "low", "480/127x200/53+800+600", "none"], check=True,
                        capture_output=True)
-        wait_shown("X11 blue on the monitor added", root_window,
-                   [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLUE), (1270, 790, BLUE)])
-        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {self.paths['blue']} (on low)")
+        wait_shown("X11 the next picture on the monitor added", root_window,
+                   [(10, 10, RED), (810, 10, BLUE), (1000, 700, RED), (1270, 790, RED)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['red']} (on low)")
         subprocess.run(["xrandr", "--delmonitor", "right"], check=True, capture_output=True)
-        wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, BLUE)])
+        wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, RED)])
         self.assertTrue(program.running())
+
+    def kit(self, *args):
+        return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
 
 
 def root_window():

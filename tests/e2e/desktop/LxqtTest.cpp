@@ -113,6 +113,7 @@ TEST_F(LxqtTest, EachOfTwoMonitorsShowsThePictureInItself) {
     ASSERT_NO_FATAL_FAILURE(startXSession("LXQt", kTwoMonitors));
     ASSERT_NO_FATAL_FAILURE(startDesktop());
     expectEveryStyleShown(*session_, grabRootWindow, kTwoMonitors);
+    expectEachMonitorShowsItsOwnPicture(*session_, grabRootWindow, kTwoMonitors);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "RealDesktop.h"
 
+#include "desktop/DesktopWallpaper.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -279,6 +281,28 @@ void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, con
                  const ScreenLayout& layout) {
     const std::vector<Sample> samples = samplesOf(shown, picture, layout);
     expectShownBy(grab, [&](const QImage& s) { return differences(s, layout.screen, samples); }, step);
+}
+
+void expectEachMonitorShowsItsOwnPicture(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout) {
+    // Colours of their own, stretched: each monitor's whole grid shows its picture's.
+    const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 200, 60), qRgb(40, 60, 220)};
+    const base::Result<std::vector<desktop::Monitor>> monitors = desktop::desktopMonitors();
+    ASSERT_TRUE(monitors.ok()) << monitors.message();
+    ASSERT_EQ(monitors->size(), layout.monitors.size());
+    ASSERT_LE(layout.monitors.size(), std::size(colours));
+    std::vector<desktop::MonitorPicture> pictures;
+    std::vector<Sample> samples;
+    for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colours[i]);
+        const std::string path = session.home() + "/monitor-" + std::to_string(i) + ".bmp";
+        ASSERT_TRUE(picture.save(QString::fromStdString(path), "BMP"));
+        pictures.push_back({monitors.value()[i], path});
+        for (const QPoint& at : monitorGrid(layout.monitors[i])) samples.push_back({at, colours[i]});
+    }
+    const base::Status shown = desktop::setDesktopWallpapers(pictures, engine::Placement::Stretched);
+    ASSERT_TRUE(shown.ok()) << shown.message();
+    expectShownBy(grab, [&](const QImage& s) { return differences(s, layout.screen, samples); }, "each-its-own");
 }
 
 void splitIntoTwoMonitors() {
