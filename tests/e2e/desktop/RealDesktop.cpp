@@ -1,7 +1,5 @@
 #include "RealDesktop.h"
 
-#include "desktop/DesktopWallpaper.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -286,22 +284,18 @@ void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, con
 void expectEachMonitorShowsItsOwnPicture(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout) {
     // Colours of their own, stretched: each monitor's whole grid shows its picture's.
     const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 200, 60), qRgb(40, 60, 220)};
-    const base::Result<std::vector<desktop::Monitor>> monitors = desktop::desktopMonitors();
-    ASSERT_TRUE(monitors.ok()) << monitors.message();
-    ASSERT_EQ(monitors->size(), layout.monitors.size());
     ASSERT_LE(layout.monitors.size(), std::size(colours));
-    std::vector<desktop::MonitorPicture> pictures;
+    std::vector<std::string> argv{EACH_MONITOR_PICTURE};
     std::vector<Sample> samples;
     for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(colours[i]);
-        const std::string path = session.home() + "/monitor-" + std::to_string(i) + ".bmp";
-        ASSERT_TRUE(picture.save(QString::fromStdString(path), "BMP"));
-        pictures.push_back({monitors.value()[i], path});
+        argv.push_back(session.home() + "/monitor-" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(picture.save(QString::fromStdString(argv.back()), "BMP"));
         for (const QPoint& at : monitorGrid(layout.monitors[i])) samples.push_back({at, colours[i]});
     }
-    const base::Status shown = desktop::setDesktopWallpapers(pictures, engine::Placement::Stretched);
-    ASSERT_TRUE(shown.ok()) << shown.message();
+    const RunResult shown = run(argv);
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
     expectShownBy(grab, [&](const QImage& s) { return differences(s, layout.screen, samples); }, "each-its-own");
 }
 
