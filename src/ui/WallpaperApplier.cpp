@@ -50,6 +50,12 @@ std::optional<core::MonitorsRequest> CWallpaperDlg::PerMonitorRequest() const {
     return request;
 }
 
+void CWallpaperDlg::RememberTheOneMonitor(const std::string& image) {
+    if (!platform::readPicturePerMonitor()) return;
+    const base::Result<std::vector<desktop::Monitor>> monitors = desktop::desktopMonitors();
+    if (monitors.ok() && monitors->size() == 1) state_.monitorPictures = {{core::monitorNames(monitors.value())[0], image}};
+}
+
 bool CWallpaperDlg::ShowMonitorsChange(const core::MonitorsChange& change) {
     if (change.change.shown()) {
         state_.monitorPictures = change.shown;
@@ -139,7 +145,10 @@ bool CWallpaperDlg::ApplySelected() {
     }
     state_.monitorPictures.clear();  // one picture on all
     const core::WallpaperChange change = ApplyWithBusyCursor(image);
-    if (change.shown()) state_.shownPicture = image;
+    if (change.shown()) {
+        state_.shownPicture = image;
+        RememberTheOneMonitor(image);
+    }
     state_.status = change.statusLine;
     UpdateData(false);
     AppendToLog();

@@ -206,6 +206,8 @@ private:
     /// the next of the list (no status line; a log line for each). False when the window has no
     /// pictures shared out, or the desktop shows another picture since.
     bool ShareOutOverMonitors();
+    /// With a picture on each monitor and only one monitor, what it shows: a monitor added takes the next.
+    void RememberTheOneMonitor(const std::string& image);
     /// Shows what a change over the monitors did: state, status line and a log line for each.
     bool ShowMonitorsChange(const core::MonitorsChange& change);
     /// Converts and shows the image at `image` under a busy cursor.

@@ -157,6 +157,23 @@ class X11Test(TraySessionTest, Checks):
         return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
 
 
+    def test_a_second_monitor_added_to_one_takes_the_next_picture(self):
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        program.press(program.wait_for_window("Trevanic"), "alt+s")
+        wait_shown("X11 red on the one monitor", root_window, [(10, 10, RED), (1270, 790, RED)])
+        self.assertEqual(log_lines(self.home), [f"Wallpaper succesfuly : {p['red']}"], "one monitor: as without the option")
+        # The one monitor made smaller keeps its picture; one added beside it takes the next that can be read.
+        subprocess.run(["xrandr", "--setmonitor", "left", "800/211x800/211+0+0", "screen"], check=True, capture_output=True)
+        wait_shown("X11 red on the smaller monitor", root_window, [(10, 10, RED), (790, 790, RED), (810, 10, BLACK)])
+        subprocess.run(["xrandr", "--setmonitor", "right", "480/127x600/158+800+0", "none"], check=True,
+                       capture_output=True)
+        wait_shown("X11 the next picture on the monitor added", root_window, [(10, 10, RED), (810, 10, GREEN)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on right)")
+        self.assertTrue(program.running())
+
+
 def root_window():
     out = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
     return Image.frombytes("RGB", (1280, 800), out)
