@@ -64,6 +64,10 @@ ControlResult<std::string> ControlClient::add(const std::vector<std::string>& pa
     return send("Add", g_variant_new("(as)", &builder));
 }
 
+ControlResult<std::string> ControlClient::nextOnMonitor(const std::string& monitor) {
+    return send("NextOnMonitor", g_variant_new("(s)", monitor.c_str()));
+}
+
 ControlResult<void> ControlClient::show() {
     if (!connected_) return base::fail(ControlError::NotRunning, std::string(kNotRunning));
     const auto answer = bus_->call(kControlService, kControlPath, kControlInterface, "Show", nullptr, "()", kShowTimeoutMs);
@@ -87,6 +91,13 @@ ControlResult<engine::ControlStatus> ControlClient::status() {
     if (g_variant_lookup(properties, "Mode", "&s", &text)) status.mode = text;
     if (g_variant_lookup(properties, "Remaining", "i", &remaining)) status.remaining = remaining;
     if (g_variant_lookup(properties, "Paused", "b", &paused)) status.paused = paused;
+    if (GVariant* monitors = g_variant_lookup_value(properties, "Monitors", G_VARIANT_TYPE("a{ss}"))) {
+        GVariantIter each;
+        g_variant_iter_init(&each, monitors);
+        const gchar* picture = nullptr;
+        while (g_variant_iter_next(&each, "{&s&s}", &text, &picture)) status.monitors.emplace_back(text, picture);
+        g_variant_unref(monitors);
+    }
     g_variant_unref(properties);
     g_variant_unref(reply);
     if (status.mode.empty()) return base::fail(ControlError::Bus, std::string("Trevanic's answer names no mode"));

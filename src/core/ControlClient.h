@@ -53,6 +53,8 @@ public:
 
     /// Asks for `method`'s change; the status line it left.
     ControlResult<std::string> call(ControlMethod method);
+    /// Gives the monitor named `monitor` the next picture of the list, the others keeping theirs; the status line.
+    ControlResult<std::string> nextOnMonitor(const std::string& monitor);
     /// Puts `paths` (absolute names) at the end of the list; the status line.
     ControlResult<std::string> add(const std::vector<std::string>& paths);
     /// The picture shown, the mode, the time to the next change and whether the count holds.

@@ -5,6 +5,7 @@
 
 #include "core/Countdown.h"
 #include "core/ImageList.h"
+#include "core/MonitorPictures.h"
 #include "core/ProgramFiles.h"
 #include "engine/IniFile.h"
 
@@ -21,8 +22,13 @@ struct ProgramState {
     ImageList list;
     /// The last status line, shown under the list and appended to log.txt.
     std::string status;
-    /// The picture shown since the start; empty before the first change.
+    /// The picture shown since the start (on the window's monitor); empty before the first change.
     std::string shownPicture;
+    /// With a picture on each monitor: what each shows since the last change, in reading order.
+    std::vector<MonitorShown> monitorPictures;
+    /// The list places the last change passed: the next change begins that many entries on; 0 before
+    /// the first change of a run, when the next begins as many entries on as there are monitors sharing the list.
+    int rotationStep = 0;
 
     /// Takes ini.ini's values: the settings, and the place a countdown was saved at.
     void takeSettings(const engine::IniFields& fields) {

@@ -26,6 +26,15 @@ struct WallpaperChange {
     bool shown() const { return outcome == ChangeOutcome::Shown; }
 };
 
+/// Converts `image` (relative: in `relativeTo`) to the bitmap `bitmap`; on failure the outcome and
+/// the status line say why, and no file is left at `bitmap`.
+WallpaperChange convertPicture(const std::string& image, const std::string& bitmap, const std::string& relativeTo);
+
+/// Makes the converted `pending` bitmap `programDir`'s wallpaper.bmp; on failure `pending` is removed
+/// and the status line of `image` says why.
+WallpaperChange keepAsWallpaperBitmap(const std::string& image, const std::string& pending,
+                                      const std::string& programDir);
+
 /// Converts `image` to a bitmap beside `programDir`'s wallpaper.bmp and shows it placed as
 /// `placement`. wallpaper.bmp is replaced only once the desktop has taken the picture, so a
 /// failure at any step leaves the old file and the desktop as they were. A relative `image`

@@ -60,11 +60,11 @@ Canvas canvasFor(const std::vector<Monitor>& monitors, Handing handing) {
     return fits(canvas) ? canvas : Canvas{};
 }
 
-base::Result<Composition> composePictures(const std::string& bmpPath, const std::vector<Monitor>& monitors,
+base::Result<Composition> composePictures(const std::vector<std::string>& bmpPaths, const std::vector<Monitor>& monitors,
                                           Handing handing, engine::Placement placement, std::uint32_t background) {
     const Canvas canvas = canvasFor(monitors, handing);
     if (canvas.parts.empty()) return base::fail("The desktop's monitors give no screen to draw the picture for");
-    base::Result<RgbImage> drawn = drawScreenPicture(bmpPath, canvas.width, canvas.height, canvas.parts, placement, background);
+    base::Result<RgbImage> drawn = drawScreenPictures(bmpPaths, canvas.width, canvas.height, canvas.parts, placement, background);
     if (!drawn.ok()) return drawn.failure();
     return Composition{std::move(drawn).value(), handing == Handing::PerMonitor
                                                      ? canvas.parts

@@ -41,11 +41,15 @@ struct Composition {
     std::vector<ScreenRect> pictures;  // the whole canvas (Spanning), or each monitor's part
 };
 
-/// Draws the bitmap at `bmpPath` as each of `monitors` shows it in `placement`, on
-/// `background` (0x00RRGGBB). Fails, saying why, when the monitors give no canvas, the
-/// picture cannot be read, or the canvas does not fit in memory.
-base::Result<Composition> composePictures(const std::string& bmpPath, const std::vector<Monitor>& monitors,
+/// Draws the bitmap at `bmpPaths[i]` as `monitors[i]` shows it in `placement` (one path: the same
+/// picture on each), on `background` (0x00RRGGBB). Fails, saying why, when the monitors give no
+/// canvas, a picture cannot be read, or the canvas does not fit in memory.
+base::Result<Composition> composePictures(const std::vector<std::string>& bmpPaths, const std::vector<Monitor>& monitors,
                                           Handing handing, engine::Placement placement, std::uint32_t background);
+inline base::Result<Composition> composePictures(const std::string& bmpPath, const std::vector<Monitor>& monitors,
+                                                 Handing handing, engine::Placement placement, std::uint32_t background) {
+    return composePictures(std::vector<std::string>{bmpPath}, monitors, handing, placement, background);
+}
 
 /// Writes the pictures of `composition` into `folder` under names never used before, in
 /// their order. Each is written whole; on failure none is left.

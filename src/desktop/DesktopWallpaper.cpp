@@ -130,16 +130,32 @@ base::Status readBack(WallpaperBackend& backend, const std::vector<std::string>&
     return base::fail(backend.desktopName() + " shows " + instead + " instead of the new picture");
 }
 
+// The bitmap each of `monitors` is to show, in their order: the one of the picture that names it
+// (by name where both have one, else by place), else the first.
+std::vector<std::string> sourcesFor(const std::vector<Monitor>& monitors, const std::vector<MonitorPicture>& pictures) {
+    std::vector<std::string> sources;
+    for (const Monitor& m : monitors) {
+        auto same = [&m](const MonitorPicture& p) {
+            return !m.name.empty() || !p.monitor.name.empty() ? p.monitor.name == m.name : p.monitor.area == m.area;
+        };
+        const auto named = std::find_if(pictures.begin(), pictures.end(), same);
+        sources.push_back(absolute((named != pictures.end() ? *named : pictures.front()).bmpPath));
+    }
+    return sources;
+}
+
 // Hands a desktop that reads pictures from files the pictures composed for its monitors, or
-// (where its monitors cannot be read or the pictures not written) the bitmap itself under a
+// (where its monitors cannot be read or the pictures not written) the first bitmap itself under a
 // new name, as the desktop scales it. A picture that cannot be drawn is no picture to hand.
-base::Status handPictures(WallpaperBackend& backend, const std::string& source, engine::Placement placement) {
+base::Status handPictures(WallpaperBackend& backend, const std::vector<MonitorPicture>& pictures,
+                          engine::Placement placement) {
     const std::string folder = base::paths::cacheFolder();
+    const std::string source = absolute(pictures.front().bmpPath);
     const base::Result<std::vector<Monitor>> monitors = backend.monitors();
     base::Result<std::vector<std::string>> composed = monitors.failure();
     if (monitors.ok() && !canvasFor(monitors.value(), backend.handing()).parts.empty()) {
-        const base::Result<Composition> drawn =
-            composePictures(source, monitors.value(), backend.handing(), placement, backend.backgroundColour());
+        const base::Result<Composition> drawn = composePictures(sourcesFor(monitors.value(), pictures), monitors.value(),
+                                                                backend.handing(), placement, backend.backgroundColour());
         if (!drawn.ok()) return drawn.failure();
         composed = writeComposition(drawn.value(), folder);
     }
@@ -167,32 +183,56 @@ base::Status handPictures(WallpaperBackend& backend, const std::string& source, 
 
 }  // namespace
 
-base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement) {
+base::Result<std::vector<Monitor>> desktopMonitors() {
+    base::Status why;
+    const auto backend = runningBackend(why);
+    if (!backend) return why.failure();
+    base::Result<std::vector<Monitor>> monitors = backend->monitors();
+    if (!monitors.ok()) return monitors;
+    return inReadingOrder(std::move(monitors).value());
+}
+
+base::Status setDesktopWallpapers(const std::vector<MonitorPicture>& pictures, engine::Placement placement) {
+    if (pictures.empty()) return base::fail("No picture to show");
     base::Status why;
     const auto backend = runningBackend(why);
     if (!backend) return why;
-    if (bmpPath.empty()) {
-        base::Status blanked = backend->apply({}, placement);
-        // Nothing of ours is shown now, so nothing is composed again when monitors change.
-        if (blanked.ok() && backend->handing() != Handing::Itself) removeOtherPictures(base::paths::cacheFolder(), {});
-        return blanked;
-    }
-
-    const std::string source = absolute(bmpPath);
-    if (base::Status canRead = readable(source); !canRead.ok()) return canRead;
-    if (backend->handing() != Handing::Itself) return handPictures(*backend, source, placement);
-    if (base::Status shown = backend->apply(source, placement); !shown.ok()) return shown;
+    for (const MonitorPicture& picture : pictures)
+        if (base::Status canRead = readable(absolute(picture.bmpPath)); !canRead.ok()) return canRead;
+    if (backend->handing() != Handing::Itself) return handPictures(*backend, pictures, placement);
+    std::vector<std::string> sources{absolute(pictures.front().bmpPath)};
+    // One picture for all needs no monitors read.
+    if (pictures.size() > 1)
+        if (const base::Result<std::vector<Monitor>> monitors = backend->monitors(); monitors.ok())
+            sources = sourcesFor(monitors.value(), pictures);
+    if (base::Status shown = backend->applyEach(sources, placement); !shown.ok()) return shown;
     return readBack(*backend, {});
 }
 
-base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement) {
+base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement) {
+    if (!bmpPath.empty()) return setDesktopWallpapers({{Monitor{}, bmpPath}}, placement);
+    base::Status why;
+    const auto backend = runningBackend(why);
+    if (!backend) return why;
+    base::Status blanked = backend->apply({}, placement);
+    // Nothing of ours is shown now, so nothing is composed again when monitors change.
+    if (blanked.ok() && backend->handing() != Handing::Itself) removeOtherPictures(base::paths::cacheFolder(), {});
+    return blanked;
+}
+
+base::Result<bool> showsLastChange() {
     base::Status why;
     const auto backend = runningBackend(why);
     if (!backend) return why.failure();
     const std::vector<std::string> shown =
         backend->handing() == Handing::Itself ? std::vector<std::string>{} : publishedPictures(base::paths::cacheFolder());
     if (backend->handing() != Handing::Itself && shown.empty()) return false;
-    if (!backend->shownInstead(shown).empty()) return false;  // the user chose another picture since
+    return backend->shownInstead(shown).empty();  // else the user chose another picture since
+}
+
+base::Result<bool> showWallpaperAgain(const std::string& bmpPath, engine::Placement placement) {
+    const base::Result<bool> ours = showsLastChange();
+    if (!ours.ok() || !ours.value()) return ours;
     if (base::Status again = setDesktopWallpaper(bmpPath, placement); !again.ok()) return again.failure();
     return true;
 }

@@ -3,6 +3,7 @@
 // the description of the desktop it would act on.
 
 #include "base/Result.h"
+#include "desktop/Monitor.h"
 #include "engine/Placement.h"
 
 #include <string>
@@ -25,6 +26,23 @@ void flushLongLivedXConnection();
 /// composed for each monitor where the desktop reads pictures from files, and asked afterwards,
 /// where the desktop can say, whether it shows it.
 base::Status setDesktopWallpaper(const std::string& bmpPath, engine::Placement placement);
+
+/// The running desktop's monitors, where it keeps them, in reading order (inReadingOrder).
+base::Result<std::vector<Monitor>> desktopMonitors();
+
+/// A bitmap for one monitor of desktopMonitors().
+struct MonitorPicture {
+    Monitor monitor;
+    std::string bmpPath;
+};
+
+/// Shows each of `pictures` (at least one) on its monitor as setDesktopWallpaper shows one bitmap on
+/// all of them. A monitor of the desktop that none names (one added since they were read, or a
+/// desktop whose monitors cannot be read) shows the first.
+base::Status setDesktopWallpapers(const std::vector<MonitorPicture>& pictures, engine::Placement placement);
+
+/// Whether the desktop still shows the pictures of Trevanic's last change.
+base::Result<bool> showsLastChange();
 
 /// Composes the bitmap at `bmpPath` again for the monitors as they are now, when the desktop
 /// still shows the pictures of Trevanic's last change; true when it did.

@@ -25,4 +25,9 @@ inline Monitor monitorAt(std::string name, ScreenRect area) {
 /// The areas of `monitors`, in their order.
 std::vector<ScreenRect> areasOf(const std::vector<Monitor>& monitors);
 
+/// `monitors` as one reads them: in rows from the top, each row left to right. A row begins at the
+/// highest monitor left and takes every one whose top lies above that monitor's bottom, so that
+/// monitors side by side at different heights share a row.
+std::vector<Monitor> inReadingOrder(std::vector<Monitor> monitors);
+
 }  // namespace desktop

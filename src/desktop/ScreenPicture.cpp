@@ -57,6 +57,34 @@ base::Result<RgbImage> drawScreenPicture(const std::string& path, int width, int
     return drawDecoded(path, width, height, monitors, placement, background);
 }
 
+base::Result<RgbImage> drawScreenPictures(const std::vector<std::string>& paths, int width, int height,
+                                          const std::vector<ScreenRect>& monitors, engine::Placement placement,
+                                          std::uint32_t background) {
+    if (paths.empty()) return base::fail("No picture to draw");
+    const bool onePicture = std::all_of(paths.begin(), paths.end(), [&](const std::string& p) { return p == paths[0]; });
+    if (onePicture || paths.size() != monitors.size())
+        return drawScreenPicture(paths[0], width, height, monitors, placement, background);
+    RgbImage screen;
+    try {
+        screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+    screen.width = width;
+    screen.height = height;
+    // Each monitor's picture is drawn at the monitor's size, then laid in its place, clipped to the screen.
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const ScreenRect& m = monitors[i];
+        base::Result<RgbImage> part = drawScreenPicture(paths[i], m.width, m.height, {}, placement, background);
+        if (!part.ok()) return part.failure();
+        const int left = std::max(0, m.x), right = std::min(width, m.x + m.width);
+        const int top = std::max(0, m.y), bottom = std::min(height, m.y + m.height);
+        for (int y = top; y < bottom && left < right; ++y)
+            std::copy_n(&part->at(left - m.x, y - m.y), right - left, screen.row(y) + left);
+    }
+    return screen;
+}
+
 SpannedScreen spannedScreen(const std::vector<ScreenRect>& monitors) {
     if (monitors.empty()) return {};
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;

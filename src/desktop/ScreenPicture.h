@@ -20,6 +20,12 @@ base::Result<RgbImage> drawScreenPicture(const std::string& path, int width, int
                                          const std::vector<ScreenRect>& monitors, engine::Placement placement,
                                          std::uint32_t background = 0);
 
+/// The same with a picture for each monitor: `paths[i]` placed in `monitors[i]`. One path for all of
+/// them (or a count that differs from the monitors') draws `paths[0]` as drawScreenPicture does.
+base::Result<RgbImage> drawScreenPictures(const std::vector<std::string>& paths, int width, int height,
+                                          const std::vector<ScreenRect>& monitors, engine::Placement placement,
+                                          std::uint32_t background = 0);
+
 /// The rectangle `monitors` span together, and the monitors moved into it: what a desktop
 /// that draws one window across all of them covers.
 struct SpannedScreen {

@@ -41,6 +41,12 @@ public:
     /// desktop draws it: the bitmap itself where no picture could be composed.
     virtual base::Status apply(const std::string& picturePath, engine::Placement placement) = 0;
 
+    /// Shows `pictures[i]` on the monitor monitors()[i] placed as `placement`, as the desktop draws
+    /// them. Asked only of a desktop that draws itself; one that cannot shows the first on each.
+    virtual base::Status applyEach(const std::vector<std::string>& pictures, engine::Placement placement) {
+        return apply(pictures.empty() ? std::string{} : pictures.front(), placement);
+    }
+
     /// Where the desktop can be asked what it shows: empty when every place it shows a picture
     /// names one of `pictures`, else what it shows instead, in words. Empty also where it cannot be asked.
     virtual std::string shownInstead(const std::vector<std::string>& pictures) {

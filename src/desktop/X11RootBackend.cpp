@@ -163,9 +163,10 @@ std::string desktopWindowOwner(xcb_connection_t* c, xcb_window_t root) {
     return {};
 }
 
-base::Result<RgbImage> drawPicture(xcb_connection_t* c, const xcb_screen_t* screen, const std::string& path,
-                                   engine::Placement placement) {
-    return drawScreenPicture(path, screen->width_in_pixels, screen->height_in_pixels, areasOf(readMonitors(c, screen)), placement);
+base::Result<RgbImage> drawPictures(xcb_connection_t* c, const xcb_screen_t* screen,
+                                    const std::vector<std::string>& paths, engine::Placement placement) {
+    return drawScreenPictures(paths, screen->width_in_pixels, screen->height_in_pixels,
+                              areasOf(readMonitors(c, screen)), placement);
 }
 
 base::Status showPlainBackground(xcb_connection_t* c, const xcb_screen_t* screen, const xcb_atom_t (&atoms)[2]) {
@@ -220,7 +221,14 @@ std::string X11RootBackend::shownInstead(const std::vector<std::string>&) {
     return shown == XCB_NONE ? "no picture" : "the picture of pixmap " + std::to_string(shown);
 }
 
+base::Result<std::vector<Monitor>> X11RootBackend::monitors() { return readXMonitors(); }
+
 base::Status X11RootBackend::apply(const std::string& picturePath, engine::Placement placement) {
+    return applyEach(picturePath.empty() ? std::vector<std::string>{} : std::vector<std::string>{picturePath}, placement);
+}
+
+base::Status X11RootBackend::applyEach(const std::vector<std::string>& pictures, engine::Placement placement) {
+    const bool blank = pictures.empty();
     XConnection x;
     if (base::Status opened = x.open(); !opened.ok()) return opened;
     xcb_connection_t* c = x.get();
@@ -230,8 +238,8 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
                        "not show; set TREVANIC_DESKTOP to the desktop you run (see trevanic-kit which)");
     // Read only once the change can be shown at all.
     RgbImage rendered;
-    if (!picturePath.empty()) {
-        base::Result<RgbImage> drawn = drawPicture(c, screen, picturePath, placement);
+    if (!blank) {
+        base::Result<RgbImage> drawn = drawPictures(c, screen, pictures, placement);
         if (!drawn.ok()) return drawn.failure();
         rendered = std::move(drawn).value();
     }
@@ -244,10 +252,10 @@ base::Status X11RootBackend::apply(const std::string& picturePath, engine::Place
     const xcb_pixmap_t previousEsetroot = readPixmapProperty(c, screen->root, atoms[1]);
 
     if (base::Status shown =
-            picturePath.empty() ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
+            blank ? showPlainBackground(c, screen, atoms) : showPicture(c, screen, atoms, rendered);
         !shown.ok())
         return shown;
-    if (picturePath.empty()) g_publishedPixmap = XCB_NONE;
+    if (blank) g_publishedPixmap = XCB_NONE;
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     freePreviousPixmap(c, previousRoot, previousEsetroot);
     if (base::Status done = requestDone(c, xcb_no_operation_checked(c), "finish the change"); !done.ok()) return done;

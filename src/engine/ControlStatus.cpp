@@ -16,6 +16,7 @@ std::string formatControlStatus(const ControlStatus& status) {
     out += "mode " + status.mode + "\n";
     out += "remaining " + (state == CountdownState::Stopped ? std::string("-") : remainingText(status.remaining)) + "\n";
     out += std::string("state ") + kStateNames[static_cast<int>(state)] + "\n";
+    for (const auto& [monitor, picture] : status.monitors) out += "monitor " + monitor + " " + picture + "\n";
     return out;
 }
 

@@ -3,6 +3,8 @@
 // the time to the next change and the countdown's state, one per line.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +14,8 @@ struct ControlStatus {
     std::string mode;     ///< the mode's name (changeModeName)
     int remaining = -1;   ///< seconds to the next change; negative: no countdown
     bool paused = false;
+    /// With a picture on each monitor: each monitor's name and its picture; else none.
+    std::vector<std::pair<std::string, std::string>> monitors;
 };
 
 enum class CountdownState { Counting, Paused, Stopped };
@@ -19,7 +23,8 @@ enum class CountdownState { Counting, Paused, Stopped };
 CountdownState countdownState(const ControlStatus& status);
 
 /// "picture PATH", "mode NAME", "remaining HH:MM:SS" and "state counting|paused|stopped",
-/// each line ended by a newline; "-" stands for no picture and for no countdown.
+/// each line ended by a newline; "-" stands for no picture and for no countdown. With a picture on
+/// each monitor, a line "monitor NAME PATH" for each follows.
 std::string formatControlStatus(const ControlStatus& status);
 
 }  // namespace engine

@@ -38,6 +38,10 @@ std::string notShown(std::string_view imagePath, std::string_view reason) {
     return line("Wallpaper not changed, the desktop refused it : ", imagePath, reason);
 }
 
+std::string onMonitor(std::string_view line, std::string_view monitor) {
+    return std::string(line) + " (on " + std::string(monitor) + ")";
+}
+
 std::string filesSkipped(int count, std::string_view how) {
     const std::string files = std::to_string(count) + " " + std::string(how) + (count == 1 ? " file" : " files");
     return line(headOf(kUnknownType), files + " skipped", readable());

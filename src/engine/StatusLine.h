@@ -19,6 +19,9 @@ std::string notConverted(std::string_view imagePath, std::string_view reason);
 /// The desktop did not take the picture; `reason` says why.
 std::string notShown(std::string_view imagePath, std::string_view reason);
 
+/// A change's `line` as log.txt keeps it for each monitor that changed: the monitor named after it.
+std::string onMonitor(std::string_view line, std::string_view monitor);
+
 /// Files the list did not take, `count` of them (at least one), `how` they came: "dropped", "picked".
 std::string filesSkipped(int count, std::string_view how);
 /// A file named for the list that is there but cannot be read; `reason` says why.

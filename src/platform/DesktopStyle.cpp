@@ -6,6 +6,8 @@ namespace {
 // One digit and its terminating NUL, as the desktop's own settings store them.
 std::string_view withTerminator(const char* digit) { return {digit, 2}; }
 
+constexpr std::string_view kPicturePerMonitorName = "PicturePerMonitor";
+
 }  // namespace
 
 engine::Placement readDesktopPlacement() {
@@ -25,6 +27,21 @@ RegStatus writeDesktopPlacement(engine::Placement placement) {
     RegStatus status = Registry::instance().openKey(RegRoot::CurrentUser, kDesktopKey, regaccess::Write, key);
     if (status == RegStatus::Success) status = key.setValue(engine::kWallpaperStyleName, withTerminator(values.wallpaperStyle));
     if (status == RegStatus::Success) status = key.setValue(engine::kTileWallpaperName, withTerminator(values.tileWallpaper));
+    return status;
+}
+
+bool readPicturePerMonitor() {
+    RegKey key;
+    if (Registry::instance().openKey(RegRoot::CurrentUser, kDesktopKey, regaccess::Read, key) != RegStatus::Success)
+        return false;
+    const std::string value = key.readString(kPicturePerMonitorName).value_or("");
+    return !value.empty() && value.front() == '1';
+}
+
+RegStatus writePicturePerMonitor(bool perMonitor) {
+    RegKey key;
+    RegStatus status = Registry::instance().openKey(RegRoot::CurrentUser, kDesktopKey, regaccess::Write, key);
+    if (status == RegStatus::Success) status = key.setValue(kPicturePerMonitorName, withTerminator(perMonitor ? "1" : "0"));
     return status;
 }
 

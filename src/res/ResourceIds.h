@@ -48,8 +48,10 @@ inline constexpr int ViewLog = 1056;
 inline constexpr int Ok = 1;
 inline constexpr int Cancel = 2;
 
-// Control of the Options dialog
+// Controls of the Options dialog
 inline constexpr int StyleCombo = 1033;
+/// "A different picture on each monitor".
+inline constexpr int PicturePerMonitor = 1060;
 
 // Menus and their commands
 inline constexpr int TrayMenu = 142;

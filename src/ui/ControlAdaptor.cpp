@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <string_view>
 
 namespace ui {
@@ -20,7 +21,8 @@ constexpr int kRemainingEveryMs = 1000;
 
 ControlAdaptor::ControlAdaptor(CWallpaperDlg& window)
     : QDBusAbstractAdaptor(&window), window_(window), current_(current()), remaining_(remaining()), paused_(paused()),
-      mode_(mode()) {
+      mode_(mode()), monitors_(monitors()) {
+    qDBusRegisterMetaType<MonitorPictureMap>();
     remainingLater_.setSingleShot(true);
     connect(&remainingLater_, &QTimer::timeout, this, &ControlAdaptor::publish);
     connect(&window, &CWallpaperDlg::stateChanged, this, &ControlAdaptor::publish);
@@ -37,6 +39,13 @@ QString ControlAdaptor::mode() const {
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+MonitorPictureMap ControlAdaptor::monitors() const {
+    MonitorPictureMap map;
+    for (const core::MonitorShown& shown : window_.State().monitorPictures)
+        map.insert(QString::fromStdString(shown.monitor), QString::fromStdString(shown.image));
+    return map;
+}
+
 void ControlAdaptor::publish() {
     QVariantMap changed;
     const auto tell = [&changed](const char* name, auto& told, const auto& now) {
@@ -47,6 +56,7 @@ void ControlAdaptor::publish() {
     tell("Current", current_, current());
     tell("Paused", paused_, paused());
     tell("Mode", mode_, mode());
+    tell("Monitors", monitors_, monitors());
     if (remaining() != remaining_) {
         const qint64 since = remainingTold_.isValid() ? remainingTold_.elapsed() : kRemainingEveryMs;
         if (since >= kRemainingEveryMs) {
@@ -79,6 +89,10 @@ void ControlAdaptor::Next(const QDBusMessage& call, QString& status) { status = 
 
 void ControlAdaptor::Previous(const QDBusMessage& call, QString& status) {
     status = answer(window_.OnPreviousWallpaper(), call);
+}
+
+void ControlAdaptor::NextOnMonitor(const QString& monitor, const QDBusMessage& call, QString& status) {
+    status = answer(window_.OnNextOnMonitor(monitor.toStdString()), call);
 }
 
 void ControlAdaptor::Pause(const QDBusMessage& call, QString& status) { status = answer(window_.OnPauseCountdown(), call); }

@@ -10,6 +10,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QStringList>
 #include <QTimer>
 #include <string>
@@ -18,6 +19,9 @@ namespace ui {
 
 class CWallpaperDlg;
 
+/// A monitor's name to the picture it shows, a{ss} on the bus.
+using MonitorPictureMap = QMap<QString, QString>;
+
 class ControlAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", TREVANIC_APP_ID)
@@ -25,6 +29,7 @@ class ControlAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(int Remaining READ remaining)
     Q_PROPERTY(bool Paused READ paused)
     Q_PROPERTY(QString Mode READ mode)
+    Q_PROPERTY(ui::MonitorPictureMap Monitors READ monitors)
 
 public:
     /// Made a child of `window`, whose object path then shows the interface.
@@ -34,6 +39,7 @@ public:
     int remaining() const;
     bool paused() const;
     QString mode() const;
+    MonitorPictureMap monitors() const;
 
     /// Tells the bus (PropertiesChanged) which properties changed since it was last told; the time
     /// to the next change at most once a second.
@@ -43,6 +49,7 @@ public Q_SLOTS:
     // Each answers with the status line the call left (the out-argument `status`), or fails with
     // it. The message is the call itself (not part of the signature), which the error answers.
     void Next(const QDBusMessage& call, QString& status);
+    void NextOnMonitor(const QString& monitor, const QDBusMessage& call, QString& status);
     void Previous(const QDBusMessage& call, QString& status);
     void Pause(const QDBusMessage& call, QString& status);
     void Resume(const QDBusMessage& call, QString& status);
@@ -60,6 +67,7 @@ private:
     int remaining_ = -1;
     bool paused_ = false;
     QString mode_;
+    MonitorPictureMap monitors_;
     QElapsedTimer remainingTold_;
     QTimer remainingLater_;
 };

@@ -32,8 +32,8 @@ base::Status CWallpaperDlg::StepRotation(int (*step)(int current, int count)) {
     core::ImageList& list = state_.list;
     if (list.empty()) return Refuse(engine::status::emptyList());
     // From the entry shown now, as the countdown's own change goes.
-    list.select(step(list.selected(), list.count()));
-    const bool shown = ApplySelected();
+    list.select(StepsOn(step));
+    const bool shown = ChangeFromSelected();
     const std::string line = state_.status;
     // The interval restarts whether or not the picture could be shown, as after a tick's change.
     RestartInterval();

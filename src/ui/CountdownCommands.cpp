@@ -49,7 +49,7 @@ void CWallpaperDlg::OnStart() {
     SetTimer(kCountdownTimer, kCountdownPeriodMs);
     const int current = state_.list.selected();
     state_.list.select(current == -1 ? 0 : current);
-    OnSetWallpaper();
+    (void)ChangeFromSelected();
     ShowCountingControls(true);
 }
 
@@ -130,8 +130,20 @@ void CWallpaperDlg::ShowRemaining() {
 
 void CWallpaperDlg::AdvanceRotation() {
     // From the entry shown now, which the list keeps selected while the countdown runs.
-    state_.list.select(engine::nextInRotation(state_.list.selected(), state_.list.count()));
-    OnSetWallpaper();
+    state_.list.select(StepsOn(&engine::nextInRotation));
+    (void)ChangeFromSelected();
+}
+
+int CWallpaperDlg::StepsOn(int (*step)(int current, int count)) const {
+    // With a picture on each monitor the list moves on by the pictures the last change gave out.
+    int steps = state_.rotationStep;
+    if (steps == 0) {
+        const std::optional<core::MonitorsRequest> request = PerMonitorRequest();
+        steps = request ? static_cast<int>(request->monitors.size()) : 1;
+    }
+    int index = state_.list.selected();
+    for (int i = 0; i < steps; ++i) index = step(index, state_.list.count());
+    return index;
 }
 
 void CWallpaperDlg::SaveCountdown(base::Durability durability) {

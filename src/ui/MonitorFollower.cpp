@@ -5,10 +5,12 @@
 
 namespace ui {
 
-MonitorFollower::MonitorFollower(std::string programDir, QObject* parent)
-    : QObject(parent), programDir_(std::move(programDir)), watcher_([this] { OnMonitorsChanged(); }, this) {}
+MonitorFollower::MonitorFollower(std::string programDir, std::function<bool()> sharedOut, QObject* parent)
+    : QObject(parent), programDir_(std::move(programDir)), sharedOut_(std::move(sharedOut)),
+      watcher_([this] { OnMonitorsChanged(); }, this) {}
 
 void MonitorFollower::OnMonitorsChanged() {
+    if (sharedOut_ && sharedOut_()) return;
     // Not a change of the wallpaper the user asked for: no status line, no log line. A desktop
     // that refuses keeps showing its own scaling of the picture until the next change.
     (void)core::showWallpaperAgain(programDir_, platform::readDesktopPlacement());

@@ -7,6 +7,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <algorithm>
@@ -30,6 +31,8 @@ void COptionsDlg::DoDataExchange(framework::DataExchange& dx) {
     Dialog::DoDataExchange(dx);
     dx.control(res::ids::StyleCombo, m_cboStyle);
     dx.comboSelection(res::ids::StyleCombo, m_nStyle);
+    dx.control(res::ids::PicturePerMonitor, m_chkPerMonitor);
+    dx.check(res::ids::PicturePerMonitor, m_bPerMonitor);
 }
 
 bool COptionsDlg::OnInitDialog() {
@@ -39,6 +42,7 @@ bool COptionsDlg::OnInitDialog() {
     // Enter chooses OK; Esc chooses Cancel.
     if (QPushButton* ok = m_btnOK.button()) ok->setDefault(true);
     SelectStoredStyle();
+    if (m_chkPerMonitor) m_chkPerMonitor->setChecked(platform::readPicturePerMonitor());
     return true;
 }
 
@@ -52,6 +56,7 @@ void COptionsDlg::SelectStoredStyle() {
 void COptionsDlg::OnOK() {
     UpdateData(true);
     if (m_nStyle >= 0 && m_nStyle < static_cast<int>(std::size(kComboPlacements))) WriteStyle(m_nStyle);
+    WritePerMonitor(m_bPerMonitor != 0);
     Dialog::OnOK();
 }
 
@@ -62,6 +67,15 @@ void COptionsDlg::WriteStyle(int style) {
         platform::messageBox(this,
                              std::string("The new wallpaper style was not stored: ") + platform::toString(status) +
                                  ". The wallpaper keeps the style it had.",
+                             platform::MessageIcon::Warning);
+}
+
+void COptionsDlg::WritePerMonitor(bool perMonitor) {
+    if (perMonitor == platform::readPicturePerMonitor()) return;
+    if (const platform::RegStatus status = platform::writePicturePerMonitor(perMonitor); status != platform::RegStatus::Success)
+        platform::messageBox(this,
+                             std::string("Whether each monitor shows a picture of its own was not stored: ") +
+                                 platform::toString(status) + ".",
                              platform::MessageIcon::Warning);
 }
 

@@ -179,7 +179,8 @@ bool CWallpaperDlg::OnInitDialog() {
     pictureTips_.attach(m_listFiles.widget(), [this](const std::string& entry) { return state_.list.locate(entry); });
 
     ReadProgramDirectory();
-    if (state_.files.usable()) new MonitorFollower(state_.files.folder().path, this);
+    if (state_.files.usable())
+        new MonitorFollower(state_.files.folder().path, [this] { return ShareOutOverMonitors(); }, this);
     ResetLogFile();
     ReadIniFile();
     BringSavedModeIntoEffect();

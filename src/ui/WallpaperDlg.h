@@ -16,6 +16,7 @@
 
 #include <QIcon>
 #include <QTimer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
     // Each goes through the handlers above; one that cannot be honoured fails with the status line.
     base::Status OnNextWallpaper();
     base::Status OnPreviousWallpaper();
+    /// With a picture on each monitor: the monitor named `monitor` takes the next picture, the others keep theirs.
+    base::Status OnNextOnMonitor(const std::string& monitor);
     base::Status OnPauseCountdown();
     base::Status OnResumeCountdown();
     /// Puts the pictures `paths` give at the end of the list: none unless each file named is a
@@ -187,11 +190,30 @@ private:
     void SelectMode(engine::ChangeMode mode);
 
     // Setting the wallpaper.
-    /// Applies the selected entry: the status line and log.txt say how it went; true when it is shown.
+    /// Applies the selected entry (with a picture on each monitor, to the window's monitor): the status
+    /// line and log.txt say how it went; true when it is shown.
     bool ApplySelected();
+    /// The change of the countdown and of Next: the selected entry, or with a picture on each monitor
+    /// the entries from it on shared out over the monitors; the step to the next change is kept.
+    bool ChangeFromSelected();
+    /// Where a change with a picture on each monitor happens: none when the option is off or there
+    /// is one monitor (or none can be read), and the change is then the one of a single picture.
+    std::optional<core::MonitorsRequest> PerMonitorRequest() const;
+    /// The entry `step` leads to from the selected one, taken as many times as the last change
+    /// gave out pictures.
+    int StepsOn(int (*step)(int current, int count)) const;
+    /// The monitors changed: with a picture on each, those that stay keep theirs and a new one takes
+    /// the next of the list (no status line; a log line for each). False when the window has no
+    /// pictures shared out, or the desktop shows another picture since.
+    bool ShareOutOverMonitors();
+    /// With a picture on each monitor and only one monitor, what it shows: a monitor added takes the next.
+    void RememberTheOneMonitor(const std::string& image);
+    /// Shows what a change over the monitors did: state, status line and a log line for each.
+    bool ShowMonitorsChange(const core::MonitorsChange& change);
     /// Converts and shows the image at `image` under a busy cursor.
     core::WallpaperChange ApplyWithBusyCursor(const std::string& image);
     void AppendToLog();
+    void AppendToLog(const std::vector<std::string>& lines);
 
     // The countdown.
     /// The quiet start at log-on gets its one tick; an ordinary start none.

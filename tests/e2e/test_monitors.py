@@ -140,6 +140,25 @@ class PlasmaOutputsTest(E2ETest):
                                  samples(style, wayland_session.SCREEN), 15)
 
 
+    def test_each_output_shows_a_picture_of_its_own(self):
+        """What a change with a picture on each monitor hands Plasma: each output its own."""
+        colours = [(220, 30, 30), (30, 200, 60)]
+        bitmaps = []
+        for i, rgb in enumerate(colours):
+            bitmaps.append(os.path.join(self.home.root, f"monitor-{i}.bmp"))
+            Image.new("RGB", (64, 48), rgb).save(bitmaps[-1], "BMP")
+        handed = subprocess.run([os.environ.get("TREVANIC_EACH_MONITOR", "each-monitor-picture"), *bitmaps],
+                                env=self.home.env, capture_output=True, text=True)
+        self.assertEqual(handed.returncode, 0, handed.stdout + handed.stderr)
+        # Plasma's screens go by their numbers, in the outputs' reading order.
+        self.assertEqual(handed.stdout.split(), ["0", "1"])
+        width, height = wayland_session.SCREEN
+        for output, rgb in zip(("Virtual-0", "Virtual-1"), colours):
+            shown_within(f"its own picture on {output}", lambda: self.session.screen(output), wayland_session.SCREEN,
+                         [(int(width * fx), int(height * fy), rgb) for fx in (0.2, 0.5, 0.8) for fy in (0.3, 0.6, 0.9)],
+                         15)
+
+
 class X11MonitorsTest(TraySessionTest):
     """The bare X11 root window, with the program counting in trayer's tray."""
 

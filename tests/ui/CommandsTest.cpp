@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -348,6 +349,59 @@ TEST(Options, AStyleThatCannotBeStoredIsSaidAndThePictureSetAgainAsItWas) {
               "The new wallpaper style was not stored: the change could not be saved. The wallpaper keeps the style "
               "it had.");
     EXPECT_EQ(readFile(programFile("log.txt")), "Wallpaper succesfuly : " + png + "\n") << "set again all the same";
+}
+
+TEST(Options, APictureOnEachMonitorIsOffUntilCheckedAndStoredBesideTheStyle) {
+    auto stored = [] {
+        platform::RegKey key;
+        (void)platform::Registry::instance().openKey(platform::RegRoot::CurrentUser, platform::kDesktopKey,
+                                                     platform::regaccess::Read, key);
+        return key.readString("PicturePerMonitor").value_or("-");
+    };
+    struct Step {
+        const char* name;
+        bool shownChecked;
+        bool check;
+        bool ok;
+        std::string stored;
+    };
+    const Step steps[] = {
+        {"off at first; Cancel stores nothing", false, true, false, "-"},
+        {"checked and OK", false, true, true, "1"},
+        {"read back; cleared and OK", true, false, true, "0"},
+        {"read back cleared", false, false, false, "0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ui::COptionsDlg options;
+        options.Create();
+        ASSERT_NE(options.m_chkPerMonitor, nullptr);
+        EXPECT_EQ(options.m_chkPerMonitor->text(), "A different picture on each monitor");
+        EXPECT_EQ(options.m_chkPerMonitor->isChecked(), step.shownChecked);
+        options.m_chkPerMonitor->setChecked(step.check);
+        if (step.ok) options.dispatchCommand(framework::IDOK);
+        else options.EndDialog(framework::IDCANCEL);
+        EXPECT_EQ(stored(), step.stored);
+    }
+}
+
+// The new row is legible: its text whole, inside the dialog, clear of the style's box and the buttons.
+TEST(Options, TheRowOfEachMonitorFitsTheDialog) {
+    ui::COptionsDlg options;
+    options.Create();
+    options.show();
+    const QCheckBox* row = options.m_chkPerMonitor;
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(row->width(), row->sizeHint().width()) << "the text is cut";
+    EXPECT_TRUE(options.rect().contains(row->geometry()));
+    for (const QWidget* other : {static_cast<const QWidget*>(options.m_cboStyle),
+                                 static_cast<const QWidget*>(options.m_btnOK.button()),
+                                 static_cast<const QWidget*>(options.m_btnCancel.button())})
+        EXPECT_FALSE(row->geometry().intersects(other->geometry()));
+    // For a person to look at, at each scale (QT_SCALE_FACTOR) the test runs with.
+    if (const char* folder = std::getenv("TREVANIC_TEST_SCREENSHOTS"))
+        options.grab().save(QString(folder) + "/options-" + QString::number(options.devicePixelRatio()) + ".png");
+    options.EndDialog(framework::IDCANCEL);
 }
 
 TEST(Help, AMissingPageOrViewerIsSaidOnTheStatusLine) {

@@ -1,4 +1,4 @@
-// trevanic-kit next | previous | pause | resume | status [--follow] | add FILE|FOLDER...: the running
+// trevanic-kit next [--monitor NAME] | previous | pause | resume | status [--follow] | add FILE|FOLDER...: the running
 // program's controls from the shell, over the session bus. Each change goes through the
 // window, which writes wallpaper.bmp, its status line and log.txt as its own buttons do.
 
@@ -36,7 +36,18 @@ int callWithoutArguments(std::span<char* const> args, const char* name, core::Co
 
 using core::ControlMethod;
 
-int runNext(std::span<char* const> args) { return callWithoutArguments(args, "next", ControlMethod::Next); }
+int runNext(std::span<char* const> args) {
+    // One monitor's picture alone, with a picture on each monitor.
+    if (args.size() == 2 && std::string_view(args[0]) == "--monitor") {
+        core::ControlClient client;
+        return report(client.nextOnMonitor(args[1]));
+    }
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: trevanic-kit next [--monitor NAME]\n");
+        return 2;
+    }
+    return callWithoutArguments(args, "next", ControlMethod::Next);
+}
 int runPrevious(std::span<char* const> args) { return callWithoutArguments(args, "previous", ControlMethod::Previous); }
 int runPause(std::span<char* const> args) { return callWithoutArguments(args, "pause", ControlMethod::Pause); }
 int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", ControlMethod::Resume); }

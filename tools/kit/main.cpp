@@ -20,7 +20,7 @@ constexpr std::array kCommands{
     kit::Command{"which", "", "name the desktop the wallpaper goes to", kit::runWhich},
     kit::Command{"apply", "IMAGE", "change to an image as \"Set Wallpaper\" does", kit::runApply},
     // The running program's controls.
-    kit::Command{"next", "", "running Trevanic: the next picture of its list", kit::runNext},
+    kit::Command{"next", "[--monitor NAME]", "running Trevanic: the next picture of its list (on one monitor)", kit::runNext},
     kit::Command{"previous", "", "running Trevanic: the previous picture of its list", kit::runPrevious},
     kit::Command{"pause", "", "running Trevanic: hold its countdown where it is", kit::runPause},
     kit::Command{"resume", "", "running Trevanic: go on with a held countdown", kit::runResume},

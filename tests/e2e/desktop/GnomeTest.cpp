@@ -133,6 +133,7 @@ TEST_F(GnomeTest, GnomeShellShowsThePictureInEveryStyle) {
 TEST_F(GnomeTest, EachOfTwoVirtualMonitorsShowsThePictureInItself) {
     ASSERT_NO_FATAL_FAILURE(startShell(kTwoMonitors));
     expectEveryStyleShown(*session_, [&] { return (*screenshot_)(); }, kTwoMonitors);
+    expectEachMonitorShowsItsOwnPicture(*session_, [&] { return (*screenshot_)(); }, kTwoMonitors);
 }
 
 }  // namespace

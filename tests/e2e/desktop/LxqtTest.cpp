@@ -112,6 +112,9 @@ TEST_F(LxqtTest, ACentredPictureLiesOnTheDesktopsColour) {
 TEST_F(LxqtTest, EachOfTwoMonitorsShowsThePictureInItself) {
     ASSERT_NO_FATAL_FAILURE(startXSession("LXQt", kTwoMonitors));
     ASSERT_NO_FATAL_FAILURE(startDesktop());
+    // First: after the blank that ends the styles, pcmanfm-qt 1.2 keeps drawing its colour alone until
+    // it restarts, whatever mode it is handed (see the README).
+    expectEachMonitorShowsItsOwnPicture(*session_, grabRootWindow, kTwoMonitors);
     expectEveryStyleShown(*session_, grabRootWindow, kTwoMonitors);
 }
 

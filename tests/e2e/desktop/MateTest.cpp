@@ -32,6 +32,7 @@ TEST_F(MateTest, CajaShowsThePictureInEveryStyle) {
 TEST_F(MateTest, EachOfTwoMonitorsShowsThePictureInItself) {
     ASSERT_NO_FATAL_FAILURE(startDesktop(kTwoMonitors));
     expectEveryStyleShown(*session_, grabRootWindow, kTwoMonitors);
+    expectEachMonitorShowsItsOwnPicture(*session_, grabRootWindow, kTwoMonitors);
 }
 
 }  // namespace

@@ -281,6 +281,24 @@ void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, con
     expectShownBy(grab, [&](const QImage& s) { return differences(s, layout.screen, samples); }, step);
 }
 
+void expectEachMonitorShowsItsOwnPicture(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout) {
+    // Colours of their own, stretched: each monitor's whole grid shows its picture's.
+    const QRgb colours[] = {qRgb(220, 30, 30), qRgb(30, 200, 60), qRgb(40, 60, 220)};
+    ASSERT_LE(layout.monitors.size(), std::size(colours));
+    std::vector<std::string> argv{EACH_MONITOR_PICTURE};
+    std::vector<Sample> samples;
+    for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colours[i]);
+        argv.push_back(session.home() + "/monitor-" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(picture.save(QString::fromStdString(argv.back()), "BMP"));
+        for (const QPoint& at : monitorGrid(layout.monitors[i])) samples.push_back({at, colours[i]});
+    }
+    const RunResult shown = run(argv);
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    expectShownBy(grab, [&](const QImage& s) { return differences(s, layout.screen, samples); }, "each-its-own");
+}
+
 void splitIntoTwoMonitors() {
     // The first takes the server's one output, which replaces the monitor it made for it.
     for (const std::vector<std::string>& monitor : {std::vector<std::string>{"left", "1280/338x800/211+0+0", "screen"},

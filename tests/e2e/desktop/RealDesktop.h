@@ -96,6 +96,11 @@ void expectShown(const ScreenGrab& grab, Shown shown, const QImage& picture, con
 /// for `grab` to show it on each monitor of `layout`, and reports (as test failures) what differs.
 void expectEveryStyleShown(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout = kOneMonitor);
 
+/// Hands each monitor of the desktop (in reading order, which `layout` lists them in) a picture of a
+/// colour of its own, stretched, as a change with a picture on each monitor does, and waits for `grab`
+/// to show each in its monitor; reports otherwise as a failure.
+void expectEachMonitorShowsItsOwnPicture(const UserSession& session, const ScreenGrab& grab, const ScreenLayout& layout);
+
 /// Sets the split picture centred and waits for `grab` to show `colour`, the desktop's own
 /// background, around it; reports otherwise as a failure.
 void expectCentredOnColour(const UserSession& session, const ScreenGrab& grab, QRgb colour);

@@ -100,6 +100,54 @@ TEST(ComposedPictures, OnePicturePerMonitorHoldsItsOwnPartOnly) {
     }
 }
 
+// A picture for each monitor on one span: each monitor holds its own, stretched to it, and the
+// span's corner no monitor covers keeps the desktop's colour; a picture that cannot be read fails it.
+TEST(ComposedPictures, EachMonitorOfASpanHoldsItsOwnPicture) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(imaging::writeBitmap(halves(40, 20), dir / "halves.bmp").ok());
+    imaging::Image white{8, 8, std::vector<std::uint8_t>(8 * 8 * 3, 0xFF)};
+    ASSERT_TRUE(imaging::writeBitmap(white, dir / "white.bmp").ok());
+    const std::vector<Monitor> two = {{"A", {0, 0, 100, 50}, 100, 50}, {"B", {100, 10, 60, 40}, 60, 40}};
+    const auto drawn = desktop::composePictures(std::vector<std::string>{dir / "white.bmp", dir / "halves.bmp"}, two,
+                                                Handing::Spanning, engine::Placement::Stretched, kBackground);
+    ASSERT_TRUE(drawn.ok()) << drawn.message();
+    const desktop::RgbImage& span = drawn->canvas;
+    ASSERT_EQ(span.width, 160);
+    ASSERT_EQ(span.height, 50);
+    EXPECT_EQ(span.at(0, 0), kWhite);
+    EXPECT_EQ(span.at(99, 49), kWhite);
+    EXPECT_EQ(span.at(100, 10), kRed) << "B's picture from its own corner";
+    EXPECT_EQ(span.at(159, 49), kWhite);
+    EXPECT_EQ(span.at(159, 9), kBackground) << "above B, where no monitor is";
+
+    const auto unreadable = desktop::composePictures(std::vector<std::string>{dir / "white.bmp", dir / "missing.bmp"},
+                                                     two, Handing::PerMonitor, engine::Placement::Stretched, 0);
+    EXPECT_FALSE(unreadable.ok());
+}
+
+TEST(Monitors, ReadingOrderIsRowsFromTheTopEachLeftToRight) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        std::vector<std::string> order;
+    };
+    auto at = [](const char* name, int x, int y, int w, int h) { return desktop::monitorAt(name, {x, y, w, h}); };
+    const Case cases[] = {
+        {"side by side, listed right first", {at("R", 1920, 0, 1280, 1024), at("L", 0, 0, 1920, 1080)}, {"L", "R"}},
+        {"side by side at different heights", {at("R", 1920, 0, 1080, 1920), at("L", 0, 300, 1920, 1080)}, {"L", "R"}},
+        {"one above two",
+         {at("BR", 1920, 1080, 1920, 1080), at("T", 960, 0, 1920, 1080), at("BL", 0, 1080, 1920, 1080)},
+         {"T", "BL", "BR"}},
+        {"a layout left of the origin", {at("B", 0, 0, 800, 600), at("A", -1024, 0, 1024, 768)}, {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> order;
+        for (const Monitor& m : desktop::inReadingOrder(c.monitors)) order.push_back(m.name);
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 TEST(ComposedPictures, APictureThatCannotBeReadOrWrittenLeavesNone) {
     const testsupport::TempDir dir;
     ASSERT_TRUE(imaging::writeBitmap(halves(40, 20), dir / "wallpaper.bmp").ok());

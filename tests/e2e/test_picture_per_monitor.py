@@ -1,0 +1,231 @@
+"""A different picture on each monitor, seen in the pixels: the real program counting with the
+option on shares the list out over two monitors of different sizes in reading order, skipping a
+picture that cannot be read, and the next change gives them the following two. On the bare X11
+root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
+open). Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
+the X11 test under tests/with-xvfb.sh."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from PIL import Image
+
+from harness import E2ETest, close_to, wait_until
+from test_countdown import write_program_files
+from tray_session import TraySessionTest
+import wayland_session
+
+ARTIFACTS = os.environ.get("TREVANIC_ARTIFACTS")
+KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
+RED, GREEN, BLUE = (220, 30, 30), (30, 200, 60), (40, 60, 220)
+BLACK = (0, 0, 0)
+
+
+def write_settings(home):
+    """The user's settings: the picture stretched to each monitor, a picture on each monitor."""
+    folder = os.path.join(home.env["XDG_CONFIG_HOME"], "trevanic")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "user.reg"), "wb") as f:
+        f.write(("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
+                 '"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n"PicturePerMonitor"="1"\r\n').encode())
+
+
+def write_list(home, **settings):
+    """red, a file that cannot be read, green, blue: the paths by name. A change every five seconds
+    unless `settings` say otherwise."""
+    folder = os.path.join(home.root, "pictures")
+    os.makedirs(folder, exist_ok=True)
+    paths = {}
+    for name, rgb in (("red", RED), ("broken", None), ("green", GREEN), ("blue", BLUE)):
+        path = os.path.join(folder, name + ".png")
+        if rgb:
+            Image.new("RGB", (64, 48), rgb).save(path, "PNG")
+        else:
+            with open(path, "w") as f:
+                f.write("not a picture")
+        paths[name] = path
+    # Five seconds: time to see each change before the next.
+    values = dict(Seconds=5, Minutes=0, Mode=0)
+    values.update(settings)
+    write_program_files(home, [paths[n] for n in ("red", "broken", "green", "blue")], **values)
+    return paths
+
+
+def wait_shown(what, grab, points, timeout=15):
+    """Waits for `grab()` to show each (x, y, colour) of `points`; the last screen is kept with the
+    test's artifacts, named after `what`."""
+    seen = []
+    def done():
+        image = grab().convert("RGB")
+        seen[:] = [f"at {x},{y}: {image.getpixel((x, y))} for {want}" for x, y, want in points
+                   if not close_to(image.getpixel((x, y)), want, 24)]
+        if ARTIFACTS:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            image.save(os.path.join(ARTIFACTS, "per-monitor " + what + ".png"))
+        return not seen
+    try:
+        wait_until(what, done, timeout, interval=0.1)
+    except AssertionError:
+        raise AssertionError(f"{what}: " + "; ".join(seen[:4])) from None
+
+
+def log_lines(home):
+    try:
+        with open(os.path.join(home.program_dir, "log.txt"), "rb") as f:
+            return f.read().decode().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+class Checks:
+    def expect_two_changes(self, first, second, names):
+        """`first` and `second` wait for each monitor's colour in the two changes; `names` are the
+        monitors' names, in reading order."""
+        first(RED, GREEN)
+        second(BLUE, RED)
+        log = log_lines(self.home)
+        p = self.paths
+        self.assertTrue(log[0].startswith(f"Wallpaper not changed, image not converted : {p['broken']} ("), log)
+        self.assertEqual(log[1:5], [f"Wallpaper succesfuly : {p['red']} (on {names[0]})",
+                                    f"Wallpaper succesfuly : {p['green']} (on {names[1]})",
+                                    f"Wallpaper succesfuly : {p['blue']} (on {names[0]})",
+                                    f"Wallpaper succesfuly : {p['red']} (on {names[1]})"])
+        # wallpaper.bmp holds the first monitor's picture.
+        with Image.open(os.path.join(self.home.program_dir, "wallpaper.bmp")) as bmp:
+            self.assertTrue(close_to(bmp.convert("RGB").getpixel((0, 0)), BLUE, 3))
+
+
+class X11Test(TraySessionTest, Checks):
+    """The bare X11 root window cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
+
+    def tearDown(self):
+        for name in ("left", "right", "low"):
+            subprocess.run(["xrandr", "--delmonitor", name], capture_output=True)
+        super().tearDown()
+
+    def test_two_monitors_show_two_pictures_of_the_list_and_then_the_next_two(self):
+        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
+            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
+        write_settings(self.home)
+        self.paths = write_list(self.home)
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+s")
+
+        def change(left, right):
+            # Below the right monitor no monitor is: it stays black.
+            wait_shown(f"X11 {left} on the left, {right} on the right", root_window,
+                       [(10, 10, left), (790, 790, left), (810, 10, right), (1270, 590, right), (1000, 700, BLACK)])
+        # A monitor is named after its first output, as RandR lists them: the left one has Xvfb's "screen".
+        self.expect_two_changes(change, change, ["screen", "right"])
+        self.assertTrue(program.running())
+
+
+    def test_the_kit_names_each_monitors_picture_and_changes_one_and_monitors_come_and_go(self):
+        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
+            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        program.press(program.wait_for_window("Trevanic"), "alt+s")
+        wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
+        status = self.kit("status")
+        self.assertEqual(status.returncode, 0, status.stderr)
+        self.assertEqual(status.stdout.splitlines()[4:], [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
+
+        # One monitor alone takes the next picture.
+        one = self.kit("next", "--monitor", "right")
+        self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['blue']} (on right)\n"))
+        wait_shown("X11 blue on the right only", root_window, [(10, 10, RED), (810, 10, BLUE), (1000, 700, BLACK)])
+        unknown = self.kit("next", "--monitor", "nowhere")
+        self.assertEqual((unknown.returncode, unknown.stderr),
+                         (1, "No monitor is named nowhere: the monitors are screen, right\n"))
+
+        # A monitor added takes the next picture (round the list: red); the others keep theirs.
+        subprocess.run(["xrandr", "--setmonitor", "low", "480/127x200/53+800+600", "none"], check=True,
+                       capture_output=True)
+        wait_shown("X11 the next picture on the monitor added", root_window,
+                   [(10, 10, RED), (810, 10, BLUE), (1000, 700, RED), (1270, 790, RED)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['red']} (on low)")
+        subprocess.run(["xrandr", "--delmonitor", "right"], check=True, capture_output=True)
+        wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, RED)])
+        self.assertTrue(program.running())
+
+    def kit(self, *args):
+        return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
+
+
+    def test_a_second_monitor_added_to_one_takes_the_next_picture(self):
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        program.press(program.wait_for_window("Trevanic"), "alt+s")
+        wait_shown("X11 red on the one monitor", root_window, [(10, 10, RED), (1270, 790, RED)])
+        self.assertEqual(log_lines(self.home), [f"Wallpaper succesfuly : {p['red']}"], "one monitor: as without the option")
+        # The one monitor made smaller keeps its picture; one added beside it takes the next that can be read.
+        subprocess.run(["xrandr", "--setmonitor", "left", "800/211x800/211+0+0", "screen"], check=True, capture_output=True)
+        wait_shown("X11 red on the smaller monitor", root_window, [(10, 10, RED), (790, 790, RED), (810, 10, BLACK)])
+        subprocess.run(["xrandr", "--setmonitor", "right", "480/127x600/158+800+0", "none"], check=True,
+                       capture_output=True)
+        wait_shown("X11 the next picture on the monitor added", root_window, [(10, 10, RED), (810, 10, GREEN)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on right)")
+        self.assertTrue(program.running())
+
+
+def root_window():
+    out = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return Image.frombytes("RGB", (1280, 800), out)
+
+
+class SwayTest(E2ETest, Checks):
+    """sway with two headless outputs: 1280 x 800, and 1024 x 768 to its right."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Sway(self.home)
+        self.session.start()
+
+    def swaymsg(self, *args):
+        out = subprocess.run(["swaymsg", *args], env=self.home.env, capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+
+    def grab(self, output):
+        def screen():
+            path = os.path.join(self.home.root, f"{output}.png")
+            subprocess.run(["grim", "-o", output, path], env=self.home.env, check=True)
+            return Image.open(path)
+        return screen
+
+    def test_two_outputs_show_two_pictures_of_the_list_and_then_the_next_two(self):
+        self.swaymsg("create_output")
+        self.swaymsg("output", "HEADLESS-1", "position", "0", "0")
+        self.swaymsg("output", "HEADLESS-2", "resolution", "1024x768", "position", "1280", "0")
+        wait_until("two outputs", lambda: len(self.session.swaymsg("get_outputs") or []) == 2)
+        write_settings(self.home)
+        self.paths = write_list(self.home)
+        program = self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+        wait_until("the countdown's first change", lambda: len(log_lines(self.home)) >= 3)
+        # The window counts on another workspace, off both outputs' pictures.
+        self.swaymsg(f"[pid={program.pid}]", "move", "container", "to", "workspace", "9")
+
+        def both():
+            # The two outputs side by side, as one picture: one change, not two in turn, must show.
+            left, right = self.grab("HEADLESS-1")().convert("RGB"), self.grab("HEADLESS-2")().convert("RGB")
+            screen = Image.new("RGB", (2304, 800))
+            screen.paste(left, (0, 0))
+            screen.paste(right, (1280, 0))
+            return screen
+
+        def change(left, right):
+            wait_shown(f"sway {left} on HEADLESS-1, {right} on HEADLESS-2", both,
+                       [(10, 10, left), (1270, 790, left), (1290, 10, right), (2294, 758, right)])
+        self.expect_two_changes(change, change, ["HEADLESS-1", "HEADLESS-2"])
+        self.assertTrue(program.running())
+
+
+if __name__ == "__main__":
+    unittest.main()
