@@ -32,17 +32,18 @@ class WallpaperTest(E2ETest):
         dialog = Dialog(wid)
         # One pick at a time, by full name: the order of several names typed at once is the
         # dialog's to decide (the ui tests hold the list to it).
-        for name in ("red.png", "green.png", "blue.png"):
+        # The dialog's window is gone before its modality ends and the picture is listed; a key or a
+        # click meanwhile is lost. The list's file, written within a second of each change, shows that end.
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        names = ("red.png", "green.png", "blue.png")
+        for count, name in enumerate(names, 1):
             program.press(wid, "alt+i")
             chooser = program.wait_for_window("Select Images")
             type_text(os.path.join(self.pics, name))
             key("Return")
             wait_until("the file dialog to close", lambda: chooser not in program.windows())
-        # The dialog's window is gone before its modality ends and the pictures are listed; a click
-        # meanwhile is lost. The list's file, written within a second of each change, shows that end.
-        list_ini = os.path.join(self.home.program_dir, "list.ini")
-        listed = "".join(f"{self.pics}/{n}\r\n" for n in ("red.png", "green.png", "blue.png")).encode()
-        wait_until("the three pictures listed", lambda: read_file(list_ini) == listed)
+            listed = "".join(f"{self.pics}/{n}\r\n" for n in names[:count]).encode()
+            wait_until(f"{count} pictures listed", lambda: read_file(list_ini) == listed)
 
         # Second entry: a click on the list, then Home and Down.
         program.click(wid, *dialog.at(100, 20))
