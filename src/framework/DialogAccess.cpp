@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -67,20 +68,31 @@ private:
     QList<QAbstractButton*> radios_;
 };
 
-// The caption of the innermost group box with one whose frame holds `control`.
-QString enclosingGroupCaption(QWidget* control, QWidget* client) {
-    QString caption;
+// The innermost group box with a caption whose frame holds `control` (its middle: a closed combo box may
+// reach below the frame drawn for it); null for none.
+QGroupBox* enclosingGroup(QWidget* control, QWidget* client) {
+    QGroupBox* found = nullptr;
     int area = -1;
     for (auto* group : client->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
         const QRect frame = group->geometry();
-        if (group->title().isEmpty() || !frame.contains(control->geometry())) continue;
+        if (group->title().isEmpty() || !frame.contains(control->geometry().center())) continue;
         const int size = frame.width() * frame.height();
         if (area < 0 || size < area) {
             area = size;
-            caption = group->title();
+            found = group;
         }
     }
-    return caption;
+    return found;
+}
+
+// A combo box is read on Linux by its value, and named by the group box it lies in (Qt's relation): it
+// moves into the group box it is drawn in, which then takes clicks again for it.
+void placeInGroup(QComboBox* combo, QGroupBox* group) {
+    const QRect geometry(group->mapFrom(combo->parentWidget(), combo->pos()), combo->size());
+    combo->setParent(group);
+    combo->setGeometry(geometry);
+    group->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    combo->show();
 }
 
 void orderTabStops(const res::DialogAccess& access, const std::map<int, QWidget*>& controls) {
@@ -106,9 +118,7 @@ void tieLabels(const res::DialogAccess& access, const std::map<int, QWidget*>& c
         auto* tail = qobject_cast<QLabel*>(find(controls, tailId));
         if (!button || !tail) continue;
         button->setAccessibleName(spokenCaption(button->text()) + ' ' + spokenCaption(tail->text()));
-        // The words below are read as part of the control, not a second time on their own.
-        tail->setAccessibleName(QString());
-        tail->setAccessibleDescription(QString());
+        tail->setBuddy(button);  // the words below belong to the control
     }
     for (const auto& [controlId, name] : access.names)
         if (QWidget* control = find(controls, controlId)) control->setAccessibleName(QString::fromLatin1(name));
@@ -133,12 +143,18 @@ void applyDialogAccess(const res::DialogTemplate& dialog, const std::map<int, QW
         if (auto* radio = qobject_cast<QAbstractButton*>(find(controls, id))) radios.push_back(radio);
     if (!radios.isEmpty()) new RadioGroupKeys(radios, client);
     tieLabels(access, controls);
-    // A control with no words of its own takes those of the group box around it (the list, a combo box).
     for (const auto& [id, control] : controls) {
         if (control->focusPolicy() == Qt::NoFocus || !control->accessibleName().isEmpty()) continue;
-        if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty()) continue;
-        const QString caption = enclosingGroupCaption(control, client);
-        if (!caption.isEmpty()) control->setAccessibleName(spokenCaption(caption));
+        // A caption on two lines is read as one ("Set \nWallpaper").
+        if (auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty()) {
+            if (button->text().contains(QLatin1Char('\n'))) button->setAccessibleName(spokenCaption(button->text()));
+            continue;
+        }
+        // A control with no words of its own takes those of the group box around it (the list, a combo box).
+        QGroupBox* group = enclosingGroup(control, client);
+        if (!group) continue;
+        control->setAccessibleName(spokenCaption(group->title()));
+        if (auto* combo = qobject_cast<QComboBox*>(control)) placeInGroup(combo, group);
     }
 }
 
