@@ -141,7 +141,11 @@ TEST(MainDialog, EveryControlHasItsIdKindCaptionAndPlace) {
         if (want.id != id::Remaining) {
             EXPECT_EQ(captionOf(have).toStdString(), want.caption);
         }
-        const QRect wantRect = framework::dialogUnitsToPixels(units, want.x, want.y, want.cx, want.cy);
+        QRect wantRect = framework::dialogUnitsToPixels(units, want.x, want.y, want.cx, want.cy);
+        // A one-line label reaches as far as its words: the colon of "Time Remaining :" is not clipped.
+        if (auto* label = qobject_cast<QLabel*>(have); label && !label->wordWrap() && want.kind == Kind::Label)
+            wantRect.setWidth(std::max(wantRect.width(),
+                                       label->fontMetrics().boundingRect({}, Qt::TextShowMnemonic, label->text()).width()));
         EXPECT_EQ(have->geometry(), wantRect);
         // Of the mode radios, the checked one alone is a Tab stop.
         const auto* radio = qobject_cast<QRadioButton*>(have);
