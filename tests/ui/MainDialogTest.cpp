@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -296,6 +297,33 @@ TEST(MainDialog, ButtonsHaveTooltipsAndLightUpUnderThePointer) {
     QApplication::sendEvent(button, &leave);
     EXPECT_FALSE(dlg.m_btnSetWallpaper.isHovered());
     EXPECT_EQ(dlg.m_btnSetWallpaper.currentBackground(), face);
+}
+
+TEST(MainDialog, AHoveredCaptionReadsWellOnADarkFace) {
+    // Breeze Dark's button face lit under the pointer, as the hover lights it (#4F5459).
+    const QColor darkFace(0x31, 0x36, 0x3B);
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::Button, darkFace);
+    dark.setColor(QPalette::ButtonText, QColor(0xFC, 0xFC, 0xFC));
+    dark.setColor(QPalette::Window, darkFace);
+    QApplication::setPalette(dark);
+    {
+        OpenDialog open;
+        ui::HoverButton& button = open.dlg.m_btnSetWallpaper;
+        button.button()->setEnabled(true);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.button()->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button.button(), &enter);
+        const QColor text = button.currentText(), face = button.currentBackground();
+        const auto luminance = [](const QColor& c) {
+            const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const double ratio = (std::max(luminance(text), luminance(face)) + 0.05) /
+                             (std::min(luminance(text), luminance(face)) + 0.05);
+        EXPECT_GE(ratio, 4.5) << text.name().toStdString() << " on " << face.name().toStdString();
+        EXPECT_GT(text.green(), text.red()) << "still the green of the light face";
+    }
+    QApplication::setPalette(QPalette());
 }
 
 TEST(MainDialog, ReadingRefusesBadFieldsAndKeepsTheWindowOpen) {
