@@ -58,10 +58,12 @@ ControlResult<std::string> ControlClient::call(ControlMethod method) {
 }
 
 ControlResult<std::string> ControlClient::add(const std::vector<std::string>& paths) {
+    // As bytes: a name Linux allows need not be UTF-8, which a D-Bus string must be.
     GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-    for (const std::string& path : paths) g_variant_builder_add(&builder, "s", path.c_str());
-    return send("Add", g_variant_new("(as)", &builder));
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("aay"));
+    for (const std::string& path : paths)
+        g_variant_builder_add_value(&builder, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, path.data(), path.size(), 1));
+    return send("AddPaths", g_variant_new("(aay)", &builder));
 }
 
 ControlResult<std::string> ControlClient::nextOnMonitor(const std::string& monitor) {

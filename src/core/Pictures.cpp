@@ -39,6 +39,7 @@ std::vector<std::string> filesIn(const std::string& folder) {
 
 // Why the file named `name` (found at `path`) is not a picture; empty when it is one.
 std::string refusalOf(const std::string& name, const std::string& path) {
+    if (breaksListLine(name)) return engine::status::lineBreakInName(name);
     const imaging::PictureFile file = imaging::examinePicture(path);
     switch (file.kind) {
         case Kind::Picture: return {};
@@ -56,11 +57,12 @@ std::string withoutTrailingSlash(const std::string& path) {
 
 }  // namespace
 
+// A line of the list holds one name: a line break in it would come back as two entries.
+bool breaksListLine(const std::string& name) { return name.find_first_of("\r\n") != std::string::npos; }
+
 FoundPictures findPictures(const std::vector<std::string>& names, const std::string& folder) {
     FoundPictures found;
-    const auto refuse = [&found](std::string line) {
-        if (found.refusal.empty()) found.refusal = std::move(line);
-    };
+    const auto refuse = [&found](std::string line) { found.refusals.push_back(std::move(line)); };
     for (const std::string& name : names) {
         const std::string path = locate(name, folder);
         if (!isFolder(path)) {
@@ -74,6 +76,10 @@ FoundPictures findPictures(const std::vector<std::string>& names, const std::str
         }
         const std::string given = withoutTrailingSlash(name);
         const std::size_t before = found.pictures.size();
+        if (breaksListLine(given)) {
+            refuse(engine::status::lineBreakInName(given));
+            continue;
+        }
         for (const std::string& file : filesIn(path)) {
             if (refusalOf(file, path + "/" + file).empty()) found.pictures.push_back(given + "/" + file);
             else ++found.skipped;

@@ -11,12 +11,16 @@ namespace core {
 struct FoundPictures {
     /// In the order named; a folder's in byte order of their names, never its subfolders or hidden files.
     std::vector<std::string> pictures;
-    /// Why the first name given that gives no picture is refused, in the words of the status line:
-    /// a file that is not a picture, or a folder that holds none. Empty when every name gives one.
-    std::string refusal;
+    /// Why each name given that gives no picture is refused, in the words of the status line and in
+    /// the order named: a file that is not a picture, a folder that holds none, a name that a line of
+    /// the list cannot hold. Empty when every name gives one.
+    std::vector<std::string> refusals;
     /// The files, named or in the folders named, that are not pictures (a name not there included).
     int skipped = 0;
 };
+
+/// Whether `name` holds a line break, which a line of the list cannot hold: such a name is refused.
+bool breaksListLine(const std::string& name);
 
 /// The pictures among `names`. A relative name is looked for in `folder` and kept as it is given,
 /// as the list keeps its relative entries.

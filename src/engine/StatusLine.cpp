@@ -51,6 +51,16 @@ std::string cannotRead(std::string_view path, std::string_view reason) { return 
 
 std::string noPictures(std::string_view folder) { return line("No pictures in : ", folder, readable()); }
 
+std::string lineBreakInName(std::string_view path) {
+    std::string shown;
+    for (const char c : path) {
+        if (c == '\n') shown += "\\n";
+        else if (c == '\r') shown += "\\r";
+        else shown += c;
+    }
+    return line("Line break in the name : ", shown, "the image list keeps one name a line");
+}
+
 std::string unreadableReason(Unreadable why, std::string_view reason) {
     switch (why) {
         case Unreadable::NotFound: return std::string(kFileNotFound);

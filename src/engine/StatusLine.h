@@ -28,6 +28,8 @@ std::string filesSkipped(int count, std::string_view how);
 std::string cannotRead(std::string_view path, std::string_view reason);
 /// A folder named for the list that holds no picture.
 std::string noPictures(std::string_view folder);
+/// A name with a line break, which a line of the list cannot hold; the breaks shown as \n and \r.
+std::string lineBreakInName(std::string_view path);
 
 /// Why a picture cannot be shown, in the words of its status line without the path: "File not
 /// found", "Unknown image type (Trevanic reads ...)", or the kit's `reason` for a file it could not read.

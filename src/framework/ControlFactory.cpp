@@ -125,6 +125,16 @@ std::map<int, QWidget*> createControls(const res::DialogTemplate& dialog, const 
         QRect geometry = dialogUnitsToPixels(units, c.x, c.y, c.cx, c.cy);
         // A drop-down list's template height includes its open list; closed it is one line.
         if (c.kind == ControlKind::DropDownList) geometry.setHeight(w->sizeHint().height());
+        // A one-line label is never narrower than its words: a face of other widths than the layout's
+        // would clip its end (the colon of "Time Remaining :").
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && c.kind == ControlKind::Static) {
+            const QRect words = label->fontMetrics().boundingRect(QRect(), Qt::TextShowMnemonic, label->text());
+            const int extra = words.width() - geometry.width();
+            if (extra > 0) {
+                if (c.style & style::StaticCenter) geometry.translate(-extra / 2, 0);
+                geometry.setWidth(geometry.width() + extra);
+            }
+        }
         w->setGeometry(geometry);
         w->setFocusPolicy(focusPolicyOf(c));
         w->setProperty("controlId", c.id);

@@ -1,6 +1,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/ControlFactory.h"
+#include "framework/DialogAccess.h"
 #include "framework/MenuBarKeys.h"
 #include "framework/MenuFactory.h"
 #include "platform/Fonts.h"
@@ -59,6 +60,14 @@ void Dialog::build() {
             connect(button, &QAbstractButton::clicked, this, [this, id = id] { dispatchCommand(id); });
         if (qobject_cast<QLineEdit*>(widget)) widget->installEventFilter(this);
     }
+    applyDialogAccess(template_, controls_, client_);
+    // Focus starts on the template's first Tab stop, whatever order Tab then takes.
+    for (const auto& c : template_.controls) {
+        QWidget* first = GetDlgItem(c.id);
+        if (!first || !(c.style & res::style::TabStop)) continue;
+        first->setFocus(Qt::OtherFocusReason);
+        break;
+    }
     if (!(template_.style & res::style::ThickFrame)) setFixedSize(clientRect.width(), clientRect.height() + top);
 }
 
@@ -100,6 +109,8 @@ void Dialog::Create() {
     OnInitDialog();
     disableUnboundCommands();
     if (!destroyed_ && !isVisible()) show();
+    // The focus frame shows from the start, as after a key press: someone on the keyboard sees where they are.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void Dialog::EndDialog(int result) { done(result); }

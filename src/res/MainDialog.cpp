@@ -1,4 +1,6 @@
-// The main window: 476 x 252 dialog units, controls in tab order.
+// The main window: 476 x 252 dialog units, controls in their drawing order; Tab goes as the window is read.
+// Mnemonics take the letters nobody else has: the two check boxes find none left (every letter of
+// their captions belongs to a button, a menu or a field).
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 
@@ -42,29 +44,53 @@ constexpr ControlTemplate kControls[] = {
     {id::CloseAfter, K::AutoCheckBox, "Close Program After", 362, 129, 86, 8, TabStop},
     {id::CloseAfterLabel, K::Static, "Changing Wallpaper", 372, 137, 70, 8, 0},
     {-1, K::GroupBox, "", 254, 120, 205, 37, 0},
-    {id::ModeInterval, K::AutoRadioButton, "Select Time Interval", 260, 50, 86, 8, Group},
-    {id::ModeEveryStart, K::AutoRadioButton, "Change the", 260, 129, 82, 8, Group},
-    {-1, K::Static, "Wallpaper Every Time You Log In", 272, 137, 72, 15, 0},
+    {id::ModeInterval, K::AutoRadioButton, "S&elect Time Interval", 260, 50, 86, 8, Group},
+    {id::ModeEveryStart, K::AutoRadioButton, "Chan&ge the", 260, 129, 82, 8, Group},
+    {id::EveryStartLabel, K::Static, "Wallpaper Every Time You Log In", 272, 137, 72, 15, 0},
     {id::Minimize, K::DefPushButton, "O&K", 383, 186, 63, 24, kButton},
     {-1, K::GroupBox, "Wallpaper Delay", 244, 4, 224, 162, 0},
-    {id::SecondsLabel, K::Static, "Seconds :", 284, 64, 32, 9, 0},
-    {id::MinutesLabel, K::Static, "Minutes  :", 284, 80, 32, 9, 0},
-    {id::HoursLabel, K::Static, "Hours     :", 284, 94, 32, 9, 0},
+    {id::SecondsLabel, K::Static, "Seco&nds :", 284, 64, 32, 9, 0},
+    {id::MinutesLabel, K::Static, "&Minutes  :", 284, 80, 32, 9, 0},
+    {id::HoursLabel, K::Static, "Hou&rs     :", 284, 94, 32, 9, 0},
     {id::Stop, K::PushButton, "Sto&p", 380, 56, 63, 24, kButton},
     {-1, K::GroupBox, "", 384, 92, 55, 16, 0},
     {-1, K::GroupBox, "", 254, 17, 205, 21, 0},
-    {id::ModeNoDelay, K::AutoRadioButton, "No Delay", 260, 24, 45, 10, Group},
+    {id::ModeNoDelay, K::AutoRadioButton, "No Dela&y", 260, 24, 45, 10, Group},
     {id::NoStartup, K::AutoCheckBox, "Don't run program at Start-Up", 338, 25, 112, 10, TabStop},
     {-1, K::GroupBox, "Program Actions", 367, 173, 93, 74, 0},
     {id::CloseProgram, K::DefPushButton, "&Close", 383, 216, 63, 24, kButton},
-    {id::ViewLog, K::PushButton, "View Log File", 162, 145, 62, 13, kButton},
+    {id::ViewLog, K::PushButton, "&View Log File", 162, 145, 62, 13, kButton},
     {id::Status, K::Edit, "", 15, 146, 136, 11, Border | TabStop | EditReadOnly | EditAutoHScroll},
+};
+
+// Group box by group box, top to bottom and left to right: the list with its status and log; the
+// delay's modes, each followed by what it sets; then the buttons below, column by column.
+constexpr int kTabOrder[] = {
+    id::FileList, id::Status, id::ViewLog,
+    id::ModeNoDelay, id::NoStartup,
+    id::ModeInterval, id::Seconds, id::SecondsUp, id::SecondsDown, id::Minutes, id::MinutesUp, id::MinutesDown,
+    id::Hours, id::HoursUp, id::HoursDown, id::Start, id::Stop,
+    id::ModeEveryStart, id::CloseAfter,
+    id::InsertImages, id::MoveUp, id::MoveDown, id::ClearList, id::DeleteFile,
+    id::SetWallpaper, id::SetBlankWallpaper,
+    id::Minimize, id::CloseProgram,
+};
+constexpr int kModes[] = {id::ModeNoDelay, id::ModeInterval, id::ModeEveryStart};
+constexpr ControlLabel kLabels[] = {
+    {id::SecondsLabel, id::Seconds}, {id::MinutesLabel, id::Minutes}, {id::HoursLabel, id::Hours}};
+constexpr CaptionTail kTails[] = {{id::ModeEveryStart, id::EveryStartLabel}, {id::CloseAfter, id::CloseAfterLabel}};
+constexpr ControlName kNames[] = {
+    {id::SecondsUp, "Increase Seconds"}, {id::SecondsDown, "Decrease Seconds"},
+    {id::MinutesUp, "Increase Minutes"}, {id::MinutesDown, "Decrease Minutes"},
+    {id::HoursUp, "Increase Hours"},     {id::HoursDown, "Decrease Hours"},
+    {id::Status, "Status"},
 };
 
 }  // namespace
 
 // Popup, visible, caption, window menu, minimise box; no maximise box, no sizing border.
 const DialogTemplate kMainDialog{
-    ids::MainDialog, "Trevanic", "Tahoma", 8, 0, 0, 476, 252, 0x90CA0040, ids::MainMenu, kControls};
+    ids::MainDialog, "Trevanic", "Tahoma", 8, 0, 0, 476, 252, 0x90CA0040, ids::MainMenu, kControls,
+    {kTabOrder, kModes, kLabels, kTails, kNames}};
 
 }  // namespace res

@@ -37,6 +37,8 @@ inline constexpr int HoursLabel = 1044;
 inline constexpr int CloseAfter = 1045;
 inline constexpr int CloseProgram = 1046;
 inline constexpr int CloseAfterLabel = 1047;
+/// "Wallpaper Every Time You Log In", the rest of the "Change the" radio's caption.
+inline constexpr int EveryStartLabel = 1057;
 inline constexpr int Remaining = 1048;
 inline constexpr int RemainingLabel = 1050;
 inline constexpr int Status = 1051;

@@ -53,6 +53,33 @@ struct ControlTemplate {
     std::span<const char* const> items = {};  ///< initial items of a drop-down list
 };
 
+/// A label that names a field (its buddy): its mnemonic moves there and a screen reader reads it with it.
+struct ControlLabel {
+    int label;
+    int control;
+};
+
+/// A label that carries on a control's caption on the lines below it ("Change the" / "Wallpaper Every ...").
+struct CaptionTail {
+    int control;
+    int tail;
+};
+
+/// What a screen reader calls a control that shows no words of its own.
+struct ControlName {
+    int control;
+    const char* name;
+};
+
+/// How a dialog is used without a mouse or without the eye; empty: as the controls stand.
+struct DialogAccess {
+    std::span<const int> tabOrder = {};    ///< Tab's order where it differs from the controls' order
+    std::span<const int> radioGroup = {};  ///< radios that one Tab stop and the arrow keys move among
+    std::span<const ControlLabel> labels = {};
+    std::span<const CaptionTail> tails = {};
+    std::span<const ControlName> names = {};
+};
+
 struct DialogTemplate {
     int id;
     const char* caption;
@@ -62,6 +89,7 @@ struct DialogTemplate {
     std::uint32_t style;
     int menuId;  ///< 0: no menu bar
     std::span<const ControlTemplate> controls;
+    DialogAccess access = {};
 };
 
 struct MenuItemTemplate {

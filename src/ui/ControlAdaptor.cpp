@@ -108,9 +108,22 @@ void ControlAdaptor::Add(const QStringList& paths, const QDBusMessage& call, QSt
     status = answer(window_.OnAddImages(names), call);
 }
 
+void ControlAdaptor::AddPaths(const QByteArrayList& paths, const QDBusMessage& call, QString& status) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QByteArray& path : paths) {
+        // GLib's byte strings end with the NUL that no name holds.
+        const qsizetype size = path.endsWith('\0') ? path.size() - 1 : path.size();
+        names.emplace_back(path.constData(), static_cast<std::size_t>(size));
+    }
+    status = answer(window_.OnAddImages(names), call);
+}
+
 void ControlAdaptor::Show() { window_.OnTrayShow(); }
 
 ControlService::ControlService(CWallpaperDlg& window) {
+    // AddPaths's names, "aay": the bus's adaptor knows the type only once it is registered.
+    qDBusRegisterMetaType<QByteArrayList>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         error_ = "no session bus: " + bus.lastError().message().toStdString();

@@ -7,6 +7,7 @@
 #include "base/Result.h"
 #include "trevanic/BuildInfo.h"
 
+#include <QByteArrayList>
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -54,6 +55,8 @@ public Q_SLOTS:
     void Pause(const QDBusMessage& call, QString& status);
     void Resume(const QDBusMessage& call, QString& status);
     void Add(const QStringList& paths, const QDBusMessage& call, QString& status);
+    /// Add with the names as bytes, which need not be UTF-8.
+    void AddPaths(const QByteArrayList& paths, const QDBusMessage& call, QString& status);
     /// Brings the window forward, from the tray if it is there: what a second start asks.
     void Show();
 

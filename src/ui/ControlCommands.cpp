@@ -44,14 +44,22 @@ base::Status CWallpaperDlg::StepRotation(int (*step)(int current, int count)) {
 
 base::Status CWallpaperDlg::OnAddImages(const std::vector<std::string>& paths) {
     core::FoundPictures found = core::findPictures(paths, state_.files.folder().path);
-    if (!found.refusal.empty()) return Refuse(found.refusal);
     const int added = static_cast<int>(found.pictures.size());
-    // Appended as Insert and a drop append, and taken back by one Undo.
-    state_.list.append(std::move(found.pictures));
-    UpdateUndoItem();
-    ShowStatus(engine::status::added(added, found.skipped));
-    UpdateTrayItems();
-    return {};
+    if (added > 0 || found.refusals.empty()) {
+        // Appended as Insert and a drop append, and taken back by one Undo.
+        state_.list.append(std::move(found.pictures));
+        UpdateUndoItem();
+        ShowStatus(engine::status::added(added, found.skipped));
+        UpdateTrayItems();
+    } else {
+        ShowStatus(found.refusals.front());
+    }
+    if (found.refusals.empty()) return {};
+    // The pictures of a batch are kept; the answer names each name refused, then what was added.
+    std::string answer;
+    for (const std::string& why : found.refusals) answer += (answer.empty() ? "" : "\n") + why;
+    if (added > 0) answer += "\n" + state_.status;
+    return base::fail(answer);
 }
 
 void CWallpaperDlg::OnTrayNext() { (void)OnNextWallpaper(); }

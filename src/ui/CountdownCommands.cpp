@@ -64,8 +64,14 @@ void CWallpaperDlg::OnStop() {
 
 void CWallpaperDlg::ShowCountingControls(bool counting) {
     if (QWidget* list = GetDlgItem(id::FileList)) list->setEnabled(!counting);
-    if (QWidget* start = GetDlgItem(id::Start)) start->setVisible(!counting);
-    if (QWidget* stop = GetDlgItem(id::Stop)) stop->setVisible(counting);
+    QWidget* start = GetDlgItem(id::Start);
+    QWidget* stop = GetDlgItem(id::Stop);
+    // The one takes the other's place, and its focus too (the window's, kept while it is in the tray):
+    // a key press does not lose it.
+    const bool hadFocus = focusWidget() && (focusWidget() == start || focusWidget() == stop);
+    if (start) start->setVisible(!counting);
+    if (stop) stop->setVisible(counting);
+    if (QWidget* shown = counting ? stop : start; hadFocus && shown) shown->setFocus(Qt::OtherFocusReason);
     EnableControl(id::DeleteFile, !counting);
     EnableControl(id::ClearList, !counting);
     // Where the desktop minimises the window without telling us, the icon stays the way back

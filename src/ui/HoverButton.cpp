@@ -8,6 +8,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 namespace {
 
@@ -16,6 +19,33 @@ namespace {
 int marginFor(const QRect& r) { return r.height() < 20 ? 1 : 4; }
 
 constexpr int kIconBesideText = 24;
+
+// Text under the pointer is read against its face at 4.5:1 at least (WCAG's contrast for text).
+constexpr double kReadableContrast = 4.5;
+
+// WCAG's relative luminance of a colour, and the contrast of two.
+double luminance(const QColor& c) {
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `text` where it reads well on `face` (the dark green on a light face); on a dark face the same hue,
+// lightened a tenth of the way to white at a time until it does.
+QColor readableOn(QColor text, const QColor& face) {
+    const QColor toward = luminance(face) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 0; step < 20 && contrast(text, face) < kReadableContrast; ++step)
+        text = QColor((text.red() * 9 + toward.red()) / 10, (text.green() * 9 + toward.green()) / 10,
+                      (text.blue() * 9 + toward.blue()) / 10);
+    return contrast(text, face) < kReadableContrast ? toward : text;
+}
 
 }  // namespace
 
@@ -78,7 +108,8 @@ QColor HoverButton::currentText() const {
     if (!button_) return {};
     if (!button_->isEnabled()) return button_->palette().color(QPalette::Disabled, QPalette::ButtonText);
     const bool lit = (hovered_ || button_->isDown()) && hoverColorsSet_;
-    return lit ? platform::toQColor(hoverText_) : button_->palette().color(QPalette::ButtonText);
+    return lit ? readableOn(platform::toQColor(hoverText_), currentBackground())
+               : button_->palette().color(QPalette::ButtonText);
 }
 
 void HoverButton::setHovered(bool hovered) {

@@ -102,7 +102,9 @@ void CWallpaperDlg::AppendPictures(const std::vector<std::string>& paths, const 
     // Appended at the end, and taken back by Undo as one step.
     state_.list.append(std::move(found.pictures));
     UpdateUndoItem();
-    if (const int skipped = found.skipped + others; skipped > 0) state_.status = engine::status::filesSkipped(skipped, how);
+    const auto broken = std::find_if(paths.begin(), paths.end(), core::breaksListLine);
+    if (broken != paths.end()) state_.status = engine::status::lineBreakInName(*broken);
+    else if (const int skipped = found.skipped + others; skipped > 0) state_.status = engine::status::filesSkipped(skipped, how);
     UpdateData(false);
 }
 

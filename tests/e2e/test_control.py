@@ -161,6 +161,33 @@ class ControlTest(TraySessionTest):
                                                                          ("blue.png", "green.png", "red.png")])
         wait_until("list.ini with the folder's pictures", lambda: read_file(list_ini) == want.encode(), 3)
 
+    def test_add_a_batch_of_any_names(self):
+        """Names are bytes to Linux: one that is not UTF-8 is added with the rest, no GLib warning on the way;
+        one with a line break is refused with its line, and the rest are added all the same."""
+        self.start_with(["red.png"], ListPosition=0, Mode=2)
+        pics = os.fsencode(self.pics)
+        names = [b"\xff\xfe.png", "\u041c\u043e\u0440\u0435.png".encode(), b"two\nlines.png", b"x" * 251 + b".png"]
+        with open(self.paths["blue.png"], "rb") as f:
+            blue = f.read()
+        for name in names:
+            with open(os.path.join(pics, name), "wb") as f:
+                f.write(blue)
+        result = subprocess.run([os.fsencode(KIT), b"add", *names], capture_output=True, timeout=60,
+                                env=self.home.env, cwd=pics)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertNotIn(b"CRITICAL", result.stderr)
+        self.assertEqual(result.stderr.decode().splitlines(),
+                         [f"Line break in the name : {self.pics}/two\\nlines.png (the image list keeps one name a line)",
+                          "3 pictures added to the image list, 1 other file skipped"])
+        list_ini = os.path.join(self.home.program_dir, "list.ini")
+        want = b"".join(p + b"\r\n" for p in [os.fsencode(self.paths["red.png"])] +
+                        [os.path.join(pics, n) for n in names if b"\n" not in n])
+        wait_until("list.ini with the three", lambda: read_file(list_ini) == want, 3)
+        self.assertEqual(self.kit("next").returncode, 0)
+        self.expect_shown("blue.png")
+        with open(os.path.join(self.home.program_dir, "log.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"Wallpaper succesfuly : " + os.path.join(pics, names[0]) + b"\n")
+
     def test_a_refused_desktop_action_is_said_in_a_notification_too(self):
         record = os.path.join(self.home.root, "notifications")
         recorder = self.session.spawn("/usr/bin/python3", os.path.join(HERE, "notification_recorder.py"), record)

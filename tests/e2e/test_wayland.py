@@ -66,8 +66,8 @@ class WaylandChecks:
         self.write_settings()
         program = self.start_shown()
         self.session.focus(program.pid)
-        # The list is the eighth stop of the tab order, which starts at Set Wallpaper.
-        self.session.type_keys(*["-k", "Tab"] * 7, "-k", "Home", "-k", "Down", "-M", "alt", "w", "-m", "alt")
+        # Tab goes on from Set Wallpaper past Set Blank Wallpaper, OK and Close, round to the list.
+        self.session.type_keys(*["-k", "Tab"] * 4, "-k", "Home", "-k", "Down", "-M", "alt", "w", "-m", "alt")
         self.expect_shown(1)
         self.assertTrue(program.running())
 

@@ -188,11 +188,11 @@ TEST_F(Control, CallsThatCannotBeHonouredAnswerWithTheStatusLine) {
          "The countdown is not running: choose Select Time Interval and press Start", {a}},
         {"resume without a countdown", {a}, [] { return call(Method::Resume); },
          "The countdown is not running: choose Select Time Interval and press Start", {a}},
-        {"add a missing file", {a}, [&] { return add({b, gone}); }, "File not found : " + gone, {a}},
+        {"add a missing file", {a}, [&] { return add({gone}); }, "File not found : " + gone, {a}},
         {"add a file of no format", {a}, [&] { return add({pics / "notes.txt"}); },
          engine::status::unknownType(pics / "notes.txt"),
          {a}},
-        {"add a text file named as a picture, which a drop passes over", {a}, [&] { return add({b, pics / "x.jpg"}); },
+        {"add a text file named as a picture, which a drop passes over", {a}, [&] { return add({pics / "x.jpg"}); },
          engine::status::unknownType(pics / "x.jpg"),
          {a}},
     };
@@ -299,6 +299,63 @@ TEST_F(Control, AddOfAFolderPutsItsPicturesAtTheEnd) {
     Lines list;
     for (int i = 0; i < dlg->m_listFiles.GetCount(); ++i) list.push_back(dlg->m_listFiles.GetText(i));
     EXPECT_EQ(list, (Lines{a, folder + "/c.png", folder + "/d.png"})) << "in name order, without its subfolders";
+}
+
+TEST_F(Control, EveryNameLinuxAllowsGoesThroughAddTheListARestartAndNext) {
+    // Names as the shell hands them, bytes and all; a picture under each.
+    const struct {
+        const char* what;
+        std::string name;
+    } names[] = {
+        {"Cyrillic", "Море.png"},
+        {"Japanese", "海の写真.png"},
+        {"Arabic", "بحر.png"},
+        {"emoji", "🌊.png"},
+        {"quotes and an ampersand", "\"sea\" & 'sky'.png"},
+        {"leading spaces, and trailing ones before the extension", "  spaced  .png"},
+        {"255 bytes, the longest a name can be", std::string(251, 'x') + ".png"},
+        {"bytes that are not UTF-8", "\xff\xfe.png"},
+    };
+    Lines wanted{a};
+    for (const auto& n : names) {
+        std::filesystem::copy_file(b, pics / n.name);
+        wanted.push_back(pics / n.name);
+    }
+    const std::string broken = pics / "two\nlines.png";
+    std::filesystem::copy_file(b, broken);
+    open({}, {a}, 0);
+
+    Lines batch(wanted.begin() + 1, wanted.end());
+    batch.insert(batch.begin() + 3, broken);  // one bad name among them
+    const auto done = add(batch);
+    ASSERT_FALSE(done.ok()) << "the refused name is said";
+    EXPECT_EQ(done.message(), "Line break in the name : " + pics / "two\\nlines.png" +
+                                  " (the image list keeps one name a line)\n8 pictures added to the image list, "
+                                  "1 other file skipped");
+    EXPECT_EQ(statusField(), "8 pictures added to the image list, 1 other file skipped");
+    const std::string listFile = [&] {
+        std::string bytes;
+        for (const std::string& path : wanted) bytes += path + "\r\n";
+        return bytes;
+    }();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(programDir + "/list.ini") == listFile; }, 2000))
+        << "list.ini holds each name whole, the line break's nowhere";
+
+    close();
+    reopen();  // a restart reads them back, one entry each
+    Lines list;
+    for (int i = 0; i < dlg->m_listFiles.GetCount(); ++i) list.push_back(dlg->m_listFiles.GetText(i));
+    ASSERT_EQ(list, wanted);
+    dlg->m_listFiles.SetCurSel(0);
+    std::string logWanted;
+    for (std::size_t i = 1; i < wanted.size(); ++i) {
+        SCOPED_TRACE(names[i - 1].what);
+        const auto next = call(Method::Next);
+        ASSERT_TRUE(next.ok()) << next.message();
+        EXPECT_EQ(shownColour(), pictures[1].second) << "wallpaper.bmp holds the picture";
+        logWanted += "Wallpaper succesfuly : " + wanted[i] + "\n";
+    }
+    EXPECT_EQ(log(), logWanted) << "log.txt names each as its bytes are";
 }
 
 TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {

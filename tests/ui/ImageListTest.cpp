@@ -374,6 +374,16 @@ TEST(ImageList, DroppedPicturesAndFoldersAreAppendedAndUndoneAsOneStep) {
     EXPECT_EQ(open.selected(), 0);
 }
 
+TEST(ImageList, ADroppedNameWithALineBreakIsRefusedWithItsLineAndTheRestTaken) {
+    testsupport::TempDir dir;
+    writeFile(dir / "two\nlines.png", pngBytes(2, 2));
+    writeFile(dir / "single.png", pngBytes(2, 2));
+    OpenDialog open({.list = {"x"}, .listPosition = 0});
+    ASSERT_TRUE(dropOnList(open.dlg, {dir / "two\nlines.png", dir / "single.png"}));
+    EXPECT_EQ(open.items(), (Items{"x", dir / "single.png"})) << "never stored split in two";
+    EXPECT_EQ(open.statusLine().toStdString(), engine::status::lineBreakInName(dir / "two\nlines.png"));
+}
+
 TEST(ImageList, DropsAreRefusedWhileTheCountdownRuns) {
     testsupport::TempDir dir;
     writeFile(dir / "p.png", pngBytes(4, 3));

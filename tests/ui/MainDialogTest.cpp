@@ -9,6 +9,7 @@
 #include "engine/IniFile.h"
 #include "ui/WallpaperDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -95,22 +97,22 @@ const Expected kControls[] = {
     {id::CloseAfter, Kind::Check, "Close Program After", 362, 129, 86, 8, true},
     {id::CloseAfterLabel, Kind::Label, "Changing Wallpaper", 372, 137, 70, 8, false},
     {-1, Kind::Group, "", 254, 120, 205, 37, false},
-    {id::ModeInterval, Kind::Radio, "Select Time Interval", 260, 50, 86, 8, false},
-    {id::ModeEveryStart, Kind::Radio, "Change the", 260, 129, 82, 8, false},
-    {-1, Kind::Label, "Wallpaper Every Time You Log In", 272, 137, 72, 15, false},
+    {id::ModeInterval, Kind::Radio, "S&elect Time Interval", 260, 50, 86, 8, false},
+    {id::ModeEveryStart, Kind::Radio, "Chan&ge the", 260, 129, 82, 8, false},
+    {id::EveryStartLabel, Kind::Label, "Wallpaper Every Time You Log In", 272, 137, 72, 15, false},
     {id::Minimize, Kind::Push, "O&K", 383, 186, 63, 24, true},
     {-1, Kind::Group, "Wallpaper Delay", 244, 4, 224, 162, false},
-    {id::SecondsLabel, Kind::Label, "Seconds :", 284, 64, 32, 9, false},
-    {id::MinutesLabel, Kind::Label, "Minutes  :", 284, 80, 32, 9, false},
-    {id::HoursLabel, Kind::Label, "Hours     :", 284, 94, 32, 9, false},
+    {id::SecondsLabel, Kind::Label, "Seco&nds :", 284, 64, 32, 9, false},
+    {id::MinutesLabel, Kind::Label, "&Minutes  :", 284, 80, 32, 9, false},
+    {id::HoursLabel, Kind::Label, "Hou&rs     :", 284, 94, 32, 9, false},
     {id::Stop, Kind::Push, "Sto&p", 380, 56, 63, 24, true},
     {-1, Kind::Group, "", 384, 92, 55, 16, false},
     {-1, Kind::Group, "", 254, 17, 205, 21, false},
-    {id::ModeNoDelay, Kind::Radio, "No Delay", 260, 24, 45, 10, false},
+    {id::ModeNoDelay, Kind::Radio, "No Dela&y", 260, 24, 45, 10, false},
     {id::NoStartup, Kind::Check, "Don't run program at Start-Up", 338, 25, 112, 10, true},
     {-1, Kind::Group, "Program Actions", 367, 173, 93, 74, false},
     {id::CloseProgram, Kind::Push, "&Close", 383, 216, 63, 24, true},
-    {id::ViewLog, Kind::Push, "View Log File", 162, 145, 62, 13, true},
+    {id::ViewLog, Kind::Push, "&View Log File", 162, 145, 62, 13, true},
     {id::Status, Kind::Edit, "", 15, 146, 136, 11, true},
 };
 
@@ -140,9 +142,15 @@ TEST(MainDialog, EveryControlHasItsIdKindCaptionAndPlace) {
         if (want.id != id::Remaining) {
             EXPECT_EQ(captionOf(have).toStdString(), want.caption);
         }
-        const QRect wantRect = framework::dialogUnitsToPixels(units, want.x, want.y, want.cx, want.cy);
+        QRect wantRect = framework::dialogUnitsToPixels(units, want.x, want.y, want.cx, want.cy);
+        // A one-line label reaches as far as its words: the colon of "Time Remaining :" is not clipped.
+        if (auto* label = qobject_cast<QLabel*>(have); label && !label->wordWrap() && want.kind == Kind::Label)
+            wantRect.setWidth(std::max(wantRect.width(),
+                                       label->fontMetrics().boundingRect({}, Qt::TextShowMnemonic, label->text()).width()));
         EXPECT_EQ(have->geometry(), wantRect);
-        EXPECT_EQ(have->focusPolicy() == Qt::StrongFocus, want.tabStop);
+        // Of the mode radios, the checked one alone is a Tab stop.
+        const auto* radio = qobject_cast<QRadioButton*>(have);
+        EXPECT_EQ(have->focusPolicy() == Qt::StrongFocus, want.tabStop || (radio && radio->isChecked()));
     }
     EXPECT_EQ(captionOf(open.dlg.GetDlgItem(id::Remaining)), "00:00:00");
 }
@@ -160,16 +168,66 @@ TEST(MainDialog, OwnControlsTakeOverTheListAndTheCountdownFields) {
     }
 }
 
-TEST(MainDialog, TabOrderFollowsTheTemplate) {
+TEST(MainDialog, TabGoesAsTheWindowIsReadFromTheFirstFocusOn) {
     OpenDialog open;
-    QList<QWidget*> tabStops;
-    for (QWidget* w : controlsInTemplateOrder(open.dlg))
-        if (w->focusPolicy() == Qt::StrongFocus) tabStops.push_back(w);
-    for (qsizetype i = 0; i + 1 < tabStops.size(); ++i) {
-        QWidget* next = tabStops[i]->nextInFocusChain();
-        while (next && next->focusPolicy() != Qt::StrongFocus) next = next->nextInFocusChain();
-        EXPECT_EQ(next, tabStops[i + 1]) << "after control id " << tabStops[i]->property("controlId").toInt();
+    CWallpaperDlg& dlg = open.dlg;
+    open.activate();
+    EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(id::SetWallpaper)) << "the first focus stays where it was";
+    EXPECT_TRUE(dlg.testAttribute(Qt::WA_KeyboardFocusChange)) << "its frame shows before any key is pressed";
+    // One Tab stop for the three modes: the checked one, here Select Time Interval, whose fields are then
+    // enabled and the two check boxes not. The count is stopped, so Stop is hidden.
+    dlg.item<QRadioButton>(id::ModeInterval)->click();
+    dlg.GetDlgItem(id::SetWallpaper)->setFocus();
+    const std::vector<int> want = {
+        id::SetBlankWallpaper, id::Minimize, id::CloseProgram, id::FileList, id::Status, id::ViewLog,
+        id::ModeInterval, id::Seconds, id::SecondsUp, id::SecondsDown, id::Minutes, id::MinutesUp,
+        id::MinutesDown, id::Hours, id::HoursUp, id::HoursDown, id::Start, id::InsertImages,
+        id::MoveUp, id::MoveDown, id::ClearList, id::DeleteFile, id::SetWallpaper};
+    std::vector<int> visited;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        visited.push_back(now->property("controlId").toInt());
     }
+    EXPECT_EQ(visited, want) << "from Set Wallpaper round to it again";
+}
+
+TEST(MainDialog, ArrowKeysChooseAmongTheModesAndMnemonicsReachThem) {
+    OpenDialog open;
+    CWallpaperDlg& dlg = open.dlg;
+    open.activate();
+    auto* noDelay = dlg.item<QRadioButton>(id::ModeNoDelay);
+    auto* interval = dlg.item<QRadioButton>(id::ModeInterval);
+    auto* everyStart = dlg.item<QRadioButton>(id::ModeEveryStart);
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Y, Qt::AltModifier);  // No Dela&y
+    ASSERT_EQ(QApplication::focusWidget(), noDelay);
+    EXPECT_TRUE(noDelay->isChecked());
+    const struct {
+        Qt::Key key;
+        QRadioButton* chosen;
+    } steps[] = {{Qt::Key_Down, interval}, {Qt::Key_Right, everyStart}, {Qt::Key_Down, noDelay} /* round */,
+                 {Qt::Key_Up, everyStart}, {Qt::Key_Left, interval}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.chosen) << step.chosen->text().toStdString();
+        for (QRadioButton* radio : {noDelay, interval, everyStart}) {
+            EXPECT_EQ(radio->isChecked(), radio == step.chosen) << "one mode at a time";
+            EXPECT_EQ(radio->focusPolicy() == Qt::StrongFocus, radio == step.chosen) << "the chosen one is the Tab stop";
+        }
+    }
+    const struct {
+        Qt::Key key;
+        int focused;
+    } mnemonics[] = {{Qt::Key_G, id::ModeEveryStart}, {Qt::Key_E, id::ModeInterval}, {Qt::Key_N, id::Seconds},
+                     {Qt::Key_M, id::Minutes},        {Qt::Key_R, id::Hours}};
+    for (const auto& m : mnemonics) {
+        QTest::keyClick(dlg.windowHandle(), m.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(m.focused)) << m.focused;
+    }
+    EXPECT_TRUE(everyStart->isChecked() == false && interval->isChecked()) << "Alt+E chose Select Time Interval";
+    // View Log File starts the log viewer: its letter is looked at, not pressed.
+    EXPECT_EQ(dlg.item<QPushButton>(id::ViewLog)->shortcut(), QKeySequence(QStringLiteral("Alt+V")));
 }
 
 TEST(MainDialog, WindowIsFixedWithMinimiseButNoMaximise) {
@@ -239,6 +297,33 @@ TEST(MainDialog, ButtonsHaveTooltipsAndLightUpUnderThePointer) {
     QApplication::sendEvent(button, &leave);
     EXPECT_FALSE(dlg.m_btnSetWallpaper.isHovered());
     EXPECT_EQ(dlg.m_btnSetWallpaper.currentBackground(), face);
+}
+
+TEST(MainDialog, AHoveredCaptionReadsWellOnADarkFace) {
+    // Breeze Dark's button face lit under the pointer, as the hover lights it (#4F5459).
+    const QColor darkFace(0x31, 0x36, 0x3B);
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::Button, darkFace);
+    dark.setColor(QPalette::ButtonText, QColor(0xFC, 0xFC, 0xFC));
+    dark.setColor(QPalette::Window, darkFace);
+    QApplication::setPalette(dark);
+    {
+        OpenDialog open;
+        ui::HoverButton& button = open.dlg.m_btnSetWallpaper;
+        button.button()->setEnabled(true);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.button()->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button.button(), &enter);
+        const QColor text = button.currentText(), face = button.currentBackground();
+        const auto luminance = [](const QColor& c) {
+            const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const double ratio = (std::max(luminance(text), luminance(face)) + 0.05) /
+                             (std::min(luminance(text), luminance(face)) + 0.05);
+        EXPECT_GE(ratio, 4.5) << text.name().toStdString() << " on " << face.name().toStdString();
+        EXPECT_GT(text.green(), text.red()) << "still the green of the light face";
+    }
+    QApplication::setPalette(QPalette());
 }
 
 TEST(MainDialog, ReadingRefusesBadFieldsAndKeepsTheWindowOpen) {
