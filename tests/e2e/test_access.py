@@ -101,8 +101,10 @@ class AccessTest(E2ETest):
         options = self.reachable(self.window("Options"))
         # On Linux a combo box's name is its value; its label is the group box it lies in.
         self.assertEqual({(role, labels) for role, _, labels, _ in options if role != "list item"},
-                         {("push button", ()), ("combo box", ("Wallpaper Style",))})
-        self.assertEqual({name for role, name, _, _ in options if role == "push button"}, {"OK", "Cancel"})
+                         {("push button", ()), ("combo box", ("Wallpaper Style",)), ("check box", ())})
+        self.assertEqual({(role, name) for role, name, _, _ in options if role in ("push button", "check box")},
+                         {("push button", "OK"), ("push button", "Cancel"),
+                          ("check box", "A different picture on each monitor")})
         subprocess.run(["xdotool", "key", "Escape"], check=True)
         wait_until("Options closed", lambda: self.window("Trevanic") and not any(
             w.name == "Options" for app in self.pyatspi.Registry.getDesktop(0) if app and app.name == "Trevanic"
