@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     for (long done = 1; done <= total; ++done) {
         dlg.deliverTimerTick(kCountdownTimer);
         QCoreApplication::processEvents();
-        if (dlg.m_strStatus.starts_with(shownHead)) ++shown;
-        else if (firstFailure.empty()) firstFailure = dlg.m_strStatus;
+        if (dlg.State().status.starts_with(shownHead)) ++shown;
+        else if (firstFailure.empty()) firstFailure = dlg.State().status;
         if (done % every == 0) {
             const auto before = std::chrono::steady_clock::now();
             samples.push_back(takeSample(done));

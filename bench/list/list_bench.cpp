@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::vector<double> ours, bare, writes;
     for (int round = 0; round < 12; ++round) {  // the first round warms up
         QElapsedTimer t;
-        dlg.m_listFiles.ResetContent();
+        dlg.List().clear();
         QApplication::processEvents();
         t.start();
         dlg.ReadListFile(bytes);

@@ -1,41 +1,28 @@
 #include "app/ControlOptions.h"
 
 #include "core/ControlClient.h"
+#include "core/Notification.h"
 
 #include <cstdio>
-#include <string_view>
 
 namespace app {
-namespace {
 
-enum class Option { None, Next, TogglePause };
-
-Option optionOf(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--next") return Option::Next;
-        if (arg == "--toggle-pause") return Option::TogglePause;
-    }
-    return Option::None;
-}
-
-}  // namespace
-
-std::optional<int> forwardControlOption(int argc, const char* const* argv) {
-    const Option option = optionOf(argc, argv);
-    if (option == Option::None) return std::nullopt;
+std::optional<int> forwardControlOption(ControlOption option) {
+    if (option == ControlOption::None) return std::nullopt;
     core::ControlClient client;
     core::ControlResult<std::string> done = base::fail(core::ControlError::NotRunning, std::string());
-    if (option == Option::Next) {
-        done = client.call("Next");
+    if (option == ControlOption::Next) {
+        done = client.call(core::ControlMethod::Next);
     } else {
         const auto status = client.status();
         if (!status.ok()) done = status.failure();
-        else done = client.call(status->paused ? "Resume" : "Pause");
+        else done = client.call(status->paused ? core::ControlMethod::Resume : core::ControlMethod::Pause);
     }
     if (done.code() == core::ControlError::NotRunning) return std::nullopt;
     if (!done.ok()) {
+        // A desktop entry's action has no terminal: the desktop shows the line as well.
         std::fprintf(stderr, "trevanic: %s\n", done.message().c_str());
+        (void)core::notify(done.message());
         return 1;
     }
     return 0;

@@ -2,7 +2,6 @@
 
 #include "trevanic/BuildInfo.h"
 
-#include <string_view>
 
 namespace app {
 namespace {
@@ -32,17 +31,11 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::optional<int> answerInfoOption(int argc, const char* const* argv, std::FILE* out) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kHelp, out);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::fprintf(out, "trevanic %s\n", TREVANIC_VERSION);
-            return 0;
-        }
+std::optional<int> answerInfoOption(InfoOption option, std::FILE* out) {
+    switch (option) {
+        case InfoOption::Help: std::fputs(kHelp, out); return 0;
+        case InfoOption::Version: std::fprintf(out, "trevanic %s\n", TREVANIC_VERSION); return 0;
+        case InfoOption::None: break;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "app/Wallpaper.h"
 
 #include "app/WzdCommandLineInfo.h"
+#include "core/ControlClient.h"
 #include "platform/MessageBox.h"
 #include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
@@ -19,18 +20,18 @@ std::unique_ptr<platform::InstanceLock> g_instanceLock;
 }  // namespace
 
 bool CWallpaperApp::InitInstance(int argc, const char* const* argv) {
-    // A second copy announces itself to nobody: on this desktop no window listens for
-    // the broadcast, so only the lock and the message remain.
+    // A second copy says so, then asks the first over the session bus to show its window.
     g_instanceLock = std::make_unique<platform::InstanceLock>(kInstanceMutexName);
     // Without the lock a second copy could not be told apart: two would change the same files.
     if (!g_instanceLock->valid()) {
-        platform::messageBox(nullptr, "Trevanic cannot start: " + g_instanceLock->error(), "Trevanic",
-                             platform::MessageIcon::Warning);
+        platform::messageBox(nullptr, "Trevanic cannot start: " + g_instanceLock->error(), platform::MessageIcon::Warning);
         return false;
     }
     if (g_instanceLock->alreadyExists()) {
         g_instanceLock->close();
-        platform::messageBox(nullptr, "Trevanic is already running", "Trevanic");
+        platform::messageBox(nullptr, "Trevanic is already running");
+        // What the user wanted was the window: the running copy brings it forward.
+        (void)core::ControlClient().show();
         return false;  // the process ends here, with status 0
     }
 

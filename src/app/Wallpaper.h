@@ -17,8 +17,7 @@ public:
     bool InitInstance(int argc, const char* const* argv);
 };
 
-/// Names of the system-wide objects by which copies of the program know each other.
+/// The name of the lock by which copies of the program know each other.
 inline constexpr const char* kInstanceMutexName = "something_unique_to_the_system";
-inline constexpr const char* kInstanceMessageName = "also_unique_to_the_system";
 
 }  // namespace app

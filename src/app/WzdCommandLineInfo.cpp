@@ -9,6 +9,15 @@ void CommandLineInfo::ParseParam(const std::string&, bool, bool) {
 void CWzdCommandLineInfo::ParseParam(const std::string& param, bool bFlag, bool bLast) {
     // Every flag overwrites the result, so only the last flag decides.
     if (bFlag) m_bFlagC = (param == "c");
+    // A long option arrives as a flag that keeps its second "-".
+    if (bFlag && info == InfoOption::None) {
+        if (param == "-help") info = InfoOption::Help;
+        else if (param == "-version") info = InfoOption::Version;
+    }
+    if (bFlag && control == ControlOption::None) {
+        if (param == "-next") control = ControlOption::Next;
+        else if (param == "-toggle-pause") control = ControlOption::TogglePause;
+    }
     CommandLineInfo::ParseParam(param, bFlag, bLast);
 }
 

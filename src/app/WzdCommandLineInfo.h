@@ -1,6 +1,7 @@
 #pragma once
-// The command line: the one switch with an effect is the flag "c" (given as /c or
-// -c), which asks for the quiet start at log-on.
+// The command line, read in one walk: the flag "c" (given as /c or -c), which asks for the quiet
+// start at log-on, and the long options answered before any window: --help and --version, and the
+// desktop entry's actions --next and --toggle-pause.
 
 #include <string>
 
@@ -14,10 +15,17 @@ public:
     virtual void ParseParam(const std::string& param, bool bFlag, bool bLast);
 };
 
+/// --help or --version, whichever comes first.
+enum class InfoOption { None, Help, Version };
+/// --next or --toggle-pause, whichever comes first.
+enum class ControlOption { None, Next, TogglePause };
+
 class CWzdCommandLineInfo : public CommandLineInfo {
 public:
     /// The last flag seen was exactly "c".
     bool m_bFlagC = false;
+    InfoOption info = InfoOption::None;
+    ControlOption control = ControlOption::None;
 
     void ParseParam(const std::string& param, bool bFlag, bool bLast) override;
 };

@@ -1,6 +1,8 @@
 #include "app/ControlOptions.h"
 #include "app/InfoOptions.h"
 #include "app/Wallpaper.h"
+#include "app/WzdCommandLineInfo.h"
+#include "base/Environment.h"
 #include "base/Memory.h"
 #include "desktop/DesktopWallpaper.h"
 #include "trevanic/BuildInfo.h"
@@ -12,10 +14,7 @@
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using base::environment;
 
 // Qt aborts with advice to reinstall when it finds no display; say what is wrong instead.
 bool graphicalSessionMissing() {
@@ -44,9 +43,11 @@ void refuseUnreachableDisplay(QtMsgType type, const QMessageLogContext&, const Q
 
 int main(int argc, char** argv) {
     base::returnLargeBuffersToTheSystem();
-    if (const auto status = app::answerInfoOption(argc, argv, stdout)) return *status;
+    app::CWzdCommandLineInfo cmdInfo;
+    app::ParseCommandLine(cmdInfo, argc, argv);
+    if (const auto status = app::answerInfoOption(cmdInfo.info, stdout)) return *status;
     // Needs no display: a shortcut may run it from anywhere in the session.
-    if (const auto status = app::forwardControlOption(argc, argv)) return *status;
+    if (const auto status = app::forwardControlOption(cmdInfo.control)) return *status;
     if (graphicalSessionMissing()) return 1;
     const QtMessageHandler previous = qInstallMessageHandler(refuseUnreachableDisplay);
     QApplication qtApp(argc, argv);

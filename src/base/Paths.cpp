@@ -1,5 +1,7 @@
 #include "base/Paths.h"
 
+#include "base/Environment.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,21 +12,16 @@
 namespace base::paths {
 namespace {
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
 // XDG says relative values are invalid and must be ignored.
 std::string absoluteEnvOr(const char* name, const std::string& fallback) {
-    std::string value = env(name);
+    std::string value = environment(name);
     return (!value.empty() && value.front() == '/') ? value : fallback;
 }
 
 }  // namespace
 
 std::string home() {
-    std::string value = env("HOME");
+    std::string value = environment("HOME");
     if (!value.empty()) return value;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "/";
@@ -37,7 +34,7 @@ std::string cacheFolder() { return cacheHome() + "/trevanic"; }
 
 std::vector<std::string> configDirs() {
     std::vector<std::string> dirs;
-    const std::string value = env("XDG_CONFIG_DIRS");
+    const std::string value = environment("XDG_CONFIG_DIRS");
     std::size_t start = 0;
     while (start <= value.size()) {
         const std::size_t end = value.find(':', start);
@@ -50,8 +47,10 @@ std::vector<std::string> configDirs() {
     return dirs;
 }
 
+std::string sessionRuntimeDir() { return environment("XDG_RUNTIME_DIR"); }
+
 std::string runtimeDir() {
-    const std::string dir = env("XDG_RUNTIME_DIR");
+    const std::string dir = sessionRuntimeDir();
     struct stat st {};
     if (dir.empty() || dir.front() != '/' || stat(dir.c_str(), &st) != 0) return {};
     if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return {};

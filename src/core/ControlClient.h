@@ -8,6 +8,7 @@
 #include "engine/ControlStatus.h"
 #include "trevanic/BuildInfo.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +21,17 @@ class SessionBus;
 
 namespace core {
 
-/// The running program owns this name on the session bus and answers at this path.
+/// The running program owns this name on the session bus and answers at this path, all from its
+/// application id (ui/ControlAdaptor declares the interface under the same macro).
 inline constexpr const char* kControlService = TREVANIC_APP_ID;
-inline constexpr const char* kControlPath = "/com/orvellan/Trevanic";
+inline constexpr const char* kControlPath = TREVANIC_DBUS_PATH;
 inline constexpr const char* kControlInterface = TREVANIC_APP_ID;
 /// The error a call the program cannot honour answers with; its text is the status line.
 inline constexpr const char* kControlRefused = TREVANIC_APP_ID ".Error.Refused";
 inline constexpr const char* kNotRunning = "Trevanic is not running";
+
+/// The changes the running program makes when asked.
+enum class ControlMethod { Next, Previous, Pause, Resume };
 
 enum class ControlError {
     None = 0,
@@ -46,12 +51,17 @@ public:
     ControlClient(const ControlClient&) = delete;
     ControlClient& operator=(const ControlClient&) = delete;
 
-    /// Calls `method` (Next, Previous, Pause or Resume); the status line the change left.
-    ControlResult<std::string> call(const char* method);
+    /// Asks for `method`'s change; the status line it left.
+    ControlResult<std::string> call(ControlMethod method);
     /// Puts `paths` (absolute names) at the end of the list; the status line.
     ControlResult<std::string> add(const std::vector<std::string>& paths);
     /// The picture shown, the mode, the time to the next change and whether the count holds.
     ControlResult<engine::ControlStatus> status();
+    /// Brings the running program's window forward, from the tray if it is there.
+    ControlResult<void> show();
+    /// Hands `report` the status now, then again at each change the program announces on the bus,
+    /// until the program ends (then NotRunning) or the bus fails.
+    base::Failure<ControlError> follow(const std::function<void(const engine::ControlStatus&)>& report);
 
 private:
     ControlResult<std::string> send(const char* method, GVariant* parameters);

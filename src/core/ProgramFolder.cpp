@@ -7,6 +7,11 @@
 
 namespace core {
 
+std::string locate(const std::string& name, const std::string& folder) {
+    if (folder.empty() || name.empty() || name.front() == '/') return name;
+    return folder + "/" + name;
+}
+
 ProgramFolder findProgramFolder() {
     ProgramFolder folder;
     platform::RegKey key;

@@ -1,5 +1,6 @@
 #pragma once
-// The program folder: where ini.ini, list.ini, log.txt and wallpaper.bmp live.
+// The program folder: where ini.ini, list.ini, log.txt and wallpaper.bmp live (base/Paths.h names
+// them), and where the list's relative entries are found.
 
 #include "base/Result.h"
 
@@ -7,6 +8,10 @@
 #include <string_view>
 
 namespace core {
+
+/// Where the list entry `name` is: an absolute name as it stands, a relative one in `folder` (as
+/// given, so in the current folder, when `folder` is empty).
+std::string locate(const std::string& name, const std::string& folder);
 
 struct ProgramFolder {
     std::string path;     // as the settings name it, even when it cannot be used

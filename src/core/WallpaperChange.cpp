@@ -1,28 +1,19 @@
 #include "core/WallpaperChange.h"
 
-#include "base/Fd.h"
+#include "base/Paths.h"
 #include "base/TemporaryFile.h"
+#include "core/ProgramFolder.h"
 #include "desktop/DesktopWallpaper.h"
-#include "engine/ImageFormat.h"
 #include "engine/StatusLine.h"
 #include "imaging/Decode.h"
+#include "imaging/FormatCode.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace core {
 namespace {
-
-// Only a file that is not there counts as missing (a missing folder on the way
-// included); a file that is there but cannot be opened goes on to be converted,
-// which then says why it cannot be read.
-bool fileExists(const std::string& path) {
-    // Not blocking: a FIFO would wait here for a writer.
-    const base::Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    return fd || (errno != ENOENT && errno != ENOTDIR);
-}
 
 WallpaperChange ended(ChangeOutcome outcome, std::string statusLine) { return {outcome, std::move(statusLine), {}}; }
 
@@ -30,15 +21,18 @@ WallpaperChange ended(ChangeOutcome outcome, std::string statusLine) { return {o
 
 WallpaperChange applyWallpaper(const std::string& image, const std::string& programDir,
                                engine::Placement placement, const std::string& relativeTo) {
-    const std::string source =
-        relativeTo.empty() || image.empty() || image.front() == '/' ? image : relativeTo + "/" + image;
-    if (!fileExists(source)) return ended(ChangeOutcome::FileNotFound, engine::status::fileNotFound(image));
-    const std::optional<int> code = engine::formatCodeForExtension(engine::fileExtension(image));
-    if (!code) return ended(ChangeOutcome::UnknownType, engine::status::unknownType(image));
+    const std::string source = locate(image, relativeTo);
+    const imaging::PictureFile file = imaging::examinePicture(source);
+    if (file.kind == imaging::PictureFile::Kind::Missing)
+        return ended(ChangeOutcome::FileNotFound, engine::status::fileNotFound(image));
+    if (file.kind == imaging::PictureFile::Kind::UnknownType)
+        return ended(ChangeOutcome::UnknownType, engine::status::unknownType(image));
+    // A file of other content, or one there that cannot be read, goes on to be converted by the
+    // format its name gives: the kit then says why it cannot be read.
 
-    const std::string bitmap = programDir + "/wallpaper.bmp";
+    const std::string bitmap = programDir + "/" + base::paths::kBitmapFile;
     const std::string pending = base::pendingNameBeside(bitmap);
-    if (const imaging::Outcome converted = imaging::convertToBitmap(source, *code, pending); !converted.ok())
+    if (const imaging::Outcome converted = imaging::convertToBitmap(source, file.named, pending); !converted.ok())
         return ended(ChangeOutcome::NotConverted, engine::status::notConverted(image, converted.message()));
 
     if (const base::Status shown = desktop::setDesktopWallpaper(pending, placement); !shown.ok()) {
@@ -56,7 +50,7 @@ WallpaperChange applyWallpaper(const std::string& image, const std::string& prog
 base::Status applyBlankWallpaper(engine::Placement placement) { return desktop::setDesktopWallpaper({}, placement); }
 
 base::Result<bool> showWallpaperAgain(const std::string& programDir, engine::Placement placement) {
-    return desktop::showWallpaperAgain(programDir + "/wallpaper.bmp", placement);
+    return desktop::showWallpaperAgain(programDir + "/" + base::paths::kBitmapFile, placement);
 }
 
 }  // namespace core

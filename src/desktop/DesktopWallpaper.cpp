@@ -1,5 +1,6 @@
 #include "desktop/DesktopWallpaper.h"
 
+#include "base/Environment.h"
 #include "base/Io.h"
 #include "base/Paths.h"
 #include "desktop/DesktopDetection.h"
@@ -17,7 +18,6 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
@@ -25,10 +25,7 @@ namespace desktop {
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using base::environment;
 
 std::vector<std::string> installedSchemas() {
     std::vector<std::string> found;

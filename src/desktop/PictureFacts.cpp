@@ -1,15 +1,13 @@
 #include "desktop/PictureFacts.h"
 
-#include "base/Io.h"
+#include "base/Result.h"
 #include "desktop/ThumbnailCache.h"
 #include "engine/ImageFormat.h"
 #include "engine/StatusLine.h"
 #include "imaging/Decode.h"
 #include "imaging/FormatCode.h"
 
-#include <array>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -23,43 +21,37 @@ PictureFacts unreadable(Unreadable why, std::string_view reason = {}) {
     return facts;
 }
 
-// The format the file's first bytes hold, as the kit's decoder would choose it.
-std::optional<int> sniffedFormat(int fd, int named) {
-    std::array<std::uint8_t, 16> head{};
-    const base::Result<std::size_t> got = base::readAt(fd, head.data(), head.size(), 0, "the picture");
-    if (!got.ok()) return std::nullopt;
-    return imaging::decoderFor(named, std::span(head.data(), got.value()));
-}
-
 }  // namespace
 
 PictureFacts describePicture(const std::string& path, const std::atomic<bool>* stop) {
-    base::Result<base::Fd> fd = base::openRegularFile(path);
-    if (!fd.ok()) {
-        if (fd.code() == ENOENT || fd.code() == ENOTDIR) return unreadable(Unreadable::NotFound);
-        return unreadable(Unreadable::NotDecoded, fd.message());
+    // Whether it is a picture at all is the list's own rule: what it refuses, the tip refuses in its words.
+    const imaging::PictureFile file = imaging::examinePicture(path);
+    switch (file.kind) {
+        case imaging::PictureFile::Kind::Missing: return unreadable(Unreadable::NotFound);
+        case imaging::PictureFile::Kind::UnknownType:
+        case imaging::PictureFile::Kind::OtherContent: return unreadable(Unreadable::UnknownType);
+        case imaging::PictureFile::Kind::Unreadable: return unreadable(Unreadable::NotDecoded, file.problem);
+        case imaging::PictureFile::Kind::Picture: break;
     }
-    const std::optional<int> named = engine::formatCodeForExtension(engine::fileExtension(path));
-    if (!named) return unreadable(Unreadable::UnknownType);
     struct stat st {};
-    if (::fstat(fd->get(), &st) != 0) return unreadable(Unreadable::NotDecoded, base::failFromErrno("cannot read " + path).message);
+    if (::stat(path.c_str(), &st) != 0)
+        return unreadable(Unreadable::NotDecoded, base::failFromErrno("cannot read " + path).message);
     const ThumbnailKey key{thumbnailUri(path), static_cast<std::int64_t>(st.st_mtime), static_cast<std::uint64_t>(st.st_size)};
 
-    const std::optional<int> sniffed = sniffedFormat(fd->get(), *named);
-    std::optional<CachedThumbnail> cached = sniffed ? findThumbnail(key) : std::nullopt;
+    std::optional<CachedThumbnail> cached = findThumbnail(key);
     if (cached && cached->pictureWidth > 0) {
         PictureFacts facts;
         facts.thumbnail = std::move(cached->image);
         facts.width = cached->pictureWidth;
         facts.height = cached->pictureHeight;
-        facts.format = engine::formatName(*sniffed);
+        facts.format = engine::formatName(file.decoder);
         return facts;
     }
     // A thumbnail without the picture's size (GNOME's factory writes none) is shown as it is; the
     // size comes from a decode at the smallest scale, and the file manager's thumbnail stays.
     const int side = cached ? 1 : static_cast<int>(ThumbnailSize::Large);
     // Only the large size is made: the one a tooltip shows, and the first a file manager looks for.
-    imaging::ReducedResult reduced = imaging::decodeReduced(path, *named, side, {}, stop);
+    imaging::ReducedResult reduced = imaging::decodeReduced(path, file.named, side, {}, stop);
     if (!reduced.ok()) {
         if (reduced.code() == imaging::Status::Stopped) {
             PictureFacts facts;

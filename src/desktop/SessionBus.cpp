@@ -1,5 +1,7 @@
 #include "desktop/SessionBus.h"
 
+#include "base/Paths.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -9,8 +11,8 @@ namespace {
 // The address as the session sets it, or the systemd per-user socket.
 std::string sessionBusAddress() {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        const std::string socket = std::string(runtime) + "/bus";
+    if (const std::string runtime = base::paths::sessionRuntimeDir(); !runtime.empty()) {
+        const std::string socket = runtime + "/bus";
         struct stat st {};
         if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
             gchar* escaped = g_dbus_address_escape_value(socket.c_str());

@@ -32,6 +32,9 @@ public:
     /// The well-known names owned on the bus, empty when it cannot be asked.
     std::vector<std::string> ownedNames();
 
+    /// The connection itself, for signals; null until opened.
+    GDBusConnection* connection() const { return connection_; }
+
 private:
     GDBusConnection* connection_ = nullptr;
 };

@@ -29,8 +29,8 @@ std::string recordPath() {
     for (char& c : name)
         if (c == '/') c = '_';
     // The compositor's runtime folder, as the session gives it: swaybg and the socket live there too.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime && *runtime ? std::string(runtime) : base::paths::cacheFolder();
+    const std::string runtime = base::paths::sessionRuntimeDir();
+    const std::string folder = runtime.empty() ? base::paths::cacheFolder() : runtime;
     return folder + "/trevanic-swaybg-" + name + ".pid";
 }
 

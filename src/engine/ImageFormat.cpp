@@ -20,6 +20,17 @@ std::optional<int> formatCodeForExtension(std::string_view ext) {
     return std::nullopt;
 }
 
+std::string readableFormats() {
+    std::string out;
+    for (std::size_t i = 0; i < kFormatsAsUsersKnowThem.size(); ++i) {
+        const ImageFormatInfo& format = kImageFormats[kFormatsAsUsersKnowThem[i]];
+        if (i > 0) out += i + 1 == kFormatsAsUsersKnowThem.size() ? " and " : ", ";
+        if (format.alsoCalled) out += std::string(format.alsoCalled) + "/";
+        out += format.name;
+    }
+    return out;
+}
+
 const char* formatName(int code) {
     return code >= 0 && code < kFormatCount ? kImageFormats[static_cast<std::size_t>(code)].name : "unknown";
 }

@@ -21,6 +21,7 @@ struct ImageFormatInfo {
     ImageFormat code;
     const char* name;                            // as messages name it: "JPEG"
     std::array<std::string_view, 2> extensions;  // lower case; an unused place is empty
+    const char* alsoCalled = nullptr;            // another name users know it by, said before its own: "HEIC"
 };
 
 /// One row per format, in code order.
@@ -35,7 +36,7 @@ inline constexpr std::array<ImageFormatInfo, kFormatCount> kImageFormats{{
     {kPcx, "PCX", {"pcx"}},
     {kWebp, "WebP", {"webp"}},
     {kAvif, "AVIF", {"avif"}},
-    {kHeif, "HEIF", {"heic", "heif"}},
+    {kHeif, "HEIF", {"heic", "heif"}, "HEIC"},
     {kJxl, "JPEG XL", {"jxl"}},
 }};
 
@@ -47,6 +48,16 @@ static_assert(
         return true;
     }(),
     "kImageFormats is indexed by code");
+
+/// The formats in the order users have always seen them: the first eight as the Insert dialog's "Image
+/// Files" lists them, then those read since, in code order.
+inline constexpr std::array<ImageFormat, kFormatCount> kFormatsAsUsersKnowThem{
+    kJpeg, kBmp, kGif, kPng, kIco, kTiff, kTga, kPcx, kWebp, kAvif, kHeif, kJxl};
+/// How many of those the program read from its first version.
+inline constexpr std::size_t kFirstFormatCount = 8;
+
+/// "JPEG, BMP, ..., HEIC/HEIF and JPEG XL": every format, in the order users know them.
+std::string readableFormats();
 
 /// The characters after the last "." of the whole path, directory part included;
 /// empty when the path holds no ".".

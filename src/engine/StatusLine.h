@@ -19,8 +19,12 @@ std::string notConverted(std::string_view imagePath, std::string_view reason);
 /// The desktop did not take the picture; `reason` says why.
 std::string notShown(std::string_view imagePath, std::string_view reason);
 
-/// Files dropped on the list that it did not take, `count` of them (at least one).
-std::string droppedFilesSkipped(int count);
+/// Files the list did not take, `count` of them (at least one), `how` they came: "dropped", "picked".
+std::string filesSkipped(int count, std::string_view how);
+/// A file named for the list that is there but cannot be read; `reason` says why.
+std::string cannotRead(std::string_view path, std::string_view reason);
+/// A folder named for the list that holds no picture.
+std::string noPictures(std::string_view folder);
 
 /// Why a picture cannot be shown, in the words of its status line without the path: "File not
 /// found", "Unknown image type (Trevanic reads ...)", or the kit's `reason` for a file it could not read.
@@ -36,7 +40,7 @@ std::string notCounting();
 /// The countdown holds, or goes on, with `remaining` ("HH:MM:SS") to the next change.
 std::string paused(std::string_view remaining);
 std::string resumed(std::string_view remaining);
-/// `count` pictures were put at the end of the list.
-std::string added(int count);
+/// `count` pictures were put at the end of the list, and `skipped` other files of the folders named passed over.
+std::string added(int count, int skipped = 0);
 
 }  // namespace engine::status

@@ -165,8 +165,7 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     DataExchange dx(*this, saveAndValidate);
     DoDataExchange(dx);
     if (!dx.failed()) return true;
-    platform::messageBox(this, dx.failureMessage(), QApplication::applicationName().toStdString(),
-                         platform::MessageIcon::Warning);
+    platform::messageBox(this, dx.failureMessage(), platform::MessageIcon::Warning);
     if (QWidget* field = GetDlgItem(dx.failedId())) {
         field->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();

@@ -1,6 +1,5 @@
 #include "framework/ListItems.h"
 
-#include "engine/ListFile.h"
 #include "platform/Text.h"
 
 namespace framework {
@@ -24,16 +23,6 @@ QListWidgetItem* makeListItem(std::string_view bytes) {
 void ListItemBatch::add(std::string_view bytes) {
     if (!isValidUtf8(bytes)) keptBytes_.emplace_back(texts_.size(), std::string(bytes));
     texts_ << platform::toQString(bytes);
-}
-
-void ListItemBatch::addListFile(std::string_view bytes) {
-    // Line ends cannot fall inside a UTF-8 character, so a file that is UTF-8 as a whole
-    // is so item by item: one check of the file spares one for each item.
-    if (!isValidUtf8(bytes)) {
-        engine::forEachListItem(bytes, [this](std::string_view item) { add(item); });
-        return;
-    }
-    engine::forEachListItem(bytes, [this](std::string_view item) { texts_ << platform::toQString(item); });
 }
 
 void insertListItems(QListWidget& list, int row, const ListItemBatch& batch) {

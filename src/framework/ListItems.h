@@ -16,8 +16,6 @@ QListWidgetItem* makeListItem(std::string_view bytes);
 class ListItemBatch {
 public:
     void add(std::string_view bytes);
-    /// Adds each item of a list file's `bytes`, as engine::forEachListItem hands them out.
-    void addListFile(std::string_view bytes);
     void reserve(qsizetype n) { texts_.reserve(n); }
     /// The items' texts, in order.
     const QStringList& texts() const { return texts_; }

@@ -1,7 +1,6 @@
 #include "imaging/CieLab.h"
 
-#include <algorithm>
-#include <cmath>
+#include "imaging/SrgbCurve.h"
 
 namespace imaging {
 
@@ -16,11 +15,6 @@ double fromCurve(double t) {
     return t > kDelta ? t * t * t : 3 * kDelta * kDelta * (t - 4.0 / 29.0);
 }
 
-std::uint8_t encodeSrgb(double linear) {
-    const double c = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-    return static_cast<std::uint8_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5);
-}
-
 }  // namespace
 
 void labToBgr(double L, double a, double b, std::uint8_t* bgr) {
@@ -29,9 +23,9 @@ void labToBgr(double L, double a, double b, std::uint8_t* bgr) {
     const double y = fromCurve(fy);
     const double z = kWhiteZ * fromCurve(fy - b / 200);
     // XYZ to linear sRGB.
-    bgr[2] = encodeSrgb(3.2404542 * x - 1.5371385 * y - 0.4985314 * z);
-    bgr[1] = encodeSrgb(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z);
-    bgr[0] = encodeSrgb(0.0556434 * x - 0.2040259 * y + 1.0572252 * z);
+    bgr[2] = srgb::encodeByte(3.2404542 * x - 1.5371385 * y - 0.4985314 * z);
+    bgr[1] = srgb::encodeByte(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z);
+    bgr[0] = srgb::encodeByte(0.0556434 * x - 0.2040259 * y + 1.0572252 * z);
 }
 
 }  // namespace imaging

@@ -1,5 +1,7 @@
 #include "imaging/Colour.h"
 
+#include "imaging/SrgbCurve.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -54,7 +56,8 @@ const Primaries* primariesOf(int code) {
 }
 
 cmsToneCurve* srgbCurve() {
-    const cmsFloat64Number parameters[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    using namespace srgb;
+    const cmsFloat64Number parameters[5] = {kGamma, 1 / kScale, kOffset / kScale, 1 / kSlope, kEncodedKnee};
     return cmsBuildParametricToneCurve(nullptr, 4, parameters);
 }
 
@@ -79,17 +82,22 @@ struct ProfileCloser {
 };
 using Profile = std::unique_ptr<void, ProfileCloser>;
 
+// Whether a profile's header names `space`. The header may hold any four bytes, which Little CMS
+// hands back as its enum unchecked: compared as a number, never kept in the enum.
+bool isSpace(cmsHPROFILE profile, cmsColorSpaceSignature space) {
+    return static_cast<std::uint32_t>(cmsGetColorSpace(profile)) == static_cast<std::uint32_t>(space);
+}
+
 // The layout of rows of `samples` that `profile` can read; 0 when it cannot.
 cmsUInt32Number inputFormat(cmsHPROFILE profile, Samples samples) {
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
     switch (samples) {
         case Samples::Bgr:
-            if (space == cmsSigRgbData) return TYPE_BGR_8;
+            if (isSpace(profile, cmsSigRgbData)) return TYPE_BGR_8;
             // A grey profile reads the first of each pixel's three equal samples.
-            if (space == cmsSigGrayData) return COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(2);
+            if (isSpace(profile, cmsSigGrayData)) return COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(2);
             return 0;
-        case Samples::Cmyk: return space == cmsSigCmykData ? TYPE_CMYK_8 : 0;
-        case Samples::InvertedCmyk: return space == cmsSigCmykData ? TYPE_CMYK_8_REV : 0;
+        case Samples::Cmyk: return isSpace(profile, cmsSigCmykData) ? TYPE_CMYK_8 : 0;
+        case Samples::InvertedCmyk: return isSpace(profile, cmsSigCmykData) ? TYPE_CMYK_8_REV : 0;
     }
     return 0;
 }
@@ -177,7 +185,7 @@ struct ColourTransform::MatrixShaper {
 };
 
 std::unique_ptr<ColourTransform::MatrixShaper> ColourTransform::MatrixShaper::of(cmsHPROFILE source, cmsHPROFILE srgb, cmsUInt32Number intent) {
-    if (cmsGetColorSpace(source) != cmsSigRgbData || !cmsIsMatrixShaper(source) || cmsIsCLUT(source, intent, LCMS_USED_AS_INPUT)) return nullptr;
+    if (!isSpace(source, cmsSigRgbData) || !cmsIsMatrixShaper(source) || cmsIsCLUT(source, intent, LCMS_USED_AS_INPUT)) return nullptr;
     const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
     const cmsTagSignature colorants[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
     // Each profile's colorants as the columns of its matrix to the connection space (XYZ, D50).
@@ -250,7 +258,7 @@ std::unique_ptr<ColourTransform> ColourTransform::make(const ColourTag& tag, Sam
         return nullptr;
     }
     const auto convert = [&](const std::uint8_t* in, std::uint8_t* out, std::size_t count) { made->convert(in, out, count); };
-    if (samples == Samples::Bgr && changesNothing(convert, cmsGetColorSpace(source.get()) == cmsSigGrayData)) return nullptr;
+    if (samples == Samples::Bgr && changesNothing(convert, isSpace(source.get(), cmsSigGrayData))) return nullptr;
     return made;
 }
 

@@ -1,5 +1,9 @@
 #include "imaging/FormatCode.h"
 
+#include "base/Io.h"
+
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -51,6 +55,35 @@ std::optional<int> decoderFor(int code, std::span<const std::uint8_t> head) {
     // A brand we do not list may still hold an image libheif or libavif reads; they judge it.
     if ((code == kAvif || code == kHeif) && head.size() >= 8 && std::memcmp(head.data() + 4, "ftyp", 4) == 0) return code;
     return std::nullopt;
+}
+
+PictureFile examinePicture(const std::string& path) {
+    using Kind = PictureFile::Kind;
+    PictureFile file;
+    const base::Result<base::Fd> fd = base::openRegularFile(path);
+    if (!fd.ok() && (fd.code() == ENOENT || fd.code() == ENOTDIR)) return file;
+    const std::optional<int> named = engine::formatCodeForExtension(engine::fileExtension(path));
+    if (!named) {
+        file.kind = Kind::UnknownType;
+        return file;
+    }
+    file.named = *named;
+    if (!fd.ok()) {
+        file.kind = Kind::Unreadable;
+        file.problem = fd.code() == EINVAL ? "not a regular file" : std::strerror(fd.code());
+        return file;
+    }
+    std::array<std::uint8_t, 16> head{};
+    const base::Result<std::size_t> got = base::readAt(fd->get(), head.data(), head.size(), 0, path);
+    if (!got.ok()) {
+        file.kind = Kind::Unreadable;
+        file.problem = std::strerror(got.code());
+        return file;
+    }
+    const std::optional<int> decoder = decoderFor(*named, std::span(head.data(), got.value()));
+    file.kind = decoder ? Kind::Picture : Kind::OtherContent;
+    file.decoder = decoder.value_or(-1);
+    return file;
 }
 
 }  // namespace imaging

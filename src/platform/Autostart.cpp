@@ -6,6 +6,7 @@
 #include "base/Lines.h"
 #include "base/Paths.h"
 #include "platform/HiveFile.h"
+#include "trevanic/BuildInfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,7 +133,8 @@ base::Status write(const std::string& dir, std::string_view name, std::string_vi
         "Type=Application\n"
         "Name=Trevanic\n"
         "Comment=Changes the desktop wallpaper at log-on\n"
-        "Icon=trevanic\n"
+        // The icon the package installs, under the application id.
+        "Icon=" TREVANIC_APP_ID "\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";
     text += "Exec=" + escapeValue(command) + "\n";

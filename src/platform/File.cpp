@@ -8,7 +8,7 @@
 
 namespace platform {
 
-base::Status File::open(const std::string& path, int mode, FileError* error, std::string_view shownAs) {
+base::Status File::open(const std::string& path, int mode, std::string_view shownAs) {
     close();
     path_ = shownAs.empty() ? path : std::string(shownAs);
     int flags = O_CLOEXEC;
@@ -18,9 +18,7 @@ base::Status File::open(const std::string& path, int mode, FileError* error, std
     if (mode & Create) flags |= O_CREAT | O_TRUNC;
     fd_.reset(::open(path.c_str(), flags, 0666));
     if (fd_) return {};
-    FileError failure = base::failFromErrno("cannot open " + path_);
-    if (error) *error = failure;
-    return failure;
+    return base::failFromErrno("cannot open " + path_);
 }
 
 base::Status File::seekToEnd() {

@@ -9,9 +9,6 @@
 
 namespace platform {
 
-/// Why a file could not be opened: errno and the reason in words.
-using FileError = base::Failure<int>;
-
 class File {
 public:
     enum Mode {
@@ -21,9 +18,9 @@ public:
         NoCreate = 8,  ///< open an existing file only
     };
 
-    /// Opens `path` with the `Mode` bits; on failure says why, and fills `error` when given.
-    /// Messages name the file `shownAs` when given: the name the user knows it by.
-    base::Status open(const std::string& path, int mode, FileError* error = nullptr, std::string_view shownAs = {});
+    /// Opens `path` with the `Mode` bits; on failure says why, coded with errno. Messages name the
+    /// file `shownAs` when given: the name the user knows it by.
+    base::Status open(const std::string& path, int mode, std::string_view shownAs = {});
     bool isOpen() const { return fd_.valid(); }
     /// Moves to the end.
     base::Status seekToEnd();

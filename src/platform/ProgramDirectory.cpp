@@ -18,8 +18,10 @@ base::Status createIfMissing(const std::string& path, const std::string& content
 
 base::Status ensureProgramDirectory(const std::string& dir) {
     if (base::Status made = base::paths::makeDirectories(dir); !made.ok()) return made;
-    if (base::Status made = createIfMissing(dir + "/ini.ini", engine::defaultIniFile()); !made.ok()) return made;
-    return createIfMissing(dir + "/list.ini", "");
+    using namespace base::paths;
+    if (base::Status made = createIfMissing(dir + "/" + kSettingsFile, engine::defaultIniFile()); !made.ok())
+        return made;
+    return createIfMissing(dir + "/" + kListFile, "");
 }
 
 }  // namespace platform

@@ -25,17 +25,13 @@ struct TrayIconData {
     std::string tip;
 };
 
-/// What the mouse did on the icon, by the numbers of the mouse messages the
-/// icon's owner dispatches on.
+/// What the mouse did on the icon, by the numbers of the mouse messages the icon's owner
+/// dispatches on: only what a tray reports through Qt (no moves, releases or right double-clicks).
 enum class TrayMouse : unsigned {
     ContextMenu = 0x7B,
-    Move = 0x200,
     LeftDown = 0x201,
-    LeftUp = 0x202,
     LeftDoubleClick = 0x203,
     RightDown = 0x204,
-    RightUp = 0x205,
-    RightDoubleClick = 0x206,
     MiddleDown = 0x207,
 };
 

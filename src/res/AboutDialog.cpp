@@ -14,7 +14,7 @@ constexpr ControlTemplate kControls[] = {
     {-1, K::Static, "Trevanic Version " TREVANIC_VERSION, 46, 10, 119, 8, 0},
     {-1, K::Static, "Made by Orvellan", 46, 23, 73, 8, 0},
     {-1, K::Static, "Free for anyone to use and share", 46, 35, 114, 8, 0},
-    {-1, K::Static, "Written for Linux desktops, 2026", 46, 48, 119, 8, 0},
+    {-1, K::Static, "Written for Linux desktops, " TREVANIC_RELEASE_YEAR, 46, 48, 119, 8, 0},
     {id::Ok, K::DefPushButton, "OK", 175, 24, 50, 14, style::TabStop | style::Group},
 };
 

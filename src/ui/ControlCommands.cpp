@@ -4,29 +4,18 @@
 // log.txt as a button or a tick would.
 #include "ui/WallpaperDlg.h"
 
+#include "core/Pictures.h"
 #include "engine/Countdown.h"
-#include "engine/ImageFormat.h"
 #include "engine/StatusLine.h"
 #include "res/ResourceIds.h"
 
 #include <QAction>
 #include <QMenu>
-#include <sys/stat.h>
 
 namespace ui {
 namespace {
 
 namespace id = res::ids;
-
-/// Why `path` cannot go into the list, or nothing: an absolute name of a file that is
-/// there, of a format the program reads.
-std::optional<std::string> refusalOf(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || path.front() != '/' || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return engine::status::fileNotFound(path);
-    if (!engine::formatCodeForExtension(engine::fileExtension(path))) return engine::status::unknownType(path);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -40,13 +29,12 @@ base::Status CWallpaperDlg::OnNextWallpaper() { return StepRotation(&engine::nex
 base::Status CWallpaperDlg::OnPreviousWallpaper() { return StepRotation(&engine::previousInRotation); }
 
 base::Status CWallpaperDlg::StepRotation(int (*step)(int current, int count)) {
-    if (m_listFiles.GetCount() == 0) return Refuse(engine::status::emptyList());
+    core::ImageList& list = state_.list;
+    if (list.empty()) return Refuse(engine::status::emptyList());
     // From the entry shown now, as the countdown's own change goes.
-    m_nCurIndex = step(m_listFiles.GetCurSel(), m_listFiles.GetCount());
-    m_listFiles.SetCurSel(m_nCurIndex);
-    OnSetWallpaper();
-    const bool shown = lastChangeShown_;
-    const std::string line = m_strStatus;
+    list.select(step(list.selected(), list.count()));
+    const bool shown = ApplySelected();
+    const std::string line = state_.status;
     // The interval restarts whether or not the picture could be shown, as after a tick's change.
     RestartInterval();
     UpdateTrayItems();
@@ -55,30 +43,31 @@ base::Status CWallpaperDlg::StepRotation(int (*step)(int current, int count)) {
 }
 
 base::Status CWallpaperDlg::OnAddImages(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        if (const auto refusal = refusalOf(path)) return Refuse(*refusal);
-    for (const std::string& path : paths) {
-        m_strPicked = path;
-        m_listFiles.InsertString(-1, m_strPicked);
-    }
-    if (!paths.empty()) keepListIni_ = false;  // a list the user builds is saved
-    ShowStatus(engine::status::added(static_cast<int>(paths.size())));
+    core::FoundPictures found = core::findPictures(paths, state_.files.folder().path);
+    if (!found.refusal.empty()) return Refuse(found.refusal);
+    const int added = static_cast<int>(found.pictures.size());
+    // Appended as Insert and a drop append, and taken back by one Undo.
+    state_.list.append(std::move(found.pictures));
+    UpdateUndoItem();
+    ShowStatus(engine::status::added(added, found.skipped));
     UpdateTrayItems();
     return {};
 }
 
 void CWallpaperDlg::OnTrayNext() { (void)OnNextWallpaper(); }
 
-void CWallpaperDlg::OnTrayPauseOrResume() { (void)(paused_ ? OnResumeCountdown() : OnPauseCountdown()); }
+void CWallpaperDlg::OnTrayPauseOrResume() {
+    (void)(state_.countdown.paused() ? OnResumeCountdown() : OnPauseCountdown());
+}
 
 void CWallpaperDlg::UpdateTrayItems() {
     if (!m_menuTray) return;
     for (QAction* item : m_menuTray->actions()) {
         const int itemId = item->data().toInt();
-        if (itemId == id::TrayNext) item->setEnabled(m_listFiles.GetCount() > 0);
+        if (itemId == id::TrayNext) item->setEnabled(!state_.list.empty());
         if (itemId != id::TrayPauseOrResume) continue;
-        item->setText(paused_ ? QStringLiteral("Resume") : QStringLiteral("Pause"));
-        item->setEnabled(counting_);
+        item->setText(state_.countdown.paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+        item->setEnabled(state_.countdown.active());
     }
 }
 

@@ -1,6 +1,7 @@
 // The countdown: Start and Stop, the tick that changes the wallpaper when an interval
 // runs out, Pause and Resume, and the quiet start at log-on that resumes it (paused or
-// counting, as it was left) or changes the wallpaper once.
+// counting, as it was left) or changes the wallpaper once. The countdown itself is
+// core::Countdown; these give it its seconds and show what it says.
 #include "ui/WallpaperDlg.h"
 
 #include "engine/Countdown.h"
@@ -31,39 +32,31 @@ void CWallpaperDlg::OnTimer(int timerId) {
     if (timerId == kCountdownTimer) CountdownTick();
     else if (timerId == kStartupTimer) StartupTick();
     CTrayDialog::OnTimer(timerId);
+    emit stateChanged();
+}
+
+long long CWallpaperDlg::IntervalOfFields() const {
+    const engine::IniFields& fields = state_.settings;
+    return engine::intervalSeconds(fields.hours, fields.minutes, fields.seconds);
 }
 
 void CWallpaperDlg::OnStart() {
-    m_bTimerRunning = 1;
-    // A field that cannot be read has said so and holds the focus; nothing starts.
+    // A field that cannot be read has said so and holds the focus: nothing starts, as with no
+    // interval or an empty list.
     const bool fieldsRead = UpdateData(true);
-    const long long period = engine::intervalSeconds(m_nHours, m_nMinutes, m_nSeconds);
-    if (!fieldsRead || period <= 0 || m_listFiles.GetCount() == 0) {
-        m_bTimerRunning = 0;
-        return;
-    }
-    m_nPeriod = static_cast<int>(period);
+    if (!state_.countdown.start(fieldsRead && !state_.list.empty() ? IntervalOfFields() : 0)) return;
     MoveToTray();
     SetTimer(kCountdownTimer, kCountdownPeriodMs);
-    m_nCurIndex = m_listFiles.GetCurSel();
-    m_listFiles.SetCurSel(m_nCurIndex == -1 ? 0 : m_nCurIndex);
-    counting_ = true;
-    paused_ = false;
+    const int current = state_.list.selected();
+    state_.list.select(current == -1 ? 0 : current);
     OnSetWallpaper();
     ShowCountingControls(true);
 }
 
 void CWallpaperDlg::OnStop() {
-    m_nElapsed = 0;
-    m_bTimerRunning = 0;
-    m_nSavedElapsed = 0;
-    counting_ = false;
-    paused_ = false;
-    savedPaused_ = 0;
-    m_nCurIndex = m_listFiles.GetCurSel();
+    state_.countdown.stop();
     if (const base::Status saved = RewriteIniFile(); !saved.ok())
-        m_strStatus = "The settings were not saved: " + saved.message();
-    m_strRemaining = "00:00:00";
+        state_.status = "The settings were not saved: " + saved.message();
     UpdateData(false);
     KillTimer(kCountdownTimer);
     ShowCountingControls(false);
@@ -82,64 +75,49 @@ void CWallpaperDlg::ShowCountingControls(bool counting) {
 }
 
 void CWallpaperDlg::CountdownTick() {
-    ++m_nElapsed;
-    // At or past the end: a count resumed into an interval shortened since it was
-    // saved ends at once rather than never.
-    if (m_nElapsed >= m_nPeriod) {
+    if (state_.countdown.tick()) {
         AdvanceRotation();
         if (!BeginNextInterval()) return;
     }
-    m_strRemaining = engine::remainingText(m_nPeriod - m_nElapsed);
     ShowRemaining();
-    if (m_nElapsed % 10 == 0 || m_nElapsed == 1) SaveCountdown();
+    if (state_.countdown.saveDue()) SaveCountdown();
 }
 
 bool CWallpaperDlg::BeginNextInterval() {
-    const long long period = engine::intervalSeconds(m_nHours, m_nMinutes, m_nSeconds);
-    if (period <= 0) {
-        OnStop();
-        ShowStatus("The countdown stopped: its interval is " + engine::remainingText(0) +
-                   ". Set a time of at least one second and press Start.");
-        return false;
-    }
-    m_nPeriod = static_cast<int>(period);
-    m_nElapsed = 0;
-    return true;
+    if (state_.countdown.beginInterval(IntervalOfFields())) return true;
+    OnStop();
+    ShowStatus("The countdown stopped: its interval is " + engine::remainingText(0) +
+               ". Set a time of at least one second and press Start.");
+    return false;
 }
 
 void CWallpaperDlg::RestartInterval() {
-    if (!counting_ || !BeginNextInterval()) return;
+    if (!state_.countdown.active() || !BeginNextInterval()) return;
     // A full second to the first tick of the new interval, unless the count holds.
-    if (!paused_) SetTimer(kCountdownTimer, kCountdownPeriodMs);
-    m_strRemaining = engine::remainingText(m_nPeriod);
+    if (!state_.countdown.paused()) SetTimer(kCountdownTimer, kCountdownPeriodMs);
     ShowRemaining();
     SaveCountdown();
 }
 
-int CWallpaperDlg::RemainingSeconds() const { return counting_ ? m_nPeriod - m_nElapsed : -1; }
-
 base::Status CWallpaperDlg::OnPauseCountdown() {
-    if (!counting_) return Refuse(engine::status::notCounting());
-    paused_ = true;
+    if (!state_.countdown.pause()) return Refuse(engine::status::notCounting());
     KillTimer(kCountdownTimer);
-    // The display holds what is left, also before the first tick of a resumed count.
-    m_strRemaining = engine::remainingText(m_nPeriod - m_nElapsed);
     ShowRemaining();
     // Written at once and to the disk: a log-off may follow.
     SaveCountdown(base::Durability::Flushed);
-    ShowStatus(engine::status::paused(m_strRemaining));
+    ShowStatus(engine::status::paused(state_.countdown.display()));
     UpdateTrayItems();
     return {};
 }
 
 base::Status CWallpaperDlg::OnResumeCountdown() {
-    if (!counting_) return Refuse(engine::status::notCounting());
-    if (paused_) {
-        paused_ = false;
+    const bool wasPaused = state_.countdown.paused();
+    if (!state_.countdown.resume()) return Refuse(engine::status::notCounting());
+    if (wasPaused) {
         SetTimer(kCountdownTimer, kCountdownPeriodMs);
         SaveCountdown(base::Durability::Flushed);
     }
-    ShowStatus(engine::status::resumed(engine::remainingText(m_nPeriod - m_nElapsed)));
+    ShowStatus(engine::status::resumed(engine::remainingText(state_.countdown.remaining())));
     UpdateTrayItems();
     return {};
 }
@@ -147,21 +125,17 @@ base::Status CWallpaperDlg::OnResumeCountdown() {
 void CWallpaperDlg::ShowRemaining() {
     // The time display alone: refreshing every field each second would overwrite what
     // the user is typing into one. A change reads the fields as they are.
-    if (auto* display = item<QLabel>(id::Remaining)) display->setText(QString::fromStdString(m_strRemaining));
+    if (auto* display = item<QLabel>(id::Remaining)) display->setText(QString::fromStdString(state_.countdown.display()));
 }
 
 void CWallpaperDlg::AdvanceRotation() {
     // From the entry shown now, which the list keeps selected while the countdown runs.
-    m_nCurIndex = engine::nextInRotation(m_listFiles.GetCurSel(), m_listFiles.GetCount());
-    m_listFiles.SetCurSel(m_nCurIndex);
+    state_.list.select(engine::nextInRotation(state_.list.selected(), state_.list.count()));
     OnSetWallpaper();
 }
 
 void CWallpaperDlg::SaveCountdown(base::Durability durability) {
-    m_nCurIndex = m_listFiles.GetCurSel();
-    m_nSavedElapsed = m_nElapsed;
-    m_nSavedIndex = m_nCurIndex;
-    savedPaused_ = paused_ ? 1 : 0;
+    state_.countdown.keepPlace(state_.list.selected());
     // Every ten seconds for weeks: the disk is not woken for it.
     if (const base::Status saved = RewriteIniFile(durability); !saved.ok())
         ShowStatus("The countdown cannot be resumed at the next log-in: " + saved.message());
@@ -170,20 +144,20 @@ void CWallpaperDlg::SaveCountdown(base::Durability durability) {
 void CWallpaperDlg::StartupTick() {
     KillTimer(kStartupTimer);  // first, so that a slow change cannot bring a second tick
     MoveToTray();
-    if (m_bTimerRunning) {
-        m_nElapsed = m_nSavedElapsed;
-        m_listFiles.SetCurSel(m_nSavedIndex);
-        const bool holdCount = savedPaused_ != 0;
+    const core::Countdown::Place saved = state_.countdown.place();
+    if (saved.running) {
+        state_.countdown.resumeAtSavedSecond();
+        state_.list.select(saved.index);
         OnStart();
-        if (!m_bTimerRunning) m_nElapsed = 0;  // nothing to resume after all
-        else if (holdCount) (void)OnPauseCountdown();  // paused when the session ended: it still holds
+        // Paused when the session ended: it still holds.
+        if (state_.countdown.active() && saved.paused) (void)OnPauseCountdown();
     }
-    if (m_nMode == static_cast<int>(engine::ChangeMode::EveryStart)) {
-        m_listFiles.SetCurSel(m_nSavedIndex);
-        m_nCurIndex = m_listFiles.GetCurSel();
-        m_listFiles.SetCurSel(m_nCurIndex == -1 ? 0 : m_nCurIndex);
+    if (state_.settings.mode == static_cast<int>(engine::ChangeMode::EveryStart)) {
+        state_.list.select(saved.index);
+        const int current = state_.list.selected();
+        state_.list.select(current == -1 ? 0 : current);
         AdvanceRotation();
-        if (m_bCloseAfter) OnOK();
+        if (state_.settings.closeAfter) OnOK();
     }
 }
 

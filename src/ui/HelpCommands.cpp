@@ -94,10 +94,10 @@ void CWallpaperDlg::OnShowHelp() {
 void CWallpaperDlg::OnViewLog() {
     // The desktop's program for plain text, unless the machine settings name another.
     // Without either nothing starts and nothing is said.
-    const std::string log = programFolder_.file("log.txt");
+    const std::string log = state_.files.logPath();
     std::string viewer = registeredLogViewer();
     // A viewer named by a relative path is one in the program folder.
-    if (viewer.find('/') != std::string::npos && viewer.front() != '/') viewer = programFolder_.file(viewer);
+    if (viewer.find('/') != std::string::npos && viewer.front() != '/') viewer = state_.files.folder().file(viewer);
     (void)startProgram(viewer.empty() ? std::vector<std::string>{"xdg-open", log}
                                       : std::vector<std::string>{viewer, "-open", log});
 }

@@ -4,15 +4,14 @@
 #include "base/Ascii.h"
 #include "base/AtomicFile.h"
 #include "base/Io.h"
-#include "core/DroppedPictures.h"
+#include "base/Paths.h"
+#include "core/Pictures.h"
 #include "engine/ImageFormat.h"
 #include "engine/ListFile.h"
 #include "engine/StatusLine.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <algorithm>
 #include <iterator>
 #include <span>
@@ -23,11 +22,11 @@ namespace {
 // The names of a multiple pick must fit this many characters, as they always had to.
 constexpr std::size_t kPickedNamesBuffer = 100000;
 
-// The order users have always seen the first eight formats in: first within "Image Files", then as
-// filters of their own named after their first extension. The formats added since follow, each named
-// as messages name it, and "All Image Files" offers every format of the table.
-constexpr engine::ImageFormat kAllImagesOrder[] = {engine::kJpeg, engine::kBmp, engine::kGif, engine::kPng,
-                                                   engine::kIco,  engine::kTiff, engine::kTga, engine::kPcx};
+// The first eight formats within "Image Files" in the order users have always seen them, then as
+// filters of their own named after their first extension, in the order below. The formats added since
+// follow, each named as messages name it, and "All Image Files" offers every format of the table.
+constexpr std::span<const engine::ImageFormat> kAllImagesOrder(engine::kFormatsAsUsersKnowThem.data(),
+                                                                engine::kFirstFormatCount);
 constexpr engine::ImageFormat kOwnFilterOrder[] = {engine::kBmp, engine::kJpeg, engine::kGif, engine::kPcx,
                                                    engine::kPng, engine::kIco,  engine::kTiff, engine::kTga};
 
@@ -70,11 +69,6 @@ const std::vector<platform::FileFilter> kImageFilters = imageFilters();
 
 const std::vector<platform::FileFilter> kListFilters = {{"Image List Files (*.trv)", "*.TRV"}};
 
-/// The executable's name without its extension, as message captions use it.
-std::string applicationName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-}
-
 }  // namespace
 
 void CWallpaperDlg::OnInsertImages() {
@@ -85,39 +79,30 @@ void CWallpaperDlg::OnInsertImages() {
         case platform::OpenFilesResult::Outcome::Picked:
             if (!picked.paths.empty())
                 platform::rememberDialogFolder(platform::DialogFolder::Pictures, picked.paths.front());
-            for (const std::string& path : picked.paths) {
-                m_strPicked = path;
-                m_listFiles.InsertString(-1, m_strPicked);
-            }
-            keepListIni_ = false;  // a list the user builds is saved
-            UpdateData(false);
+            AppendPictures(picked.paths, "picked");
             break;
         case platform::OpenFilesResult::Outcome::TooManyFiles:
-            platform::messageBox(this, "You have selected too many files !", applicationName());
+            platform::messageBox(this, "You have selected too many files !");
             break;
         case platform::OpenFilesResult::Outcome::Cancelled: break;
     }
 }
 
 void CWallpaperDlg::OnDropFiles(const std::vector<std::string>& paths, int others) {
-    const core::DroppedPictures dropped = core::picturesFromDrop(paths);
-    const int skipped = dropped.skipped + others;
+    AppendPictures(paths, "dropped", others);
+}
+
+void CWallpaperDlg::AppendPictures(const std::vector<std::string>& paths, const char* how, int others) {
+    core::FoundPictures found = core::findPictures(paths, state_.files.folder().path);
     // The names the Insert dialog could not have held are refused as it refuses them.
-    if (!dropped.pictures.empty() && platform::nameBufferSize(dropped.pictures) > kPickedNamesBuffer) {
-        platform::messageBox(this, "You have selected too many files !", applicationName());
+    if (platform::nameBufferSize(found.pictures) > kPickedNamesBuffer) {
+        platform::messageBox(this, "You have selected too many files !");
         return;
     }
-    if (!dropped.pictures.empty()) {
-        // Appended as Insert appends, and taken back by Undo as one step.
-        listUndo_.rememberInsertion(m_listFiles, m_listFiles.GetCount(), dropped.pictures, keepListIni_);
-        UpdateUndoItem();
-        for (const std::string& path : dropped.pictures) {
-            m_strPicked = path;
-            m_listFiles.InsertString(-1, m_strPicked);
-        }
-        keepListIni_ = false;  // a list the user builds is saved
-    }
-    if (skipped > 0) m_strStatus = engine::status::droppedFilesSkipped(skipped);
+    // Appended at the end, and taken back by Undo as one step.
+    state_.list.append(std::move(found.pictures));
+    UpdateUndoItem();
+    if (const int skipped = found.skipped + others; skipped > 0) state_.status = engine::status::filesSkipped(skipped, how);
     UpdateData(false);
 }
 
@@ -127,98 +112,79 @@ void CWallpaperDlg::OnMoveDown() { MoveSelection(+1); }
 
 void CWallpaperDlg::MoveSelection(int step) {
     UpdateData(true);  // a refused field does not stop the move
-    const int i = m_listFiles.GetCurSel();
-    m_nCurIndex = i;
-    const int to = i + step;
-    if (i == -1 || to < 0 || to >= m_listFiles.GetCount()) return;
-    const std::string text = m_listFiles.GetText(i);
-    m_listFiles.DeleteString(i);
-    m_listFiles.InsertString(to, text);
-    m_listFiles.SetCurSel(to);
+    const int i = state_.list.selected();
+    if (i == -1) return;
+    state_.list.move(i, i + step);  // nothing at either end
 }
 
 void CWallpaperDlg::OnDeleteFile() {
-    const int i = m_listFiles.GetCurSel();
-    m_nCurIndex = i;
+    core::ImageList& list = state_.list;
+    const int i = list.selected();
     if (i == -1) return;
-    listUndo_.rememberItem(m_listFiles, i, keepListIni_);
+    list.remove(i);
     UpdateUndoItem();
-    m_listFiles.DeleteString(i);
-    const int n = m_listFiles.GetCount();
-    m_listFiles.SetCurSel(n == i ? i - 1 : i);
+    list.select(list.count() == i ? i - 1 : i);
 }
 
 void CWallpaperDlg::OnClearList() {
     // No question is asked; Undo brings the list back instead.
-    if (m_listFiles.GetCount() > 0) RememberWholeList();
-    m_listFiles.ResetContent();
+    state_.list.clear();
+    UpdateUndoItem();
 }
 
 void CWallpaperDlg::OnNewList() {
     OnClearList();
-    keepListIni_ = false;  // the user chose an empty list
+    state_.list.takeFileOver();  // the user chose an empty list
 }
 
 void CWallpaperDlg::OnLoadList() {
-    const std::string path = platform::openFile(this, "Open Image List", kListFilters,
-                                                platform::dialogFolder(platform::DialogFolder::Lists, m_szProgramDir));
+    const std::string path = platform::openFile(
+        this, "Open Image List", kListFilters, platform::dialogFolder(platform::DialogFolder::Lists, state_.files.folder().path));
     if (path.empty()) return;
     platform::rememberDialogFolder(platform::DialogFolder::Lists, path);
     // The file is read before the list is cleared: a name that cannot be opened
     // keeps the current list instead of losing it.
     const base::Result<std::string> bytes = base::readWholeFile(path);
     if (!bytes.ok()) {
-        platform::messageBox(this, "The image list could not be loaded: " + bytes.message(), applicationName(),
+        platform::messageBox(this, "The image list could not be loaded: " + bytes.message(),
                              platform::MessageIcon::Warning);
         return;
     }
-    RememberWholeList();
-    OnClearList();
-    ReadListFile(bytes.value());
-    keepListIni_ = false;  // a list the user loads is saved
+    // Cleared and read as one step, which Undo takes back whole.
+    state_.list.replaceWithListFile(bytes.value());
+    UpdateUndoItem();
 }
 
 void CWallpaperDlg::OnSaveList() {
-    const std::string chosen = platform::saveFile(this, "Save Image List", kListFilters,
-                                                  platform::dialogFolder(platform::DialogFolder::Lists, m_szProgramDir));
+    const std::string chosen = platform::saveFile(
+        this, "Save Image List", kListFilters, platform::dialogFolder(platform::DialogFolder::Lists, state_.files.folder().path));
     if (chosen.empty()) return;
     platform::rememberDialogFolder(platform::DialogFolder::Lists, chosen);
     const std::string path = engine::withListExtension(chosen);
     if (const base::Status saved = base::writeFileAtomically(path, WriteListFile()); !saved.ok())
-        platform::messageBox(this, "The image list could not be saved: " + saved.message(), applicationName(),
+        platform::messageBox(this, "The image list could not be saved: " + saved.message(),
                              platform::MessageIcon::Warning);
 }
 
-void CWallpaperDlg::ReadListFile(std::string_view bytes) {
-    framework::ListItemBatch batch;
-    batch.addListFile(bytes);
-    m_listFiles.AppendStrings(batch);
-}
+void CWallpaperDlg::ReadListFile(std::string_view bytes) { state_.list.appendListFile(bytes); }
 
 std::string CWallpaperDlg::WriteListFile() {
-    std::string bytes = ListFileBytes();
-    if (const int count = m_listFiles.GetCount(); count > 0) m_listFiles.SetCurSel(count - 1);
-    return bytes;
-}
-
-std::string CWallpaperDlg::ListFileBytes() const {
-    std::vector<std::string> items;
-    items.reserve(static_cast<std::size_t>(m_listFiles.GetCount()));
-    for (int i = 0; i < m_listFiles.GetCount(); ++i) items.push_back(m_listFiles.GetText(i));
-    return engine::writeListFile(items);
+    if (!state_.list.empty()) state_.list.select(state_.list.count() - 1);
+    return state_.list.listFile();
 }
 
 void CWallpaperDlg::ReadListIni() {
-    if (!programDirReady_) return;
-    const base::Result<std::string> bytes = base::readWholeFile(programFolder_.file("list.ini"));
+    const base::Result<std::string> bytes = state_.files.readList();
     if (bytes.ok()) {
         ReadListFile(bytes.value());
     } else if (bytes.code() != ENOENT) {
         // Written at the end as an empty list it would be lost for good: it is left alone.
-        keepListIni_ = true;
-        m_strStatus = "The image list cannot be read (" + bytes.message() + "); list.ini is left as it is";
+        state_.list.leaveFileAsItIs();
+        state_.status = "The image list cannot be read (" + bytes.message() + "); " + base::paths::kListFile +
+                        " is left as it is";
     }
-    m_listFiles.SetCurSel(m_nSavedIndex);
+    state_.list.markSaved();  // as read
+    state_.list.select(state_.countdown.place().index);
 }
 
 void CWallpaperDlg::SaveListAtSessionEnd() {
@@ -227,15 +193,8 @@ void CWallpaperDlg::SaveListAtSessionEnd() {
 }
 
 base::Status CWallpaperDlg::WriteListIni() {
-    if (!ListIniWritable()) return {};
-    return StoreListIni(WriteListFile());
-}
-
-bool CWallpaperDlg::ListIniWritable() const { return programDirReady_ && !keepListIni_; }
-
-base::Status CWallpaperDlg::StoreListIni(std::string_view bytes) {
-    // Written whole or not at all: a crash or a full disk never leaves it empty or cut.
-    return base::writeFileAtomically(programFolder_.file("list.ini"), bytes);
+    if (state_.list.fileLeftAsItIs()) return {};
+    return state_.files.writeList(WriteListFile());
 }
 
 }  // namespace ui

@@ -12,12 +12,12 @@ constexpr int kMostSeconds = 99, kMostMinutes = 99, kMostHours = 98;
 }  // namespace
 
 // The buttons work on the values as last read, not on what the fields show now.
-void CWallpaperDlg::OnSecondsUp() { StepField(m_nSeconds, +1, kMostSeconds); }
-void CWallpaperDlg::OnSecondsDown() { StepField(m_nSeconds, -1, kMostSeconds); }
-void CWallpaperDlg::OnMinutesUp() { StepField(m_nMinutes, +1, kMostMinutes); }
-void CWallpaperDlg::OnMinutesDown() { StepField(m_nMinutes, -1, kMostMinutes); }
-void CWallpaperDlg::OnHoursUp() { StepField(m_nHours, +1, kMostHours); }
-void CWallpaperDlg::OnHoursDown() { StepField(m_nHours, -1, kMostHours); }
+void CWallpaperDlg::OnSecondsUp() { StepField(state_.settings.seconds, +1, kMostSeconds); }
+void CWallpaperDlg::OnSecondsDown() { StepField(state_.settings.seconds, -1, kMostSeconds); }
+void CWallpaperDlg::OnMinutesUp() { StepField(state_.settings.minutes, +1, kMostMinutes); }
+void CWallpaperDlg::OnMinutesDown() { StepField(state_.settings.minutes, -1, kMostMinutes); }
+void CWallpaperDlg::OnHoursUp() { StepField(state_.settings.hours, +1, kMostHours); }
+void CWallpaperDlg::OnHoursDown() { StepField(state_.settings.hours, -1, kMostHours); }
 
 void CWallpaperDlg::StepField(int& value, int step, int bound) {
     // Up below the bound, down above 0; a typed value past the bound stays where it is.
@@ -25,9 +25,9 @@ void CWallpaperDlg::StepField(int& value, int step, int bound) {
     UpdateData(false);
 }
 
-void CWallpaperDlg::OnKillFocusSeconds() { ReadFieldOnLeaving(m_editSeconds, m_nSeconds); }
-void CWallpaperDlg::OnKillFocusMinutes() { ReadFieldOnLeaving(m_editMinutes, m_nMinutes); }
-void CWallpaperDlg::OnKillFocusHours() { ReadFieldOnLeaving(m_editHours, m_nHours); }
+void CWallpaperDlg::OnKillFocusSeconds() { ReadFieldOnLeaving(m_editSeconds, state_.settings.seconds); }
+void CWallpaperDlg::OnKillFocusMinutes() { ReadFieldOnLeaving(m_editMinutes, state_.settings.minutes); }
+void CWallpaperDlg::OnKillFocusHours() { ReadFieldOnLeaving(m_editHours, state_.settings.hours); }
 
 void CWallpaperDlg::ReadFieldOnLeaving(QLineEdit* edit, int& value) {
     // The message about a bad field takes the focus from it too: that loss is not a

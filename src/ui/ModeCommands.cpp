@@ -53,16 +53,15 @@ void CWallpaperDlg::SelectMode(ChangeMode mode) {
 void CWallpaperDlg::OnModeInterval() {
     SelectMode(ChangeMode::Interval);
     EnableControl(id::Start, true);
-    m_nMode = static_cast<int>(ChangeMode::Interval);
+    state_.settings.mode = static_cast<int>(ChangeMode::Interval);
     RegisterAtStartup();
 }
 
 void CWallpaperDlg::OnModeEveryStart() {
-    m_nCurIndex = m_listFiles.GetCurSel();
     SelectMode(ChangeMode::EveryStart);
     OnStop();
     EnableControl(id::Start, false);
-    m_nMode = static_cast<int>(ChangeMode::EveryStart);
+    state_.settings.mode = static_cast<int>(ChangeMode::EveryStart);
     RegisterAtStartup();
 }
 
@@ -70,7 +69,7 @@ void CWallpaperDlg::OnModeNoDelay() {
     SelectMode(ChangeMode::NoDelay);
     OnStop();
     EnableControl(id::Start, false);
-    m_nMode = static_cast<int>(ChangeMode::NoDelay);
+    state_.settings.mode = static_cast<int>(ChangeMode::NoDelay);
     if (m_chkNoStartup->isChecked()) UnregisterAtStartup();
     else RegisterAtStartup();
 }

@@ -62,7 +62,7 @@ void COptionsDlg::WriteStyle(int style) {
         platform::messageBox(this,
                              std::string("The new wallpaper style was not stored: ") + platform::toString(status) +
                                  ". The wallpaper keeps the style it had.",
-                             "Trevanic", platform::MessageIcon::Warning);
+                             platform::MessageIcon::Warning);
 }
 
 }  // namespace ui

@@ -36,9 +36,9 @@ QString thumbnailTag(const imaging::Image& image) {
         .arg(image.height);
 }
 
-// On a worker thread: the whole tip of `path`. Empty when stopped.
-QString factsTip(const std::string& path, std::shared_ptr<std::atomic<bool>> stop) {
-    const desktop::PictureFacts facts = desktop::describePicture(path, stop.get());
+// On a worker thread: the whole tip of the entry `path`, whose picture is at `location`. Empty when stopped.
+QString factsTip(const std::string& path, const std::string& location, std::shared_ptr<std::atomic<bool>> stop) {
+    const desktop::PictureFacts facts = desktop::describePicture(location, stop.get());
     if (facts.stopped) return {};
     QString tip = "<p style='white-space:pre'>" + pathLine(path) + "<br>";
     if (!facts.readable()) return tip + platform::toQString(facts.problem).toHtmlEscaped() + "</p>";
@@ -60,9 +60,10 @@ PictureTips::~PictureTips() {
     pool_.waitForDone();
 }
 
-void PictureTips::attach(QListWidget* list) {
+void PictureTips::attach(QListWidget* list, Locator locate) {
     if (list_) list_->viewport()->removeEventFilter(this);
     list_ = list;
+    locate_ = std::move(locate);
     if (list_) list_->viewport()->installEventFilter(this);
 }
 
@@ -107,7 +108,7 @@ void PictureTips::request(const std::string& path) {
 void PictureTips::start(const std::string& path) {
     inFlight_ = path;
     stop_ = std::make_shared<std::atomic<bool>>(false);
-    watcher_.setFuture(QtConcurrent::run(&pool_, factsTip, path, stop_));
+    watcher_.setFuture(QtConcurrent::run(&pool_, factsTip, path, locate_ ? locate_(path) : path, stop_));
 }
 
 void PictureTips::arrived() {

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,8 +29,10 @@ public:
     /// Stops a decode under way and waits for it to give up.
     ~PictureTips() override;
 
-    /// Shows the tips of `list`'s entries from now on.
-    void attach(QListWidget* list);
+    /// Where an entry's picture is found (a relative entry is not in the current folder).
+    using Locator = std::function<std::string(const std::string& entry)>;
+    /// Shows the tips of `list`'s entries from now on, each of the picture `locate` finds for it.
+    void attach(QListWidget* list, Locator locate);
 
     /// The tip of `path` as it stands: the full one once its facts arrived, else the waiting one.
     QString tipFor(const std::string& path) const;
@@ -50,6 +53,7 @@ private:
     void remember(const std::string& path, QString tip);
 
     QPointer<QListWidget> list_;
+    Locator locate_;
     QThreadPool pool_;
     QFutureWatcher<QString> watcher_;
     std::shared_ptr<std::atomic<bool>> stop_;

@@ -31,21 +31,15 @@ void CWallpaperDlg::OnOptions() {
     if (options.DoModal() == framework::IDOK) OnSetWallpaper();
 }
 
-void CWallpaperDlg::RememberWholeList() {
-    listUndo_.rememberWholeList(m_listFiles, keepListIni_);
-    UpdateUndoItem();
-}
-
 void CWallpaperDlg::OnUndoList() {
-    if (!listUndo_.undo(m_listFiles, keepListIni_)) return;
-    UpdateUndoItem();
+    if (state_.list.undo()) UpdateUndoItem();
 }
 
 void CWallpaperDlg::UpdateUndoItem() {
     // Greyed while there is nothing to take back, as editors do.
     if (!menuBar()) return;
     for (QAction* action : menuBar()->findChildren<QAction*>())
-        if (action->data().toInt() == id::MenuUndoList) action->setEnabled(!listUndo_.empty());
+        if (action->data().toInt() == id::MenuUndoList) action->setEnabled(state_.list.canUndo());
 }
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 #include "res/Resources.h"
 
 #include <QCursor>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindowStateChangeEvent>
@@ -18,14 +18,11 @@ using platform::TrayMouse;
 constexpr int kTrayRetryPeriodMs = 500;
 constexpr int kTrayRetries = 60;
 
-// Traces for the developer, in debug builds only.
-void trace(const char* text) {
-#ifndef NDEBUG
-    qDebug("%s", text);
-#else
-    (void)text;
-#endif
-}
+// Traces for the developer, off in every build type unless asked for with
+// QT_LOGGING_RULES="trevanic.tray.debug=true" (Debian builds without NDEBUG).
+Q_LOGGING_CATEGORY(lcTray, "trevanic.tray", QtWarningMsg)
+
+void trace(const char* text) { qCDebug(lcTray, "%s", text); }
 
 // Wayland has no minimised state a client can read: the compositor minimises and restores
 // without telling Qt, and the next configure clears the flag Qt set. There the user's
@@ -124,14 +121,12 @@ void CTrayDialog::OnTrayCallback(unsigned iconId, TrayMouse mouse) {
         TrayMouse mouse;
         void (CTrayDialog::*slot)(const QPoint&);
     };
-    // Releases, the middle button and anything else reach no slot.
+    // The middle button reaches no slot.
     static constexpr Dispatch kDispatch[] = {
-        {TrayMouse::Move, &CTrayDialog::OnTrayPointerMove},
         {TrayMouse::LeftDown, &CTrayDialog::OnTrayLeftDown},
         {TrayMouse::LeftDoubleClick, &CTrayDialog::OnTrayLeftDoubleClick},
         {TrayMouse::RightDown, &CTrayDialog::OnTrayRightDown},
         {TrayMouse::ContextMenu, &CTrayDialog::OnTrayRightDown},
-        {TrayMouse::RightDoubleClick, &CTrayDialog::OnTrayRightDoubleClick},
     };
     if (iconId != 1) return;
     for (const auto& d : kDispatch) {
@@ -166,10 +161,6 @@ void CTrayDialog::OnTrayRightDown(const QPoint& point) {
     if (m_nMenuDefault < static_cast<unsigned>(items.size()))
         m_menuTray->setDefaultAction(items[static_cast<qsizetype>(m_nMenuDefault)]);
 }
-
-void CTrayDialog::OnTrayRightDoubleClick(const QPoint&) {}
-
-void CTrayDialog::OnTrayPointerMove(const QPoint&) {}
 
 void CTrayDialog::OnSysCommand(int id) {
     if (!m_bHideOnMinimize || (id & 0xFFF0) != framework::SC_MINIMIZE) {

@@ -26,14 +26,10 @@ public:
     void SetTrayIcon(const QIcon& icon);
     /// Loads icon `resourceId`; false (and the record unchanged) when there is none.
     bool SetTrayIcon(int resourceId);
-    /// Loads the icon named `resourceName`; false (and the record unchanged) when there is none.
-    bool SetTrayIcon(const char* resourceName);
     /// 1 to 63 characters.
     void SetTrayTooltip(const std::string& tip);
     /// Loads menu `menuId`; its first popup is what the icon shows.
     bool LoadTrayMenu(int menuId);
-    /// Takes `menu` as the icon's menu.
-    bool AttachTrayMenu(std::unique_ptr<QMenu> menu);
 
     /// Puts the icon up. False, without asking the tray, when it is up already; false
     /// when the tray refuses it.
@@ -43,7 +39,6 @@ public:
     /// Shows a changed picture or tooltip. False when the icon is not up.
     bool RefreshTrayIcon();
     bool IsTrayIconShown() const { return m_bIconShown; }
-    void SetHideOnMinimize(bool hide) { m_bHideOnMinimize = hide; }
     /// Keeps the icon up while the window is shown too, for as long as `keep`, where the desktop
     /// can minimise the window without telling us (Wayland): the window may then be minimised
     /// any time, and the icon is its way back. Letting go takes the icon down if the window shows.
@@ -60,11 +55,8 @@ public:
     void OnTrayCallback(unsigned iconId, platform::TrayMouse mouse);
 
 protected:
-    virtual void OnTrayLeftDown(const QPoint& point);
     virtual void OnTrayLeftDoubleClick(const QPoint& point);
     virtual void OnTrayRightDown(const QPoint& point);
-    virtual void OnTrayRightDoubleClick(const QPoint& point);
-    virtual void OnTrayPointerMove(const QPoint& point);
 
     void OnSysCommand(int id) override;
     void OnDestroy() override;
@@ -81,7 +73,6 @@ protected:
     /// when the icon was not up or would not come down.
     bool TakeTrayIconDownForShowing();
 
-    bool m_bHideOnMinimize = true;
     bool m_bIconShown = false;
     bool m_bKeepIconWhileShown = false;
     TrayIconData m_nid;
@@ -89,6 +80,17 @@ protected:
     unsigned m_nMenuDefault = 0;
 
 private:
+    // The class's own, which this program does not use.
+    /// A single press on the icon: nothing.
+    virtual void OnTrayLeftDown(const QPoint& point);
+    /// Loads the icon named `resourceName`; false (and the record unchanged) when there is none.
+    bool SetTrayIcon(const char* resourceName);
+    /// Takes `menu` as the icon's menu.
+    bool AttachTrayMenu(std::unique_ptr<QMenu> menu);
+    void SetHideOnMinimize(bool hide) { m_bHideOnMinimize = hide; }
+    /// Minimising hides the window into the tray; nothing in this program sets it otherwise.
+    bool m_bHideOnMinimize = true;
+
     /// Hidden, with the icon up: leaves no task-bar entry and no minimised state behind.
     void EnterTray();
     /// No tray took the icon: minimise where the desktop keeps windows, and look again.

@@ -1,6 +1,5 @@
 #include "ui/WallpaperDlg.h"
 
-#include "core/ProgramFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -10,11 +9,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QAbstractItemModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace ui {
 namespace {
@@ -91,55 +88,53 @@ constexpr CommandBinding kFieldsLeft[] = {
 }  // namespace
 
 CWallpaperDlg::CWallpaperDlg(QWidget* parent)
-    : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)) {
+    : CTrayDialog(res::dialog(id::MainDialog), parent), m_hIcon(res::icon(id::AppIcon)),
+      listView_(state_.list, m_listFiles) {
     registerControlClass(res::ControlKind::HotEdit, &controls::CHotEdit::create);
     BindCommands();
 }
 
 void CWallpaperDlg::BindCommands() {
-    // Whatever a command changed is written through shortly after it.
+    // Whatever a command changed is written through shortly after it, and told.
     const auto bind = [this](void (CWallpaperDlg::*handler)()) {
         return [this, handler] {
             (this->*handler)();
             ScheduleWriteThrough();
+            emit stateChanged();
         };
     };
     for (const auto& c : kCommands) onCommand(c.id, bind(c.handler));
     for (const auto& c : kFieldsLeft) onKillFocus(c.id, bind(c.handler));
 }
 
-CWallpaperDlg::~CWallpaperDlg() {
-    // The list dies with the window's children, after these members: its last signals must not
-    // reach a write-through that is gone (a window ended by the session, without OnDestroy).
-    if (QListWidget* list = m_listFiles.widget()) list->model()->disconnect(this);
-}
+CWallpaperDlg::~CWallpaperDlg() = default;
 
 void CWallpaperDlg::DoDataExchange(framework::DataExchange& dx) {
     dx.control(id::NoStartup, m_chkNoStartup);
-    dx.control(id::ModeNoDelay, m_radNoDelay);
     dx.control(id::CloseAfter, m_chkCloseAfter);
-    dx.control(id::ModeEveryStart, m_radEveryStart);
-    dx.control(id::ModeInterval, m_radInterval);
     dx.control(id::Minutes, m_editMinutes);
     dx.control(id::Hours, m_editHours);
     dx.control(id::Seconds, m_editSeconds);
     if (!m_listFiles.widget()) m_listFiles.attach(item<QListWidget>(id::FileList));
-    dx.text(id::Seconds, m_nSeconds);
+    engine::IniFields& settings = state_.settings;
+    dx.text(id::Seconds, settings.seconds);
     dx.listSelection(id::FileList, m_strSelected);
-    dx.text(id::Minutes, m_nMinutes);
-    dx.range(m_nMinutes, 0, 99);
-    dx.text(id::Hours, m_nHours);
-    dx.check(id::CloseAfter, m_bCloseAfter);
-    dx.text(id::Remaining, m_strRemaining);
-    dx.maxChars(m_strRemaining, 8);
-    dx.text(id::Status, m_strStatus);
-    if (!dx.saving()) ShowStatusFromStart();
+    dx.text(id::Minutes, settings.minutes);
+    dx.range(settings.minutes, 0, 99);
+    dx.text(id::Hours, settings.hours);
+    dx.check(id::CloseAfter, settings.closeAfter);
+    dx.text(id::Status, state_.status);
+    if (dx.saving()) return;
+    // The time display only shows: nothing is read back from it.
+    std::string remaining = state_.countdown.display();
+    dx.text(id::Remaining, remaining);
+    ShowStatusFromStart();
 }
 
 void CWallpaperDlg::ShowStatusFromStart() {
     if (auto* status = item<QLineEdit>(id::Status)) {
         status->setCursorPosition(0);
-        status->setToolTip(platform::toQString(m_strStatus));
+        status->setToolTip(platform::toQString(state_.status));
     }
 }
 
@@ -174,18 +169,17 @@ bool CWallpaperDlg::OnInitDialog() {
     SetUpButtons();
     if (auto* stop = item<QPushButton>(id::Stop)) stop->hide();
 
-    m_nPeriod = 0;
-    m_nCurIndex = 0;
-    m_nElapsed = 0;
     UpdateData(false);
+    listView_.attach();
     m_listFiles.acceptDroppedFiles([this](const std::vector<std::string>& paths, int others) {
         OnDropFiles(paths, others);
         ScheduleWriteThrough();
+        emit stateChanged();
     });
-    pictureTips_.attach(m_listFiles.widget());
+    pictureTips_.attach(m_listFiles.widget(), [this](const std::string& entry) { return state_.list.locate(entry); });
 
     ReadProgramDirectory();
-    if (programDirReady_) new MonitorFollower(m_szProgramDir, this);
+    if (state_.files.usable()) new MonitorFollower(state_.files.folder().path, this);
     ResetLogFile();
     ReadIniFile();
     BringSavedModeIntoEffect();
@@ -194,7 +188,6 @@ bool CWallpaperDlg::OnInitDialog() {
     UpdateTrayItems();
     WatchForChanges();
 
-    m_strRemaining = "00:00:00";
     UpdateData(false);
     return true;
 }
@@ -208,45 +201,37 @@ void CWallpaperDlg::SetUpButtons() {
 }
 
 void CWallpaperDlg::ReadProgramDirectory() {
-    programFolder_ = core::findProgramFolder();
-    m_szProgramDir = programFolder_.path;
-    if (!programFolder_.usable.ok()) {
-        m_strStatus = programFolder_.usable.message();
+    state_.files = core::ProgramFiles(core::findProgramFolder());
+    const core::ProgramFolder& folder = state_.files.folder();
+    state_.list.setFolder(folder.path);
+    if (!folder.usable.ok()) {
+        state_.status = folder.usable.message();
         return;
     }
-    programDirReady_ = true;
-    core::removeStaleTemporaries(m_szProgramDir);
+    core::removeStaleTemporaries(folder.path);
     // A damaged settings file was set aside and defaults are used: say where it went.
-    if (const std::string& damage = platform::Registry::instance().damageReport(); !damage.empty()) m_strStatus = damage;
+    if (const std::string& damage = platform::Registry::instance().damageReport(); !damage.empty())
+        state_.status = damage;
 }
 
 void CWallpaperDlg::ResetLogFile() {
-    // The change log covers one run: it starts empty every time. Outside the program
-    // folder a "log.txt" may be anybody's, so nothing is touched then.
-    if (!programDirReady_) return;
-    if (const base::Status made = m_fileLog.open(programFolder_.file("log.txt"),
-                                                 platform::File::Write | platform::File::Create, &m_exFile, "log.txt");
-        !made.ok())
-        m_strStatus = "The change log cannot be kept: " + made.message();
-    m_fileLog.close();
+    if (const base::Status made = state_.files.startLog(); !made.ok())
+        state_.status = "The change log cannot be kept: " + made.message();
 }
 
 void CWallpaperDlg::BringSavedModeIntoEffect() {
     // Tested in this order; any other value leaves every radio unchecked.
     using engine::ChangeMode;
-    if (m_nMode == static_cast<int>(ChangeMode::EveryStart)) OnModeEveryStart();
-    else if (m_nMode == static_cast<int>(ChangeMode::Interval)) OnModeInterval();
-    else if (m_nMode == static_cast<int>(ChangeMode::NoDelay)) OnModeNoDelay();
+    const int mode = state_.settings.mode;
+    if (mode == static_cast<int>(ChangeMode::EveryStart)) OnModeEveryStart();
+    else if (mode == static_cast<int>(ChangeMode::Interval)) OnModeInterval();
+    else if (mode == static_cast<int>(ChangeMode::NoDelay)) OnModeNoDelay();
 }
 
 void CWallpaperDlg::OnDestroy() {
     writeThrough_.stop();
     writeThroughEnded_ = true;
-    m_nCurIndex = m_listFiles.GetCurSel();
-    m_nSavedIndex = m_nCurIndex;
-    m_nSavedElapsed = 0;
-    m_bTimerRunning = 0;
-    savedPaused_ = 0;
+    state_.countdown.endRun(state_.list.selected());
     // Each file is kept as it was when it cannot be written; the user is told once.
     std::string notSaved;
     if (const base::Status saved = RewriteIniFile(); !saved.ok()) notSaved += "\n" + saved.message();
@@ -254,8 +239,7 @@ void CWallpaperDlg::OnDestroy() {
     UpdateData(false);
     CTrayDialog::OnDestroy();
     if (!notSaved.empty())
-        platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, "Trevanic",
-                             platform::MessageIcon::Warning);
+        platform::messageBox(this, "Trevanic could not save its settings:" + notSaved, platform::MessageIcon::Warning);
 }
 
 void CWallpaperDlg::OnMinimize() { MoveToTray(); }

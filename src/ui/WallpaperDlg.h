@@ -1,77 +1,59 @@
 #pragma once
-// The main window. It holds every piece of the program's state as its members for
-// the whole run; its handlers keep the names and the order of steps of the program.
+// The main window: its widgets, bound to the program's state (core::ProgramState), which it shows.
+// Its handlers keep the names and the order of steps of the program: each reads the controls,
+// calls the state and shows the answer.
 
 #include "base/AtomicFile.h"
 #include "controls/HotEdit.h"
 #include "controls/ListBoxFlat.h"
-#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "core/WallpaperChange.h"
-#include "engine/IniFile.h"
-#include "platform/File.h"
 #include "ui/ButtonTheme.h"
 #include "ui/HoverButton.h"
-#include "ui/ListUndo.h"
+#include "ui/ListBoxView.h"
 #include "ui/PictureTips.h"
 #include "ui/TrayDialog.h"
 
 #include <QIcon>
 #include <QTimer>
-#include <array>
 #include <string>
 #include <vector>
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
-class QRadioButton;
 
 namespace ui {
 
 class CWallpaperDlg : public CTrayDialog {
     Q_OBJECT
 
-    // State no other class reads, declared first: members are built in declaration order and
-    // destroyed in reverse, so the button theme outlives the buttons that use it.
-    int m_nElapsed = 0;
-    std::string m_szWorkPath;
-    QCheckBox* m_chkNoStartup = nullptr;
-    QRadioButton* m_radNoDelay = nullptr;
-    QCheckBox* m_chkCloseAfter = nullptr;
-    QRadioButton* m_radEveryStart = nullptr;
-    QRadioButton* m_radInterval = nullptr;
+    // Declared first: members are built in declaration order and destroyed in reverse, so the
+    // button theme outlives the buttons that use it, and the state the views that show it.
+    core::ProgramState state_;
     ButtonTheme m_themeHelper;
-    int m_nSavedElapsed = 0;
-    platform::File m_fileLog;
-    platform::FileError m_exFile;
     QIcon m_hIcon;
+    QCheckBox* m_chkNoStartup = nullptr;
+    QCheckBox* m_chkCloseAfter = nullptr;
 
 public:
     explicit CWallpaperDlg(QWidget* parent = nullptr);
     ~CWallpaperDlg() override;
 
-    // State the tests look at, in declaration order.
-    int m_nMode = 0;  ///< an engine::ChangeMode as ini.ini stores it, or any other value read from it
-    std::string m_szProgramDir;  ///< kept whole, however long
-    int m_nPeriod = 0;
-    int m_nCurIndex = 0;
+    // The controls.
     controls::CHotEdit* m_editMinutes = nullptr;
     controls::CHotEdit* m_editHours = nullptr;
     controls::CHotEdit* m_editSeconds = nullptr;
-    std::string m_strPicked;
     controls::CListBoxFlat m_listFiles;
     HoverButton m_btnSetWallpaper, m_btnSetBlank, m_btnInsert, m_btnDelete, m_btnClear, m_btnMinimize, m_btnClose,
         m_btnStart, m_btnStop, m_btnUp, m_btnDown, m_btnSecUp, m_btnSecDown, m_btnMinUp, m_btnMinDown, m_btnHourUp,
         m_btnHourDown, m_btnViewLog;
-    int m_nSeconds = 0;
-    std::string m_strSelected;
-    int m_nMinutes = 0;
-    int m_nHours = 0;
-    int m_nSavedIndex = -1;
-    int m_bTimerRunning = 0;
-    int m_bCloseAfter = 0;
-    std::string m_strRemaining;
-    std::string m_strStatus;
+
+    /// What the window shows and keeps.
+    const core::ProgramState& State() const { return state_; }
+    /// The state may have changed: after each command, drop, timer tick and call from outside.
+    Q_SIGNAL void stateChanged();
+    /// The image list itself, for the tests and benchmarks that fill it directly.
+    core::ImageList& List() { return state_.list; }
 
     // The image list (list box 1000) and list files.
     void OnInsertImages();
@@ -93,14 +75,7 @@ public:
     void OnSetWallpaper();
     void OnSetBlankWallpaper();
 
-    // The settings kept between runs, and the start at log-on.
-    void ReadIniFile();
-    /// Rewrites ini.ini's eight values from the members (the close-after box as it is now).
-    base::Status RewriteIniFile();
-    base::Status RewriteIniFile(base::Durability durability);
-    void RegisterAtStartup();
-    void UnregisterAtStartup();
-    bool StartupEntryDiffers();
+    // The start at log-on.
     void OnNoStartup();
 
     // The change modes.
@@ -127,15 +102,11 @@ public:
     base::Status OnPreviousWallpaper();
     base::Status OnPauseCountdown();
     base::Status OnResumeCountdown();
-    /// Puts `paths` at the end of the list, none of them unless every one is a picture that is there.
+    /// Puts the pictures `paths` give at the end of the list: none unless each file named is a
+    /// picture and each folder named holds one.
     base::Status OnAddImages(const std::vector<std::string>& paths);
     void OnTrayNext();
     void OnTrayPauseOrResume();
-    /// The picture shown since the start, empty before the first change.
-    const std::string& ShownPicture() const { return shownPicture_; }
-    /// Seconds to the next change; -1 without a countdown.
-    int RemainingSeconds() const;
-    bool IsCountdownPaused() const { return paused_; }
 
     /// The session ends without the window closing: the list is saved, nothing else.
     void SaveListAtSessionEnd();
@@ -162,66 +133,73 @@ protected:
     void OnSysCommand(int id) override;
 
 private:
-    /// Where the program's files are, by absolute name.
-    core::ProgramFolder programFolder_;
-    /// The program folder exists: its files may be touched.
-    bool programDirReady_ = false;
-
-    void BindCommands();
-    /// The list's last changes, to be taken back with Undo.
-    ListUndo listUndo_;
+    /// The list box shows the list.
+    ListBoxView listView_;
     /// The list entries' tooltips with the pictures.
     PictureTips pictureTips_;
-    void RememberWholeList();
-    void UpdateUndoItem();
+    /// The selected entry's text as the data exchange last read it: writing it back selects the
+    /// first entry that begins with it.
+    std::string m_strSelected;
+
+    void BindCommands();
     void SetUpButtons();
+    void ReadProgramDirectory();
+    void ResetLogFile();
+    void BringSavedModeIntoEffect();
+
+    // The settings kept between runs, and the start at log-on.
+    void ReadIniFile();
+    /// Rewrites ini.ini's values from the state, the close-after value as its box is now.
+    base::Status RewriteIniFile(base::Durability durability = base::Durability::Flushed);
+    void RegisterAtStartup();
+    void UnregisterAtStartup();
+    bool StartupEntryDiffers();
+    /// The close-after value as its box is now: ini.ini always keeps what the user sees.
+    void TakeCloseAfterFromItsBox();
+
+    // The list file at the start and the end.
     void ReadListIni();
     base::Status WriteListIni();
-    /// list.ini could not be read at start: it is left alone at the end unless a list was
-    /// loaded or built since.
-    bool keepListIni_ = false;
-    /// Puts the settings of ini.ini into the members that hold them.
-    void TakeIniFields(const engine::IniFields& fields);
-    /// The settings ini.ini is to hold now: the members, the close-after value as its box is.
-    engine::IniFields IniFieldsNow();
-    /// Whether list.ini may be written: the program folder is usable and the list was not
-    /// left alone for being unreadable.
-    bool ListIniWritable() const;
-    base::Status StoreListIni(std::string_view bytes);
-    /// The list as list-file bytes, the selection left as it is.
-    std::string ListFileBytes() const;
+    void UpdateUndoItem();
+    /// Appends the pictures among `paths` (named as they came: "picked", "dropped"), saying how many
+    /// files were not pictures; the files the names fit no dialog's buffer are refused as Insert refuses them.
+    void AppendPictures(const std::vector<std::string>& paths, const char* how, int others = 0);
+    /// Moves the selected item `step` places, keeping it selected; nothing at either end.
+    void MoveSelection(int step);
 
     // Write-through: a change of the list or of a setting reaches its file within a second.
     void WatchForChanges();
     void ScheduleWriteThrough();
     void WriteThrough();
     QTimer writeThrough_;
-    bool listChanged_ = false;
     /// Set at the end: the end writes both files itself, and the list is gone after it.
     bool writeThroughEnded_ = false;
-    /// What ini.ini holds as far as this run knows: read at the start, then each write.
-    engine::IniFields iniOnDisk_;
+
     /// Puts `line` in the status field now.
     void ShowStatus(const std::string& line);
+    /// Shows `line` and fails with it.
+    base::Status Refuse(const std::string& line);
+    /// The status field shows the start of its line, where the verdict is, and the whole line on hover.
+    void ShowStatusFromStart();
     /// Enables or disables a control; a button whose command is not built stays disabled.
     void EnableControl(int controlId, bool enable);
     /// Checks the radio of `mode`, unchecks the others, and offers the controls of that mode.
     void SelectMode(engine::ChangeMode mode);
-    /// Moves the selected item `step` places, keeping it selected; nothing at either end.
-    void MoveSelection(int step);
-    /// Converts and shows the image at m_szWorkPath under a busy cursor.
-    core::WallpaperChange ApplyWithBusyCursor();
-    /// The status field shows the start of its line, where the verdict is, and the whole line on hover.
-    void ShowStatusFromStart();
-    void AppendToLog();
-    void ReadProgramDirectory();
-    void BringSavedModeIntoEffect();
-    void ResetLogFile();
 
+    // Setting the wallpaper.
+    /// Applies the selected entry: the status line and log.txt say how it went; true when it is shown.
+    bool ApplySelected();
+    /// Converts and shows the image at `image` under a busy cursor.
+    core::WallpaperChange ApplyWithBusyCursor(const std::string& image);
+    void AppendToLog();
+
+    // The countdown.
     /// The quiet start at log-on gets its one tick; an ordinary start none.
     void StartStartupTimer();
     void CountdownTick();
     void StartupTick();
+    /// The interval the fields give, as last read.
+    long long IntervalOfFields() const;
     /// Selects the entry after the one shown and applies it.
     void AdvanceRotation();
     void ShowRemaining();
@@ -234,20 +212,8 @@ private:
     void RestartInterval();
     /// Moves the rotation to the entry `step` gives and applies it.
     base::Status StepRotation(int (*step)(int current, int count));
-    /// Shows `line` and fails with it.
-    base::Status Refuse(const std::string& line);
     /// The tray's "Next Wallpaper" and "Pause"/"Resume" as the list and the countdown allow.
     void UpdateTrayItems();
-    /// From Start to Stop, paused or not. Not m_bTimerRunning, which holds what ini.ini keeps for
-    /// the next log-in: read at the start before anything counts (and set while Start reads the fields).
-    bool counting_ = false;
-    /// The count holds where it is, its ticks stopped.
-    bool paused_ = false;
-    /// The paused flag as ini.ini stores it, for a resume at the next log-in.
-    int savedPaused_ = 0;
-    std::string shownPicture_;
-    /// The last change showed its picture.
-    bool lastChangeShown_ = false;
     /// Start hidden and Stop shown, the list and its removers locked, or the reverse.
     void ShowCountingControls(bool counting);
     void StepField(int& value, int step, int bound);

@@ -3,9 +3,7 @@
 // crash, the X server going away). Changes close together are written once, whole.
 #include "ui/WallpaperDlg.h"
 
-#include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QListWidget>
 
 namespace ui {
 namespace {
@@ -20,20 +18,8 @@ void CWallpaperDlg::WatchForChanges() {
     writeThrough_.setSingleShot(true);
     writeThrough_.setInterval(kWriteThroughDelayMs);
     connect(&writeThrough_, &QTimer::timeout, this, &CWallpaperDlg::WriteThrough);
-    // Every change of the items, by a command, Undo or a load, passes through the model.
-    if (QListWidget* list = m_listFiles.widget()) {
-        const QAbstractItemModel* model = list->model();
-        const auto changed = [this] {
-            listChanged_ = true;
-            ScheduleWriteThrough();
-        };
-        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
-        connect(model, &QAbstractItemModel::modelReset, this, changed);
-        connect(model, &QAbstractItemModel::dataChanged, this, changed);
-        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
-    }
+    // Every change of the entries, by a command, Undo, a load or the bus, passes through the list.
+    listView_.onEntriesChanged([this] { ScheduleWriteThrough(); });
     // The one setting that changes without a command.
     if (m_chkCloseAfter) connect(m_chkCloseAfter, &QCheckBox::toggled, this, [this] { ScheduleWriteThrough(); });
 }
@@ -45,12 +31,14 @@ void CWallpaperDlg::ScheduleWriteThrough() {
 
 void CWallpaperDlg::WriteThrough() {
     if (writeThroughEnded_) return;
-    if (listChanged_ && ListIniWritable()) {
-        if (const base::Status saved = StoreListIni(ListFileBytes()); saved.ok()) listChanged_ = false;
+    core::ImageList& list = state_.list;
+    if (list.unsaved() && !list.fileLeftAsItIs()) {
+        if (const base::Status saved = state_.files.writeList(list.listFile()); saved.ok()) list.markSaved();
         else ShowStatus("The image list was not saved: " + saved.message());
     }
     // The countdown's own saves keep its place; this writes what the user changed.
-    if (programDirReady_ && IniFieldsNow() != iniOnDisk_)
+    TakeCloseAfterFromItsBox();
+    if (state_.files.settingsDiffer(state_.iniFields()))
         if (const base::Status saved = RewriteIniFile(); !saved.ok())
             ShowStatus("The settings were not saved: " + saved.message());
 }

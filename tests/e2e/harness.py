@@ -60,13 +60,13 @@ class PrivateHome:
 class Program:
     """One running copy of trevanic."""
 
-    def __init__(self, home, *args, cwd=None, uid=None):
+    def __init__(self, home, *args, cwd=None, uid=None, binary=BINARY):
         # What the program prints goes to a file of the test's HOME, read when a test fails.
         self.output_path = os.path.join(home.root, f"output-{time.monotonic_ns()}.txt")
         with open(self.output_path, "wb") as output:
             # uid: run as that user (the tests run as root, whom no permission stops).
             as_user = None if uid is None else (lambda: (os.setgroups([]), os.setgid(uid), os.setuid(uid)))
-            self.process = subprocess.Popen([BINARY, *args], env=home.env, stdout=output, stderr=subprocess.STDOUT,
+            self.process = subprocess.Popen([binary, *args], env=home.env, stdout=output, stderr=subprocess.STDOUT,
                                             cwd=cwd, preexec_fn=as_user)
 
     def output(self):
@@ -212,7 +212,7 @@ class E2ETest(unittest.TestCase):
             session.end()
         self.home.remove()
 
-    def start(self, *args, cwd=None, uid=None):
-        program = Program(self.home, *args, cwd=cwd, uid=uid)
+    def start(self, *args, cwd=None, uid=None, binary=BINARY):
+        program = Program(self.home, *args, cwd=cwd, uid=uid, binary=binary)
         self.programs.append(program)
         return program

@@ -7,9 +7,9 @@ import subprocess
 import time
 import unittest
 
-from harness import ARTIFACTS, E2ETest, key, wait_until, xdotool
+from harness import ARTIFACTS, E2ETest, key, read_file, wait_until, xdotool
 from test_countdown import write_program_files
-from tray_session import Session, client_list, geometry, map_state, visible_windows, wm_state
+from tray_session import Session, active_window, client_list, geometry, map_state, visible_windows, wm_state
 
 KIT = os.environ.get("TREVANIC_KIT", "trevanic-kit")
 
@@ -149,6 +149,47 @@ class XEmbedTrayTest(TrayTest):
         wait_until("the next picture", lambda: state().get("picture") == pictures[1], 5)
         self.assertEqual(map_state(wid), "IsUnMapped", "the window stays in the tray")
 
+    def test_a_second_start_says_so_and_brings_the_running_window_forward(self):
+        self.session.start_trayer()
+        program, wid = self.start_program()
+
+        def second_start():
+            second = self.start()
+            box = second.wait_for_window("Trevanic")
+            self.assertNotEqual(box, wid)
+            second.press(box, "Return")
+            self.assertEqual(second.wait_exit(), 0)
+
+        program.press(wid, "alt+k")  # into the tray
+        self.assert_in_tray(program, wid)
+        second_start()
+        self.assert_shown(program, wid)
+
+        self.session.spawn("xmessage", "-geometry", "+0+0", "a window over Trevanic's")  # sets no _NET_WM_PID
+        cover_wid = wait_until("the covering window", lambda: xdotool("search", "--onlyvisible", "--class",
+                                                                      "Xmessage"), 10)[0]
+        wait_until("the cover active", lambda: active_window() == cover_wid)
+        second_start()
+        wait_until("the window brought forward", lambda: active_window() == wid, 5)
+
+    def test_a_normal_run_prints_nothing(self):
+        # The log-on start of a running countdown: the window goes into the tray twice over (the
+        # quiet start's tick, then Start), which the tray's traces would tell about.
+        self.session.start_trayer()
+        self.home.env["TREVANIC_DESKTOP"] = "x11"
+        picture = os.path.join(self.home.root, "teal.png")
+        subprocess.run(["convert-im6.q16", "-size", "64x48", "xc:teal", picture], check=True)
+        write_program_files(self.home, [picture], ListPosition=0, Mode=0, Seconds=2, Minutes=0, TimerRunning=1)
+        program, wid, _ = self.quiet_start()
+        log = os.path.join(self.home.program_dir, "log.txt")
+        wait_until("two changes", lambda: (read_file(log) or b"").count(b"succesfuly") >= 2, 10)
+        kit = subprocess.run([KIT, "status"], capture_output=True, text=True, env=self.home.env)
+        self.assertEqual((kit.returncode, kit.stderr), (0, ""))
+        icon = self.icon_of(program, wid)
+        self.choose_from_tray_menu(program, icon, 3)  # "Close"
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.output(), "", "what the program printed")
+
     def test_a_tray_that_comes_late_takes_the_window(self):
         program, wid, started = self.quiet_start()
         wait_until("the quiet start minimised", lambda: wm_state(wid) == "Iconic")
@@ -161,10 +202,25 @@ class XEmbedTrayTest(TrayTest):
 class NoTrayTest(TrayTest):
     def test_minimising_without_a_tray_leaves_the_window_on_the_task_bar(self):
         program, wid = self.start_program()
+
+        def window_menu():  # xfwm4 draws the menu of Alt+Space in a window of its own, named for it
+            return [w for w in xdotool("search", "--onlyvisible", "--name", "^xfwm4$") if geometry(w)[2] > 50]
+
+        def open_window_menu():
+            # Pressed again if nothing opens: on a busy machine the key can come before the window
+            # manager's focus has reached the window just brought back.
+            for _ in range(3):
+                program.press(wid, "alt+space")
+                try:
+                    return wait_until("the window menu", window_menu, 4)
+                except AssertionError:
+                    pass
+            raise AssertionError("the window menu never opened")
+
         ways = [
             ("button 1039", lambda: program.press(wid, "alt+k")),
             ("the window manager's minimise", lambda: subprocess.run(["xdotool", "windowminimize", wid], check=True)),
-            ("our window menu", lambda: (program.press(wid, "alt+space"), time.sleep(0.3), key("n"))),
+            ("the window manager's menu", lambda: (open_window_menu(), key("n"))),
         ]
         for name, minimise in ways:
             with self.subTest(name):

@@ -176,6 +176,12 @@ def client_list():
     return [str(int(w, 16)) for w in re.findall(r"0x[0-9a-f]+", run("xprop", "-root", "_NET_CLIENT_LIST"))]
 
 
+def active_window():
+    """The window the window manager made active, as a decimal id; None for none."""
+    found = re.search(r"window id # (0x[0-9a-f]+)", run("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return str(int(found.group(1), 16)) if found else None
+
+
 def geometry(wid):
     out = run("xdotool", "getwindowgeometry", "--shell", wid)
     values = dict(line.split("=", 1) for line in out.split())

@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import Dialog, E2ETest, key, stand_in_handler, wait_until  # noqa: E402
+from test_installed import ICON_OF_ENTRY  # noqa: E402
 
 DEB = os.environ.get("TREVANIC_DEB", "")
 VERSION = os.environ.get("TREVANIC_VERSION", "")
@@ -110,7 +111,8 @@ class PackageContents(unittest.TestCase):
 
 
 class InstalledProgram(E2ETest):
-    """apt installs the package on this machine, the program runs from /usr/bin, and a purge removes it."""
+    """apt installs the package on this machine, the program runs from /usr/bin, its log-on entry names an
+    icon the package installed, and a purge removes it."""
 
     @classmethod
     def setUpClass(cls):
@@ -143,6 +145,9 @@ class InstalledProgram(E2ETest):
         wait_until("the log-on entry", lambda: os.path.exists(entry))
         with open(entry) as f:
             self.assertIn("Exec=/usr/bin/trevanic -c\n", f.read())
+        icon = run("/usr/bin/python3", "-c", ICON_OF_ENTRY, entry, "/usr/share/icons", env=self.home.env)
+        self.assertEqual(os.path.dirname(os.path.dirname(os.path.dirname(icon.stdout.strip()))),
+                         "/usr/share/icons/hicolor", "the entry's icon is the one installed: " + icon.stdout + icon.stderr)
         program.press(wid, "Escape")
         self.assertEqual(program.wait_exit(), 0)
 

@@ -1,5 +1,5 @@
 #pragma once
-// The image list of a window under test: what it holds, and filling it in one step.
+// The image list of a window under test: what its list box shows.
 
 #include "controls/ListBoxEx.h"
 
@@ -12,13 +12,6 @@ inline std::vector<std::string> listItems(const controls::CListBoxEx& list) {
     std::vector<std::string> items;
     for (int i = 0; i < list.GetCount(); ++i) items.push_back(list.GetText(i));
     return items;
-}
-
-/// Replaces the list's items with `items` and selects `selected` (-1: nothing).
-inline void fillList(controls::CListBoxEx& list, const std::vector<std::string>& items, int selected) {
-    list.ResetContent();
-    for (const auto& item : items) list.InsertString(-1, item);
-    list.SetCurSel(selected);
 }
 
 }  // namespace testsupport

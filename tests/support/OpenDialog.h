@@ -3,6 +3,7 @@
 // built, initialised and shown, from the default settings and the list the test gives.
 
 #include "engine/IniFile.h"
+#include "engine/ListFile.h"
 #include "res/ResourceIds.h"
 #include "support/ListContents.h"
 #include "support/PrivateHome.h"
@@ -23,9 +24,19 @@ namespace testsupport {
 
 struct DialogSetup {
     std::string listIni{};          // list.ini's bytes
-    int listPosition = -1;          // the list position ini.ini keeps; the other settings at their defaults
+    std::vector<std::string> list{};  // or its entries, each written with CR LF
+    int listPosition = -1;          // the list position ini.ini keeps: the entry selected at the start; the
+                                    // other settings at their defaults
     bool recordTray = false;        // a RecordingTrayShell in place of the desktop's tray
     const char* desktop = nullptr;  // TREVANIC_DESKTOP, when the test talks to a desktop
+
+    /// This setup over a list of `entries` with `selected` selected (-1: none).
+    DialogSetup withList(std::vector<std::string> entries, int selected) const {
+        DialogSetup setup = *this;
+        setup.list = std::move(entries);
+        setup.listPosition = selected;
+        return setup;
+    }
 };
 
 struct OpenDialog {
@@ -38,7 +49,7 @@ struct OpenDialog {
         if (setup.desktop) ::setenv("TREVANIC_DESKTOP", setup.desktop, 1);
         const std::string dir = PrivateHome::programDir();
         std::filesystem::create_directories(dir);
-        writeFile(dir + "/list.ini", setup.listIni);
+        writeFile(dir + "/list.ini", setup.list.empty() ? setup.listIni : engine::writeListFile(setup.list));
         writeFile(dir + "/ini.ini", engine::makeIniFile(engine::toValues({.listPosition = setup.listPosition})));
         if (setup.recordTray) {
             auto recording = std::make_unique<RecordingTrayShell>();
@@ -53,8 +64,10 @@ struct OpenDialog {
     OpenDialog(const OpenDialog&) = delete;
     OpenDialog& operator=(const OpenDialog&) = delete;
 
+    /// The entries the list box shows.
     std::vector<std::string> items() const { return listItems(dlg.m_listFiles); }
-    void fill(const std::vector<std::string>& items, int selected) { fillList(dlg.m_listFiles, items, selected); }
+    /// The entry the list box shows selected; -1 for none.
+    int selected() const { return dlg.m_listFiles.GetCurSel(); }
     void activate() {
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

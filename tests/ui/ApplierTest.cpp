@@ -82,8 +82,9 @@ protected:
     void TearDown() override {
         if (dlg.isVisible()) dlg.EndDialog(framework::IDCANCEL);
     }
+    /// `path` put at the end of the list, and clicked.
     void select(const std::string& path) {
-        dlg.m_listFiles.InsertString(-1, path);
+        dlg.List().append({path});
         dlg.m_listFiles.SetCurSel(dlg.m_listFiles.GetCount() - 1);
     }
     std::string statusField() { return dlg.item<QLineEdit>(id::Status)->text().toStdString(); }
@@ -222,12 +223,16 @@ TEST_F(Applier, ALogThatCannotBeWrittenIsSaid) {
 }
 
 TEST_F(Applier, NoSelectionDoesNothingAtAll) {
-    dlg.m_listFiles.InsertString(-1, png);
-    dlg.m_strStatus = "earlier line";
-    dlg.UpdateData(false);
+    const std::string gone = pics / "gone.png";
+    select(gone);
     dlg.dispatchCommand(id::SetWallpaper);
-    EXPECT_EQ(statusField(), "earlier line");
-    EXPECT_EQ(readFile(programFile("log.txt")), "");
+    const std::string earlier = "File not found : " + gone;
+    ASSERT_EQ(statusField(), earlier);
+    select(png);
+    dlg.m_listFiles.SetCurSel(-1);
+    dlg.dispatchCommand(id::SetWallpaper);
+    EXPECT_EQ(statusField(), earlier);
+    EXPECT_EQ(readFile(programFile("log.txt")), earlier + "\n");
     EXPECT_FALSE(std::filesystem::exists(programFile("wallpaper.bmp")));
 }
 

@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 using testsupport::FileDialogDriver;
@@ -126,15 +127,14 @@ TEST(MenuKeys, TheMenuBarOpensFromTheKeyboard) {
 }
 
 TEST(ListUndo, AltFThenCtrlZGivesTheListBack) {
-    OpenDialog open(kRecorded);
-    open.fill({"/pics/a.jpg", "/pics/b.jpg", "/pics/c.jpg"}, 1);
+    OpenDialog open(kRecorded.withList({"/pics/a.jpg", "/pics/b.jpg", "/pics/c.jpg"}, 1));
     open.activate();
     QWindow* window = open.dlg.windowHandle();
     QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);  // by habit, for the File menu
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.items().empty(); }, 2000)) << "the button empties the list";
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(open.items(), (Items{"/pics/a.jpg", "/pics/b.jpg", "/pics/c.jpg"}));
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 1) << "and its selection";
+    EXPECT_EQ(open.selected(), 1) << "and its selection";
 
     open.dlg.EndDialog(framework::IDCANCEL);
     EXPECT_EQ(readFile(programFile("list.ini")), "/pics/a.jpg\r\n/pics/b.jpg\r\n/pics/c.jpg\r\n");
@@ -143,10 +143,9 @@ TEST(ListUndo, AltFThenCtrlZGivesTheListBack) {
 TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     testsupport::TempDir lists;
     writeFile(lists / "other.trv", "/x.jpg\r\n");
-    OpenDialog open(kRecorded);
-    open.fill({"a", "b", "c"}, 2);
+    auto open = std::make_unique<OpenDialog>(kRecorded.withList({"a", "b", "c"}, 2));
     auto undoItem = [&] {
-        for (QAction* action : open.dlg.menuBar()->findChildren<QAction*>())
+        for (QAction* action : open->dlg.menuBar()->findChildren<QAction*>())
             if (action->data().toInt() == id::MenuUndoList) return action;
         return static_cast<QAction*>(nullptr);
     };
@@ -154,16 +153,16 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     EXPECT_FALSE(undoItem()->isEnabled()) << "nothing to take back yet";
     EXPECT_EQ(undoItem()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    open.dlg.dispatchCommand(id::DeleteFile);  // c
+    open->dlg.dispatchCommand(id::DeleteFile);  // c
     FileDialogDriver load([&](QFileDialog& d) {
         d.setDirectory(QString::fromStdString(lists.path()));
         FileDialogDriver::typeFileName(d, "other.trv");
         return true;
     });
-    open.dlg.dispatchCommand(id::MenuLoadList);
-    ASSERT_EQ(open.items(), Items{"/x.jpg"});
-    open.dlg.dispatchCommand(id::MenuNewList);
-    open.dlg.dispatchCommand(id::ClearList);  // already empty: nothing to remember
+    open->dlg.dispatchCommand(id::MenuLoadList);
+    ASSERT_EQ(open->items(), Items{"/x.jpg"});
+    open->dlg.dispatchCommand(id::MenuNewList);
+    open->dlg.dispatchCommand(id::ClearList);  // already empty: nothing to remember
     EXPECT_TRUE(undoItem()->isEnabled());
 
     const struct {
@@ -172,27 +171,27 @@ TEST(ListUndo, EachChangeComesBackInTurnAndOnlyTheLastTwenty) {
     } back[] = {{{"/x.jpg"}, -1}, {{"a", "b"}, 1}, {{"a", "b", "c"}, 2}};
     for (const auto& want : back) {
         undoItem()->trigger();
-        EXPECT_EQ(open.items(), want.items);
-        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), want.selected);
+        EXPECT_EQ(open->items(), want.items);
+        EXPECT_EQ(open->selected(), want.selected);
     }
     EXPECT_FALSE(undoItem()->isEnabled());
-    open.dlg.dispatchCommand(id::MenuUndoList);
-    EXPECT_EQ(open.items(), (Items{"a", "b", "c"})) << "nothing more to take back";
+    open->dlg.dispatchCommand(id::MenuUndoList);
+    EXPECT_EQ(open->items(), (Items{"a", "b", "c"})) << "nothing more to take back";
 
     Items many;
     for (int i = 0; i < 25; ++i) many.push_back("p" + std::to_string(i));
-    open.fill(many, 0);
-    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(id::DeleteFile);
-    ASSERT_EQ(open.items(), Items{});
-    for (int i = 0; i < 25; ++i) open.dlg.dispatchCommand(id::MenuUndoList);
-    EXPECT_EQ(open.items(), Items(many.begin() + 5, many.end())) << "the last 20 deletions come back";
+    open.reset();
+    open = std::make_unique<OpenDialog>(kRecorded.withList(many, 0));
+    for (int i = 0; i < 25; ++i) open->dlg.dispatchCommand(id::DeleteFile);
+    ASSERT_EQ(open->items(), Items{});
+    for (int i = 0; i < 25; ++i) open->dlg.dispatchCommand(id::MenuUndoList);
+    EXPECT_EQ(open->items(), Items(many.begin() + 5, many.end())) << "the last 20 deletions come back";
 }
 
 TEST(Ending, ExitAndCloseWaitForAGoodFieldThenSaveAndEnd) {
     for (const int command : {id::MenuExit, id::CloseProgram}) {
         SCOPED_TRACE(command);
-        OpenDialog open(kRecorded);
-        open.fill({"/pics/a.jpg", "/pics/b.jpg"}, 0);
+        OpenDialog open(kRecorded.withList({"/pics/a.jpg", "/pics/b.jpg"}, 0));
         open.dlg.dispatchCommand(id::ModeInterval);  // the interval mode, where the fields can be edited
         auto* minutes = open.dlg.item<QLineEdit>(id::Minutes);
         minutes->setText("ab");
@@ -309,8 +308,7 @@ TEST(Options, OkWritesTheStyleAndSetsTheWallpaperAgainCancelWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setDesktopStyle("9", "9");
-        OpenDialog open(kRecorded);
-        open.fill({png}, c.selected ? 0 : -1);
+        OpenDialog open(kRecorded.withList({png}, c.selected ? 0 : -1));
         NextDialog<ui::COptionsDlg> options([&](ui::COptionsDlg& dlg) {
             if (!c.choose) {
                 QTest::keyClick(dlg.m_cboStyle, Qt::Key_Escape);
@@ -336,8 +334,7 @@ TEST(Options, AStyleThatCannotBeStoredIsSaidAndThePictureSetAgainAsItWas) {
     std::filesystem::remove_all(hive);
     std::filesystem::create_directories(hive);
 
-    OpenDialog open(kRecorded);
-    open.fill({png}, 0);
+    OpenDialog open(kRecorded.withList({png}, 0));
     ModalWatcher watcher;
     NextDialog<ui::COptionsDlg> options([&](ui::COptionsDlg& dlg) {
         dlg.m_cboStyle->setCurrentIndex(dlg.m_cboStyle->findText("Tile"));

@@ -8,6 +8,7 @@
 
 #include "core/ControlClient.h"
 #include "engine/IniFile.h"
+#include "engine/StatusLine.h"
 #include "framework/Application.h"
 #include "res/ResourceIds.h"
 #include "support/CountdownWindow.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -36,6 +38,7 @@ using testsupport::writeFile;
 namespace {
 
 namespace id = res::ids;
+using Method = core::ControlMethod;
 
 /// `call` made from another thread, while this one runs the window's events: the client
 /// blocks as the shell's does, and the window answers as it runs.
@@ -48,7 +51,7 @@ auto overTheBus(Call call) {
     return answer.get();
 }
 
-core::ControlResult<std::string> call(const char* method) {
+core::ControlResult<std::string> call(core::ControlMethod method) {
     return overTheBus([method] { return core::ControlClient().call(method); });
 }
 core::ControlResult<std::string> add(const Lines& paths) {
@@ -101,6 +104,8 @@ protected:
         dlg.reset();
     }
     std::string statusField() const { return dlg->item<QLineEdit>(id::Status)->text().toStdString(); }
+    /// The time display.
+    std::string remaining() const { return dlg->item<QLabel>(id::Remaining)->text().toStdString(); }
     /// The colour of the picture wallpaper.bmp holds now.
     QRgb shownColour() const {
         return QImage(QString::fromStdString(programDir + "/wallpaper.bmp"), "BMP").pixel(1, 1);
@@ -118,19 +123,20 @@ protected:
 TEST_F(Control, NextAndPreviousTurnTheListAsTheWindowDoes) {
     open({}, {a, b, c}, 0);
     const struct {
-        const char* method;
+        core::ControlMethod method;
+        const char* name;
         std::string picture;
         QRgb colour;
         int selected;
     } steps[] = {
-        {"Next", b, pictures[1].second, 1},
-        {"Previous", a, pictures[0].second, 0},
-        {"Previous", c, pictures[2].second, 2},  // before the first, the last
-        {"Next", a, pictures[0].second, 0},      // after the last, the first
+        {Method::Next, "Next", b, pictures[1].second, 1},
+        {Method::Previous, "Previous", a, pictures[0].second, 0},
+        {Method::Previous, "Previous", c, pictures[2].second, 2},  // before the first, the last
+        {Method::Next, "Next", a, pictures[0].second, 0},          // after the last, the first
     };
     std::string logWanted;
     for (const auto& step : steps) {
-        SCOPED_TRACE(std::string(step.method) + " to " + step.picture);
+        SCOPED_TRACE(std::string(step.name) + " to " + step.picture);
         const auto done = call(step.method);
         ASSERT_TRUE(done.ok()) << done.message();
         const std::string line = "Wallpaper succesfuly : " + step.picture;
@@ -152,9 +158,9 @@ TEST_F(Control, NextRestartsARunningIntervalAsATickChangeDoes) {
     open({.seconds = 10}, {a, b, c}, 0);
     dlg->dispatchCommand(id::Start);
     tick(4);
-    ASSERT_EQ(dlg->m_strRemaining, "00:00:06");
-    ASSERT_TRUE(call("Next").ok());
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:10") << "the whole interval again";
+    ASSERT_EQ(remaining(), "00:00:06");
+    ASSERT_TRUE(call(Method::Next).ok());
+    EXPECT_EQ(remaining(), "00:00:10") << "the whole interval again";
     EXPECT_EQ(status()->remaining, 10);
     EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 1, 0, 0, 0})) << "the new place is saved";
     EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
@@ -165,6 +171,7 @@ TEST_F(Control, NextRestartsARunningIntervalAsATickChangeDoes) {
 TEST_F(Control, CallsThatCannotBeHonouredAnswerWithTheStatusLine) {
     const std::string gone = pics / "gone.png";
     writeFile(pics / "notes.txt", "not a picture");
+    writeFile(pics / "x.jpg", "a text file with a picture's name");
     const struct {
         const char* name;
         Lines list;
@@ -172,19 +179,21 @@ TEST_F(Control, CallsThatCannotBeHonouredAnswerWithTheStatusLine) {
         std::string line;
         Lines listAfter;
     } cases[] = {
-        {"next in an empty list", {}, [] { return call("Next"); },
+        {"next in an empty list", {}, [] { return call(Method::Next); },
          "No picture to change to: the image list is empty. Insert pictures first", {}},
-        {"previous in an empty list", {}, [] { return call("Previous"); },
+        {"previous in an empty list", {}, [] { return call(Method::Previous); },
          "No picture to change to: the image list is empty. Insert pictures first", {}},
-        {"next to a missing file", {a, gone}, [] { return call("Next"); }, "File not found : " + gone, {a, gone}},
-        {"pause without a countdown", {a}, [] { return call("Pause"); },
+        {"next to a missing file", {a, gone}, [] { return call(Method::Next); }, "File not found : " + gone, {a, gone}},
+        {"pause without a countdown", {a}, [] { return call(Method::Pause); },
          "The countdown is not running: choose Select Time Interval and press Start", {a}},
-        {"resume without a countdown", {a}, [] { return call("Resume"); },
+        {"resume without a countdown", {a}, [] { return call(Method::Resume); },
          "The countdown is not running: choose Select Time Interval and press Start", {a}},
         {"add a missing file", {a}, [&] { return add({b, gone}); }, "File not found : " + gone, {a}},
         {"add a file of no format", {a}, [&] { return add({pics / "notes.txt"}); },
-         "Unknown image type : " + pics / "notes.txt" +
-             " (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, WebP, AVIF, HEIC/HEIF and JPEG XL files)",
+         engine::status::unknownType(pics / "notes.txt"),
+         {a}},
+        {"add a text file named as a picture, which a drop passes over", {a}, [&] { return add({b, pics / "x.jpg"}); },
+         engine::status::unknownType(pics / "x.jpg"),
          {a}},
     };
     for (const auto& row : cases) {
@@ -206,20 +215,20 @@ TEST_F(Control, PauseHoldsTheCountAndResumeGoesOnFromThere) {
     open({.seconds = 10}, {a, b}, 0);
     dlg->dispatchCommand(id::Start);
     tick(3);
-    const auto paused = call("Pause");
+    const auto paused = call(Method::Pause);
     ASSERT_TRUE(paused.ok()) << paused.message();
     EXPECT_EQ(paused.value(), "Countdown paused with 00:00:07 to the next change");
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << "no tick comes while it holds";
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:07") << "the display stays";
+    EXPECT_EQ(remaining(), "00:00:07") << "the display stays";
     EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 0, 3, 0, 0}));
     EXPECT_EQ(engine::readPausedValue(ini()), 1);
     const auto held = status();
     EXPECT_EQ(engine::countdownState(held.value()), engine::CountdownState::Paused);
     EXPECT_EQ(held->remaining, 7);
-    EXPECT_TRUE(call("Pause").ok()) << "a second pause changes nothing";
+    EXPECT_TRUE(call(Method::Pause).ok()) << "a second pause changes nothing";
     EXPECT_EQ(status()->remaining, 7);
 
-    const auto resumed = call("Resume");
+    const auto resumed = call(Method::Resume);
     ASSERT_TRUE(resumed.ok()) << resumed.message();
     EXPECT_EQ(resumed.value(), "Countdown resumed with 00:00:07 to the next change");
     EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
@@ -233,7 +242,7 @@ TEST_F(Control, APauseOutlivesALogOffAndLogOn) {
     open({.minutes = 5}, {a, b, c}, 1);
     dlg->dispatchCommand(id::Start);
     tick(30);
-    ASSERT_TRUE(call("Pause").ok());
+    ASSERT_TRUE(call(Method::Pause).ok());
     endWithTheSession();
 
     QuietStart app;
@@ -247,9 +256,9 @@ TEST_F(Control, APauseOutlivesALogOffAndLogOn) {
     EXPECT_EQ(engine::countdownState(held.value()), engine::CountdownState::Paused);
     EXPECT_EQ(held->remaining, 270);
     EXPECT_EQ(held->picture, b);
-    EXPECT_EQ(dlg->m_strRemaining, "00:04:30");
+    EXPECT_EQ(remaining(), "00:04:30");
 
-    ASSERT_TRUE(call("Resume").ok());
+    ASSERT_TRUE(call(Method::Resume).ok());
     endWithTheSession();
     reopen();
     dlg->deliverTimerTick(kStartUp);
@@ -260,7 +269,7 @@ TEST_F(Control, APauseOutlivesALogOffAndLogOn) {
 TEST_F(Control, AClosedProgramLeavesNoPauseBehind) {
     open({.seconds = 10}, {a}, 0);
     dlg->dispatchCommand(id::Start);
-    ASSERT_TRUE(call("Pause").ok());
+    ASSERT_TRUE(call(Method::Pause).ok());
     close();
     EXPECT_EQ(saved()[3], 0);
     EXPECT_EQ(engine::readPausedValue(ini()), 0);
@@ -278,6 +287,20 @@ TEST_F(Control, AddPutsPicturesAtTheEndOfTheList) {
         << "list.ini follows within a second";
 }
 
+TEST_F(Control, AddOfAFolderPutsItsPicturesAtTheEnd) {
+    const std::string folder = pics / "holiday";
+    std::filesystem::create_directories(folder + "/sub");
+    for (const char* name : {"d.png", "c.png", "sub/e.png"}) std::filesystem::copy_file(a, folder + "/" + name);
+    writeFile(folder + "/notes.txt", "not a picture");
+    open({}, {a}, 0);
+    const auto done = add({folder});
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_EQ(done.value(), "2 pictures added to the image list, 1 other file skipped");
+    Lines list;
+    for (int i = 0; i < dlg->m_listFiles.GetCount(); ++i) list.push_back(dlg->m_listFiles.GetText(i));
+    EXPECT_EQ(list, (Lines{a, folder + "/c.png", folder + "/d.png"})) << "in name order, without its subfolders";
+}
+
 TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     open({.seconds = 10}, {a, b}, 0);
     QStringList items;
@@ -288,10 +311,10 @@ TEST_F(Control, TheTrayMenuOffersNextAndPauseAboveShow) {
     dlg->dispatchCommand(id::Start);
     ASSERT_TRUE(trayItem(id::TrayPauseOrResume)->isEnabled());
     trayItem(id::TrayPauseOrResume)->trigger();
-    EXPECT_TRUE(dlg->IsCountdownPaused());
+    EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << "the count holds";
     EXPECT_EQ(trayItem(id::TrayPauseOrResume)->text(), "Resume");
     trayItem(id::TrayPauseOrResume)->trigger();
-    EXPECT_FALSE(dlg->IsCountdownPaused());
+    EXPECT_TRUE(dlg->isTimerRunning(kCountdown));
     EXPECT_EQ(trayItem(id::TrayPauseOrResume)->text(), "Pause");
 
     trayItem(id::TrayNext)->trigger();
@@ -321,7 +344,7 @@ TEST_F(Control, ACountdownSavedAsRunningCountsOnlyOnceTheQuietStartResumesIt) {
     EXPECT_EQ(engine::countdownState(now.value()), engine::CountdownState::Stopped);
     EXPECT_EQ(now->remaining, -1);
     EXPECT_FALSE(trayItem(id::TrayPauseOrResume)->isEnabled());
-    const auto paused = call("Pause");
+    const auto paused = call(Method::Pause);
     EXPECT_FALSE(paused.ok());
     EXPECT_EQ(paused.message(), "The countdown is not running: choose Select Time Interval and press Start");
     EXPECT_EQ(saved()[3], 1) << "the next log-in still resumes it";
@@ -353,10 +376,11 @@ TEST_F(Control, TheInterfaceIsTheOneItsContractDescribes) {
     const GDBusInterfaceInfo* want = g_dbus_node_info_lookup_interface(contractNode, core::kControlInterface);
     ASSERT_NE(have, nullptr);
     ASSERT_NE(want, nullptr);
-    // The names and the types of every argument and property; argument names are free.
+    // The names and the types of every method, argument and property: scripts read the names too.
     const auto signature = [](GDBusArgInfo** args) {
         std::string types;
-        for (GDBusArgInfo** arg = args; arg && *arg; ++arg) types += (*arg)->signature;
+        for (GDBusArgInfo** arg = args; arg && *arg; ++arg)
+            types += std::string((*arg)->name ? (*arg)->name : "") + ":" + (*arg)->signature + " ";
         return types;
     };
     const auto methods = [&](const GDBusInterfaceInfo* info) {
@@ -389,7 +413,7 @@ TEST_F(Control, WithoutTheProgramTheClientSaysSo) {
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", place.address.c_str(), 1);
-        const auto done = core::ControlClient().call("Next");
+        const auto done = core::ControlClient().call(Method::Next);
         EXPECT_EQ(done.code(), core::ControlError::NotRunning);
         EXPECT_EQ(done.message(), "Trevanic is not running");
         const auto added = core::ControlClient().add({a});

@@ -13,6 +13,7 @@
 #include "ui/WallpaperDlg.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +60,9 @@ protected:
         return paths;
     }
     bool visible(int id) const { return dlg->GetDlgItem(id)->isVisible(); }
+    /// The time display.
+    std::string remaining() const { return dlg->item<QLabel>(id::Remaining)->text().toStdString(); }
+    std::string statusLine() const { return edit(id::Status)->text().toStdString(); }
     bool enabled(int id) const { return dlg->GetDlgItem(id)->isEnabled(); }
     QLineEdit* edit(int id) const { return dlg->item<QLineEdit>(id); }
 };
@@ -75,14 +79,14 @@ TEST_F(Countdown, TenSecondsTurnTwoEntriesAndWrap) {
     for (int control : {id::FileList, id::DeleteFile, id::ClearList}) EXPECT_FALSE(enabled(control)) << control;
 
     tick();
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:09");
+    EXPECT_EQ(remaining(), "00:00:09");
     EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 0, 1, 0, 0})) << "the first second is saved";
     tick(8);
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:01");
+    EXPECT_EQ(remaining(), "00:00:01");
     EXPECT_EQ(changes().size(), 1u);
     tick();
     EXPECT_EQ(changes(), (Lines{"/pics/a.jpg", "/pics/b.jpg"}));
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:10") << "the change shows the whole new interval";
+    EXPECT_EQ(remaining(), "00:00:10") << "the change shows the whole new interval";
     EXPECT_EQ(saved(), (std::array{10, 0, 0, 1, 1, 0, 0, 0})) << "and saves the new place";
     tick(10);
     EXPECT_EQ(changes(), (Lines{"/pics/a.jpg", "/pics/b.jpg", "/pics/a.jpg"})) << "after the last, the first";
@@ -112,7 +116,6 @@ TEST_F(Countdown, StartRefusesAnEmptyListAndIntervalsThatAreNotPositive) {
         EXPECT_TRUE(dlg->isVisible()) << row.why;
         EXPECT_FALSE(dlg->isTimerRunning(kCountdown)) << row.why;
         EXPECT_TRUE(visible(id::Start)) << row.why;
-        EXPECT_EQ(dlg->m_bTimerRunning, 0) << row.why;
         EXPECT_TRUE(changes().empty()) << row.why;
         TearDown();
     }
@@ -123,8 +126,7 @@ TEST_F(Countdown, TheLongestIntervalShowsItsHundredHoursAsTwoZeros) {
     edit(id::Hours)->setText("99");  // typed: the up button stops at 98
     dlg->dispatchCommand(id::Start);
     tick();
-    EXPECT_EQ(dlg->m_strRemaining, "00:40:38");
-    EXPECT_EQ(dlg->m_nPeriod, 99 * 3600 + 99 * 60 + 99);
+    EXPECT_EQ(remaining(), "00:40:38") << "99 x 3600 + 99 x 60 + 99 seconds less one";
 }
 
 TEST_F(Countdown, StopShowsZeroAndGivesTheListBack) {
@@ -132,7 +134,7 @@ TEST_F(Countdown, StopShowsZeroAndGivesTheListBack) {
     dlg->dispatchCommand(id::Start);
     tick(3);
     dlg->dispatchCommand(id::Stop);
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:00");
+    EXPECT_EQ(remaining(), "00:00:00");
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown));
     EXPECT_TRUE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
     EXPECT_FALSE(dlg->GetDlgItem(id::Stop)->isVisibleTo(dlg.get()));
@@ -142,7 +144,7 @@ TEST_F(Countdown, StopShowsZeroAndGivesTheListBack) {
 
     dlg->dispatchCommand(id::Start);
     tick();
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:09") << "a new start counts a whole interval";
+    EXPECT_EQ(remaining(), "00:00:09") << "a new start counts a whole interval";
 }
 
 TEST_F(Countdown, AChangeThatFailsIsLoggedAndTheRotationGoesOn) {
@@ -173,13 +175,13 @@ TEST_F(Countdown, FieldsSetToZeroMeanwhileStopTheCountdownAtTheChange) {
     dlg->dispatchCommand(id::Start);
     for (int i = 0; i < 3; ++i) dlg->dispatchCommand(id::SecondsDown);
     tick();
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:02") << "the running interval keeps its length";
+    EXPECT_EQ(remaining(), "00:00:02") << "the running interval keeps its length";
     tick(2);
     EXPECT_EQ(changes(), (Lines{"/pics/a.jpg", "/pics/b.jpg"}));
     EXPECT_FALSE(dlg->isTimerRunning(kCountdown));
     EXPECT_TRUE(dlg->GetDlgItem(id::Start)->isVisibleTo(dlg.get()));
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:00");
-    EXPECT_NE(dlg->m_strStatus.find("countdown stopped"), std::string::npos) << dlg->m_strStatus;
+    EXPECT_EQ(remaining(), "00:00:00");
+    EXPECT_NE(statusLine().find("countdown stopped"), std::string::npos) << statusLine();
     EXPECT_EQ(saved()[3], 0);
 }
 
@@ -190,9 +192,9 @@ TEST_F(Countdown, TypingDuringTheCountdownIsKeptAndTakesEffectAtTheChange) {
     edit(id::Minutes)->setText("1");
     tick();
     EXPECT_EQ(edit(id::Minutes)->text(), "1") << "the tick leaves the field being typed into";
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:01");
+    EXPECT_EQ(remaining(), "00:00:01");
     tick();
-    EXPECT_EQ(dlg->m_strRemaining, "00:01:02") << "the change reads the fields";
+    EXPECT_EQ(remaining(), "00:01:02") << "the change reads the fields";
 }
 
 TEST_F(Countdown, AQuietStartResumesTheSavedSecond) {
@@ -203,7 +205,7 @@ TEST_F(Countdown, AQuietStartResumesTheSavedSecond) {
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(changes(), (Lines{"/b.jpg"})) << "the saved entry at once";
     tick(179);
-    EXPECT_EQ(dlg->m_strRemaining, "00:00:01");
+    EXPECT_EQ(remaining(), "00:00:01");
     EXPECT_EQ(changes().size(), 1u);
     tick();
     EXPECT_EQ(changes(), (Lines{"/b.jpg", "/c.jpg"}));
@@ -215,7 +217,7 @@ TEST_F(Countdown, AResumeIntoAShorterIntervalChangesAtTheFirstTick) {
     dlg->deliverTimerTick(kStartUp);
     tick();
     EXPECT_EQ(changes(), (Lines{"/a.jpg", "/b.jpg"}));
-    EXPECT_EQ(dlg->m_strRemaining, "00:01:00");
+    EXPECT_EQ(remaining(), "00:01:00");
 }
 
 TEST_F(Countdown, WithoutTheFlagNothingIsResumed) {
@@ -267,27 +269,25 @@ TEST_F(Countdown, TheLogInModeClosesAfterTheChangeWhenAsked) {
 
 TEST_F(Countdown, FieldButtonsStopAtTheirBoundsAndUseTheValuesAsLastRead) {
     const struct {
-        int button, start, expected;
-        int ui::CWallpaperDlg::*member;
+        int button, field;
+        const char* start;
+        const char* expected;
     } rows[] = {
-        {id::SecondsUp, 98, 99, &ui::CWallpaperDlg::m_nSeconds},
-        {id::SecondsUp, 99, 99, &ui::CWallpaperDlg::m_nSeconds},
-        {id::SecondsDown, 1, 0, &ui::CWallpaperDlg::m_nSeconds},
-        {id::SecondsDown, 0, 0, &ui::CWallpaperDlg::m_nSeconds},
-        {id::MinutesUp, 99, 99, &ui::CWallpaperDlg::m_nMinutes},
-        {id::MinutesDown, 0, 0, &ui::CWallpaperDlg::m_nMinutes},
-        {id::HoursUp, 97, 98, &ui::CWallpaperDlg::m_nHours},
-        {id::HoursUp, 98, 98, &ui::CWallpaperDlg::m_nHours},
-        {id::HoursUp, 99, 99, &ui::CWallpaperDlg::m_nHours},
-        {id::HoursDown, 0, 0, &ui::CWallpaperDlg::m_nHours},
+        {id::SecondsUp, id::Seconds, "98", "99"},  {id::SecondsUp, id::Seconds, "99", "99"},
+        {id::SecondsDown, id::Seconds, "1", "0"},  {id::SecondsDown, id::Seconds, "0", "0"},
+        {id::MinutesUp, id::Minutes, "99", "99"},  {id::MinutesDown, id::Minutes, "0", "0"},
+        {id::HoursUp, id::Hours, "97", "98"},      {id::HoursUp, id::Hours, "98", "98"},
+        {id::HoursUp, id::Hours, "99", "99"},      {id::HoursDown, id::Hours, "0", "0"},
     };
     open({}, {});
     for (const auto& row : rows) {
-        (*dlg).*row.member = row.start;
+        edit(row.field)->setText(row.start);
+        ASSERT_TRUE(dlg->UpdateData(true));
         dlg->dispatchCommand(row.button);
-        EXPECT_EQ((*dlg).*row.member, row.expected) << row.button << " from " << row.start;
+        EXPECT_EQ(edit(row.field)->text().toStdString(), row.expected) << row.button << " from " << row.start;
     }
-    dlg->m_nMinutes = 10;
+    edit(id::Minutes)->setText("10");
+    ASSERT_TRUE(dlg->UpdateData(true));
     edit(id::Minutes)->setText("42");  // typed, not read yet
     dlg->dispatchCommand(id::MinutesUp);
     EXPECT_EQ(edit(id::Minutes)->text(), "11");
@@ -308,8 +308,8 @@ TEST_F(Countdown, LeavingAFieldReadsItAndAnEmptyOneBecomesZero) {
     edit(id::Seconds)->clear();
     moveTo(id::Hours);
     EXPECT_EQ(edit(id::Seconds)->text(), "0");
-    EXPECT_EQ(dlg->m_nSeconds, 0);
-    EXPECT_EQ(dlg->m_nMinutes, 33) << "every field is read";
+    dlg->dispatchCommand(id::MinutesUp);  // works on the values as last read
+    EXPECT_EQ(edit(id::Minutes)->text(), "34") << "every field is read";
 
     // A pasted word is refused once, and the focus goes back to it.
     testsupport::ModalWatcher boxes;

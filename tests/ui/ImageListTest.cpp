@@ -6,6 +6,7 @@
 #include "support/PrivateHome.h"
 #include "engine/IniFile.h"
 #include "engine/ListFile.h"
+#include "engine/StatusLine.h"
 #include "imaging/PngFile.h"
 #include "ui/WallpaperDlg.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QCursor>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 using testsupport::FileDialogDriver;
@@ -43,6 +44,13 @@ const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
 
 const Items kFive = {"a", "b", "c", "d", "e"};
+
+/// A small real PNG, for the pictures a test inserts, drops and points at.
+std::string pngBytes(int width, int height) {
+    imaging::Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 90)};
+    return imaging::encodePng(image, {}).value();
+}
+
 
 // Ends the window as OK does while the process's current folder is `elsewhere`: the list is
 // kept in the program folder, and nothing is written where the process happens to be.
@@ -72,14 +80,12 @@ TEST(ImageList, MovesKeepTheMovedItemSelected) {
         {"down with no selection does nothing", id::MoveDown, -1, kFive, -1},
         {"the menu's move shares the handler", id::MenuMoveUp, 1, {"b", "a", "c", "d", "e"}, 0},
     };
-    OpenDialog open;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        open.fill(kFive, c.selected);
+        OpenDialog open({.list = kFive, .listPosition = c.selected});
         open.dlg.dispatchCommand(c.command);
         EXPECT_EQ(open.items(), c.want);
-        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), c.wantSelected);
-        EXPECT_EQ(open.dlg.m_nCurIndex, c.selected) << "the position found before the move";
+        EXPECT_EQ(open.selected(), c.wantSelected);
     }
 }
 
@@ -98,33 +104,31 @@ TEST(ImageList, DeleteSelectsTheItemThatTakesThePlace) {
         {"no selection does nothing", kFive, -1, kFive, -1},
         {"the first of five", kFive, 0, {"b", "c", "d", "e"}, 0},
     };
-    OpenDialog open;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        open.fill(c.before, c.selected);
+        OpenDialog open({.list = c.before, .listPosition = c.selected});
         open.dlg.dispatchCommand(id::MenuDeleteFile);
         EXPECT_EQ(open.items(), c.want);
-        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), c.wantSelected);
+        EXPECT_EQ(open.selected(), c.wantSelected);
     }
 }
 
 TEST(ImageList, ClearAndNewListEmptyItWithoutAsking) {
-    OpenDialog open;
     for (const int command : {id::ClearList, id::MenuClearList, id::MenuNewList}) {
-        open.fill(kFive, 2);
+        OpenDialog open({.list = kFive, .listPosition = 2});
         ModalWatcher watcher;
         open.dlg.dispatchCommand(command);
         EXPECT_EQ(open.items(), Items{});
-        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
+        EXPECT_EQ(open.selected(), -1);
         EXPECT_TRUE(watcher.texts().isEmpty()) << "no question";
     }
 }
 
 TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
     testsupport::TempDir pics;
-    for (const char* name : {"b.jpg", "a.PNG", "c.gif"}) writeFile(pics / name, "x");
-    OpenDialog open;
-    open.fill({"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg"}, 3);
+    // Pictures (PNG under any of the names): Insert takes what the kit reads, as a drop does.
+    for (const char* name : {"b.jpg", "a.PNG", "c.gif"}) writeFile(pics / name, pngBytes(2, 2));
+    OpenDialog open({.list = {"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg"}, .listPosition = 3});
     ASSERT_TRUE(open.dlg.UpdateData(true));  // remembers the selected text, as any earlier command would
     testsupport::TempDir elsewhere;
     const testsupport::CurrentFolder inElsewhere(elsewhere.path());
@@ -155,16 +159,14 @@ TEST(ImageList, InsertAppendsThePickInTheDialogsOrder) {
     // A file already in the list goes in again: duplicates are allowed.
     EXPECT_EQ(open.items(), (Items{"C:\\pics\\a.jpg.bmp", "x", pics / "b.jpg", "C:\\pics\\a.jpg", pics / "b.jpg",
                                    pics / "a.PNG", pics / "c.gif"}));
-    EXPECT_EQ(open.dlg.m_strPicked, pics / "c.gif");
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the selected entry keeps its place, though an earlier one fits too";
+    EXPECT_EQ(open.selected(), 3) << "the selected entry keeps its place, though an earlier one fits too";
     expectEndKeepsTheListInTheProgramFolder(open, elsewhere);
 }
 
 TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolder) {
     testsupport::TempDir pics;
-    writeFile(pics / "a.png", "x");
+    writeFile(pics / "a.png", pngBytes(2, 2));
     OpenDialog open;
-    open.fill({}, -1);
     auto pickFrom = [&](const std::string& folder, const char* name) {
         return [&, folder, name](QFileDialog& d) {
             d.setDirectory(QString::fromStdString(folder));
@@ -193,8 +195,7 @@ TEST(ImageList, InsertOpensWhereTheLastPicturesCameFromAndListsKeepTheirOwnFolde
 }
 
 TEST(ImageList, CancelledInsertAddsNothingAndShowsNothing) {
-    OpenDialog open;
-    open.fill({"a"}, 0);
+    OpenDialog open({.list = {"a"}, .listPosition = 0});
     testsupport::TempDir elsewhere;
     const testsupport::CurrentFolder inElsewhere(elsewhere.path());
     ModalWatcher boxes;
@@ -214,8 +215,7 @@ TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
         writeFile(pics / name, "x");
         typed += "\"" + QString::fromStdString(name) + "\" ";
     }
-    OpenDialog open;
-    open.fill({"a"}, 0);
+    OpenDialog open({.list = {"a"}, .listPosition = 0});
     FileDialogDriver driver([&](QFileDialog& d) {
         d.setDirectory(QString::fromStdString(pics.path()));
         FileDialogDriver::typeFileName(d, typed);
@@ -225,7 +225,7 @@ TEST(ImageList, APickThatDoesNotFitTheNameBufferIsRefused) {
     open.dlg.dispatchCommand(id::InsertImages);
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
-    EXPECT_EQ(boxes.titles().front(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    EXPECT_EQ(boxes.titles().front(), "Trevanic") << "the one caption of the program's boxes";
     EXPECT_EQ(open.items(), Items{"a"}) << "nothing is added";
 }
 
@@ -233,8 +233,7 @@ TEST(ImageList, SavedListLoadsBackTheSame) {
     testsupport::TempDir lists, elsewhere;
     const testsupport::CurrentFolder inElsewhere(elsewhere.path());
     const Items items = {"/pics/one.jpg", "", "/pics/\xc3\xa9t\xc3\xa9 two.png", "/" + std::string(600, 'l') + ".bmp"};
-    OpenDialog open;
-    open.fill(items, 0);
+    OpenDialog open({.list = items, .listPosition = 0});
     FileDialogDriver save([&](QFileDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Save Image List");
         EXPECT_EQ(d.nameFilters(), QStringList{"Image List Files (*.trv)"});
@@ -245,9 +244,9 @@ TEST(ImageList, SavedListLoadsBackTheSame) {
     open.dlg.dispatchCommand(id::MenuSaveList);
     EXPECT_EQ(readFile(lists / "holiday.trv"), "/pics/one.jpg\r\n\r\n/pics/\xc3\xa9t\xc3\xa9 two.png\r\n/" +
                                                     std::string(600, 'l') + ".bmp\r\n");
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "saving leaves the last item selected";
+    EXPECT_EQ(open.selected(), 3) << "saving leaves the last item selected";
 
-    open.fill({"other"}, 0);
+    open.dlg.dispatchCommand(id::MenuNewList);
     FileDialogDriver load([&](QFileDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Open Image List");
         EXPECT_EQ(d.directory().absolutePath().toStdString(), lists.path()) << "where the last list was saved";
@@ -257,14 +256,13 @@ TEST(ImageList, SavedListLoadsBackTheSame) {
     });
     open.dlg.dispatchCommand(id::MenuLoadList);
     EXPECT_EQ(open.items(), items);
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), -1);
+    EXPECT_EQ(open.selected(), -1);
     expectEndKeepsTheListInTheProgramFolder(open, elsewhere);
 }
 
 TEST(ImageList, SavingAnEmptyListWritesNoBytes) {
     testsupport::TempDir lists;
     OpenDialog open;
-    open.fill({}, -1);
     FileDialogDriver save([&](QFileDialog& d) {
         d.setDirectory(QString::fromStdString(lists.path()));
         FileDialogDriver::typeFileName(d, "empty.trv");
@@ -276,8 +274,7 @@ TEST(ImageList, SavingAnEmptyListWritesNoBytes) {
 }
 
 TEST(ImageList, LoadThatCannotReadKeepsTheList) {
-    OpenDialog open;
-    open.fill({"keep me"}, 0);
+    OpenDialog open({.list = {"keep me"}, .listPosition = 0});
     ModalWatcher boxes;
     FileDialogDriver cancel([](QFileDialog&) { return false; });
     open.dlg.dispatchCommand(id::MenuLoadList);
@@ -319,24 +316,20 @@ TEST(ImageList, ListIniIsReadAtStartAndWrittenAtTheEnd) {
         // Written by hand: LF endings, and no ending after the last line; none of it is lost.
         OpenDialog open({.listIni = "a\n\nb\r\nc\rd\nkept", .listPosition = 3});
         EXPECT_EQ(open.items(), (Items{"a", "", "b", "c", "d", "kept"}));
-        EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 3) << "the saved position is selected";
-        open.dlg.m_listFiles.DeleteString(0);
+        EXPECT_EQ(open.selected(), 3) << "the saved position is selected";
+        open.dlg.m_listFiles.SetCurSel(0);  // clicked
+        open.dlg.dispatchCommand(id::DeleteFile);
         open.dlg.m_listFiles.SetCurSel(1);
         open.dlg.EndDialog(framework::IDOK);
         EXPECT_EQ(readFile(PrivateHome::programDir() + "/list.ini"), "\r\nb\r\nc\r\nd\r\nkept\r\n");
-        EXPECT_EQ(open.dlg.m_nSavedIndex, 1);
+        EXPECT_EQ(engine::readIniValues(readFile(PrivateHome::programDir() + "/ini.ini"))[4], 1)
+            << "the selected entry is the saved position";
     }
     OpenDialog outside({.listIni = "a\r\nb\r\n", .listPosition = 7});
-    EXPECT_EQ(outside.dlg.m_listFiles.GetCurSel(), -1) << "a position beyond the list selects nothing";
+    EXPECT_EQ(outside.selected(), -1) << "a position beyond the list selects nothing";
 }
 
 namespace {
-
-/// A small real PNG, for drops and tooltips.
-std::string pngBytes(int width, int height) {
-    imaging::Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, 90)};
-    return imaging::encodePng(image, {}).value();
-}
 
 /// Drags `paths` (file URIs; a path starting "http" is sent as it is) over the list and drops
 /// them; whether the list took the drop.
@@ -368,27 +361,23 @@ TEST(ImageList, DroppedPicturesAndFoldersAreAppendedAndUndoneAsOneStep) {
     writeFile(dir / "single.png", png);
     writeFile(dir / "readme", "no extension");
 
-    OpenDialog open;
-    open.fill({"x"}, 0);
+    OpenDialog open({.list = {"x"}, .listPosition = 0});
     ASSERT_TRUE(dropOnList(open.dlg, {dir / "single.png", folder, dir / "readme", "https://example.org/p.png"}));
     EXPECT_EQ(open.items(), (Items{"x", dir / "single.png", folder + "/a.PNG", folder + "/b 2.jpg", folder + "/c.png"}))
         << "the folder's pictures in name order, its subfolders and hidden files left out";
-    EXPECT_EQ(open.dlg.m_strStatus,
-              "Unknown image type : 4 dropped files skipped (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
-              "WebP, AVIF, HEIC/HEIF and JPEG XL files)")
+    EXPECT_EQ(open.statusLine().toStdString(), engine::status::filesSkipped(4, "dropped"))
         << "notes.txt, fake.gif, readme and the web address";
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 0) << "the selection stays";
+    EXPECT_EQ(open.selected(), 0) << "the selection stays";
 
     open.dlg.dispatchCommand(id::MenuUndoList);
     EXPECT_EQ(open.items(), Items{"x"}) << "one Undo takes the whole drop back";
-    EXPECT_EQ(open.dlg.m_listFiles.GetCurSel(), 0);
+    EXPECT_EQ(open.selected(), 0);
 }
 
 TEST(ImageList, DropsAreRefusedWhileTheCountdownRuns) {
     testsupport::TempDir dir;
     writeFile(dir / "p.png", pngBytes(4, 3));
-    OpenDialog open;
-    open.fill({dir / "p.png"}, 0);
+    OpenDialog open({.list = {dir / "p.png"}, .listPosition = 0});
     open.dlg.item<QLineEdit>(id::Seconds)->setText("30");
     open.dlg.dispatchCommand(id::Start);
     ASSERT_FALSE(open.dlg.GetDlgItem(id::FileList)->isEnabled());
@@ -402,8 +391,7 @@ TEST(ImageList, DropsAreRefusedWhileTheCountdownRuns) {
 TEST(ImageList, TooltipShowsThePictureWithoutWaitingForIt) {
     testsupport::TempDir dir;
     writeFile(dir / "wide.png", pngBytes(600, 400));
-    OpenDialog open;
-    open.fill({dir / "wide.png", dir / "gone.jpg"}, -1);
+    OpenDialog open({.list = {dir / "wide.png", dir / "gone.jpg"}});
     open.dlg.show();
     QTest::qWait(50);  // the window's own activation first: it would hide a tip
     QListWidget* list = open.dlg.m_listFiles.widget();
@@ -431,11 +419,58 @@ TEST(ImageList, ADropThatDoesNotFitTheNameBufferIsRefusedAsInsertRefusesIt) {
     testsupport::TempDir pics;
     const std::string png = pngBytes(1, 1);
     for (int i = 0; i < 520; ++i) writeFile(pics / (std::to_string(1000 + i) + std::string(190, 'p') + ".png"), png);
-    OpenDialog open;
-    open.fill({"a"}, 0);
+    OpenDialog open({.list = {"a"}, .listPosition = 0});
     ModalWatcher boxes;
     EXPECT_TRUE(dropOnList(open.dlg, {pics.path()}));
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(boxes.texts().front(), "You have selected too many files !");
     EXPECT_EQ(open.items(), Items{"a"}) << "nothing is added";
+}
+
+TEST(ImageList, InsertADropAndAddAreEachTakenBackByOneUndo) {
+    testsupport::TempDir pics;
+    const std::string png = pngBytes(2, 2);
+    for (const char* name : {"p.png", "q.png"}) writeFile(pics / name, png);
+    const Items added = {pics / "p.png", pics / "q.png"};
+    const struct {
+        const char* name;
+        std::function<void(OpenDialog&)> append;
+    } ways[] = {
+        {"Insert Image Files",
+         [&](OpenDialog& open) {
+             FileDialogDriver driver([&](QFileDialog& d) {
+                 d.setDirectory(QString::fromStdString(pics.path()));
+                 FileDialogDriver::typeFileName(d, "\"p.png\" \"q.png\"");
+                 return true;
+             });
+             open.dlg.dispatchCommand(id::InsertImages);
+             ASSERT_TRUE(driver.answered());
+         }},
+        {"a drop", [&](OpenDialog& open) { ASSERT_TRUE(dropOnList(open.dlg, added)); }},
+        {"Add on the bus", [&](OpenDialog& open) { ASSERT_TRUE(open.dlg.OnAddImages(added).ok()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        OpenDialog open({.list = {"x"}, .listPosition = 0});
+        way.append(open);
+        ASSERT_EQ(open.items(), (Items{"x", pics / "p.png", pics / "q.png"}));
+        open.dlg.dispatchCommand(id::MenuUndoList);
+        EXPECT_EQ(open.items(), Items{"x"}) << "one Undo takes both back";
+    }
+}
+
+TEST(ImageList, ARelativeEntrysTooltipShowsItsPictureFromTheProgramFolder) {
+    std::filesystem::create_directories(PrivateHome::programDir());
+    writeFile(PrivateHome::programDir() + "/near.png", pngBytes(5, 4));
+    OpenDialog open({.list = {"near.png"}});
+    open.dlg.show();
+    QTest::qWait(50);
+    QListWidget* list = open.dlg.item<QListWidget>(id::FileList);
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QCursor::setPos(list->viewport()->mapToGlobal(at));
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().contains("5 x 4 pixels, PNG"); }, 10000))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("near.png")) << "the entry as the list holds it";
 }

@@ -273,39 +273,39 @@ TEST(MainDialog, ReadingRefusesBadFieldsAndKeepsTheWindowOpen) {
     }
 }
 
-TEST(MainDialog, ExchangeRoundTripsTheMembers) {
+TEST(MainDialog, ExchangeReadsTheFieldsAndWritesBackWhatItRead) {
     OpenDialog open;
     CWallpaperDlg& dlg = open.dlg;
-    dlg.m_nSeconds = 7;
-    dlg.m_nMinutes = 99;
-    dlg.m_nHours = 98;
-    dlg.m_bCloseAfter = 1;
-    dlg.m_strStatus = "Wallpaper succesfuly : /pics/\xc3\xa9t\xc3\xa9.jpg";
-    dlg.m_strRemaining = "01:05:09";
-    dlg.UpdateData(false);
-    EXPECT_EQ(dlg.item<QLineEdit>(id::Minutes)->text(), "99");
-    EXPECT_TRUE(dlg.item<QCheckBox>(id::CloseAfter)->isChecked());
-
-    dlg.m_nSeconds = dlg.m_nMinutes = dlg.m_nHours = dlg.m_bCloseAfter = 0;
-    dlg.m_strStatus.clear();
+    auto* minutes = dlg.item<QLineEdit>(id::Minutes);
+    auto* closeAfter = dlg.item<QCheckBox>(id::CloseAfter);
+    auto* status = dlg.item<QLineEdit>(id::Status);
+    const QString line = QString::fromUtf8("Wallpaper succesfuly : /pics/\xc3\xa9t\xc3\xa9.jpg");
+    dlg.item<QLineEdit>(id::Seconds)->setText("7");
+    minutes->setText("99");
+    dlg.item<QLineEdit>(id::Hours)->setText("98");
+    closeAfter->setChecked(true);
+    status->setText(line);
     ASSERT_TRUE(dlg.UpdateData(true));
-    EXPECT_EQ(dlg.m_nSeconds, 7);
-    EXPECT_EQ(dlg.m_nMinutes, 99);
-    EXPECT_EQ(dlg.m_nHours, 98);
-    EXPECT_EQ(dlg.m_bCloseAfter, 1);
-    EXPECT_EQ(dlg.m_strStatus, "Wallpaper succesfuly : /pics/\xc3\xa9t\xc3\xa9.jpg");
-    EXPECT_EQ(dlg.m_strSelected, "") << "no selection reads as empty";
+
+    for (int field : {id::Seconds, id::Minutes, id::Hours}) dlg.item<QLineEdit>(field)->setText("1");
+    closeAfter->setChecked(false);
+    status->clear();
+    dlg.UpdateData(false);
+    EXPECT_EQ(dlg.item<QLineEdit>(id::Seconds)->text(), "7");
+    EXPECT_EQ(minutes->text(), "99");
+    EXPECT_EQ(dlg.item<QLineEdit>(id::Hours)->text(), "98");
+    EXPECT_TRUE(closeAfter->isChecked());
+    EXPECT_EQ(status->text(), line);
+    EXPECT_EQ(open.selected(), -1) << "no selection reads as none";
 }
 
 TEST(MainDialog, WritingTheSelectionKeepsAFittingEntryElseTakesTheFirstThatBeginsWithIt) {
-    OpenDialog open;
+    OpenDialog open({.list = {"C:\\pics\\a.jpg.bmp", "C:\\pics\\b.jpg", "c:\\PICS\\A.JPG", "C:\\pics\\a.jpg",
+                              "D:\\nowhere"},
+                     .listPosition = 3});
     CWallpaperDlg& dlg = open.dlg;
     QListWidget* list = dlg.item<QListWidget>(id::FileList);
-    for (const char* path : {"C:\\pics\\a.jpg.bmp", "C:\\pics\\b.jpg", "c:\\PICS\\A.JPG", "C:\\pics\\a.jpg"})
-        list->addItem(framework::makeListItem(path));
-    framework::selectRow(*list, 3);
     ASSERT_TRUE(dlg.UpdateData(true));
-    EXPECT_EQ(dlg.m_strSelected, "C:\\pics\\a.jpg");
     dlg.UpdateData(false);
     EXPECT_EQ(framework::selectedRow(*list), 3) << "a selected entry that fits keeps its place";
 
@@ -313,7 +313,10 @@ TEST(MainDialog, WritingTheSelectionKeepsAFittingEntryElseTakesTheFirstThatBegin
     dlg.UpdateData(false);
     EXPECT_EQ(framework::selectedRow(*list), 0) << "otherwise the first that begins with it";
 
-    dlg.m_strSelected = "D:\\nowhere";
+    framework::selectRow(*list, 4);
+    ASSERT_TRUE(dlg.UpdateData(true));
+    dlg.dispatchCommand(id::DeleteFile);  // reads nothing: the text read stays "D:\\nowhere"
+    framework::selectRow(*list, 0);
     dlg.UpdateData(false);
     EXPECT_EQ(framework::selectedRow(*list), 0) << "no match leaves the selection alone";
 }
@@ -327,12 +330,11 @@ TEST(MainDialog, StartUsesTheProgramFolderWhereverItRunsAndEmptiesTheLog) {
 
     OpenDialog open;
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path())) << "nothing is made in the current folder";
-    EXPECT_EQ(open.dlg.m_szProgramDir, dir);
     EXPECT_TRUE(std::filesystem::exists(dir + "/log.txt"));
     EXPECT_EQ(readFile(dir + "/log.txt"), "");
     EXPECT_TRUE(std::filesystem::exists(dir + "/ini.ini"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/list.ini"));
-    EXPECT_EQ(open.dlg.m_strRemaining, "00:00:00");
+    EXPECT_EQ(open.dlg.item<QLabel>(id::Remaining)->text(), "00:00:00");
     EXPECT_EQ(open.dlg.item<QLineEdit>(id::Status)->text(), "") << "an empty status line";
 }
 

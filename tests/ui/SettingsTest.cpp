@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,7 +134,8 @@ TEST_F(Settings, EachModeOffersItsControls) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         dlg->dispatchCommand(row.radio);
-        EXPECT_EQ(dlg->m_nMode, row.mode);
+        const auto savedMode = [&] { return engine::readIniValues(readFile(programDir + "/ini.ini"))[6]; };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return savedMode() == row.mode; }, 2000)) << "ini.ini keeps the mode";
         for (const Row& other : rows) EXPECT_EQ(checked(other.radio), other.radio == row.radio);
         for (int control : {id::Seconds, id::Minutes, id::Hours, id::SecondsUp, id::SecondsDown, id::MinutesUp,
                             id::MinutesDown, id::HoursUp, id::HoursDown, id::SecondsLabel, id::MinutesLabel,

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +34,7 @@ const auto* const kHome = testing::AddGlobalTestEnvironment(new PrivateHome);
 
 const res::DialogTemplate kProbeTemplate{900, "Probe", "Tahoma", 8, 0, 0, 120, 80, 0, 0, {}};
 
-// The tray base class alone, noting which of its five slots the mouse reached.
+// The tray base class alone, noting which of its slots the mouse reached.
 class TrayProbe : public ui::CTrayDialog {
 public:
     TrayProbe() : CTrayDialog(kProbeTemplate) {
@@ -52,8 +53,6 @@ protected:
     void OnTrayLeftDown(const QPoint&) override { reached.push_back(1); }
     void OnTrayLeftDoubleClick(const QPoint&) override { reached.push_back(2); }
     void OnTrayRightDown(const QPoint&) override { reached.push_back(3); }
-    void OnTrayRightDoubleClick(const QPoint&) override { reached.push_back(4); }
-    void OnTrayPointerMove(const QPoint&) override { reached.push_back(5); }
 };
 
 // The main window with a recording tray, built, initialised and shown.
@@ -111,6 +110,23 @@ TEST(TrayIcon, OperationsReturnWhatTheTraySaysAndRepeatsNeverReachIt) {
     }
 }
 
+TEST(TrayIcon, ItsTracesAreSaidOnlyWhenTheirCategoryIsAskedFor) {
+    static QStringList said;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            said << QString::fromLatin1(context.category) + ": " + text;
+        });
+    TrayProbe probe;
+    ASSERT_TRUE(probe.ShowTrayIcon());
+    EXPECT_FALSE(probe.ShowTrayIcon());
+    EXPECT_EQ(said, QStringList()) << "nothing on standard error, whatever the build type";
+    QLoggingCategory::setFilterRules(QStringLiteral("trevanic.tray.debug=true"));  // as QT_LOGGING_RULES says it
+    EXPECT_FALSE(probe.ShowTrayIcon());
+    QLoggingCategory::setFilterRules({});
+    qInstallMessageHandler(before);
+    EXPECT_EQ(said, QStringList{"trevanic.tray: ICON ALREADY VISIBLE"});
+}
+
 TEST(TrayIcon, MouseReportsReachTheirSlotsOnlyForIconOne) {
     struct Case {
         unsigned iconId;
@@ -118,11 +134,9 @@ TEST(TrayIcon, MouseReportsReachTheirSlotsOnlyForIconOne) {
         std::vector<int> wantReached;
     };
     const Case cases[] = {
-        {1, TrayMouse::Move, {5}},           {1, TrayMouse::LeftDown, {1}},
-        {1, TrayMouse::LeftUp, {}},          {1, TrayMouse::LeftDoubleClick, {2}},
-        {1, TrayMouse::RightDown, {3}},      {1, TrayMouse::RightUp, {}},
-        {1, TrayMouse::RightDoubleClick, {4}}, {1, TrayMouse::ContextMenu, {3}},
-        {1, TrayMouse::MiddleDown, {}},      {2, TrayMouse::LeftDoubleClick, {}},
+        {1, TrayMouse::LeftDown, {1}},   {1, TrayMouse::LeftDoubleClick, {2}},
+        {1, TrayMouse::RightDown, {3}},  {1, TrayMouse::ContextMenu, {3}},
+        {1, TrayMouse::MiddleDown, {}},  {2, TrayMouse::LeftDoubleClick, {}},
         {0, TrayMouse::RightDown, {}},
     };
     TrayProbe probe;
@@ -218,7 +232,6 @@ TEST(TrayWindow, DoubleClickBringsTheWindowBackOnlyWhenTheIconWentAway) {
         window.putIntoTray();
         window.shell->acceptRemove = acceptRemove;
         window.shell->send(1, TrayMouse::LeftDown);
-        window.shell->send(1, TrayMouse::LeftUp);
         EXPECT_TRUE(window.shell->calls.empty()) << "a single click does nothing";
         window.shell->send(1, TrayMouse::LeftDoubleClick);
         EXPECT_EQ(window.shell->calls, Calls{"remove"});
@@ -251,7 +264,6 @@ TEST(TrayWindow, RightButtonOpensShowAndCloseAtThePointerWithShowDefaultAfterwar
     };
     closeNextMenu();
     window.shell->send(1, TrayMouse::RightDown);
-    window.shell->send(1, TrayMouse::RightUp);
     closeNextMenu();
     window.shell->send(1, TrayMouse::ContextMenu);
     ASSERT_EQ(seen.size(), 2u);

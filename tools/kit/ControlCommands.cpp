@@ -1,10 +1,11 @@
-// trevanic-kit next | previous | pause | resume | status | add FILE...: the running
+// trevanic-kit next | previous | pause | resume | status [--follow] | add FILE|FOLDER...: the running
 // program's controls from the shell, over the session bus. Each change goes through the
 // window, which writes wallpaper.bmp, its status line and log.txt as its own buttons do.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Command.h"
@@ -22,7 +23,7 @@ int report(const core::ControlResult<std::string>& done) {
     return 0;
 }
 
-int callWithoutArguments(std::span<char* const> args, const char* name, const char* method) {
+int callWithoutArguments(std::span<char* const> args, const char* name, core::ControlMethod method) {
     if (!args.empty()) {
         std::fprintf(stderr, "usage: trevanic-kit %s\n", name);
         return 2;
@@ -33,29 +34,40 @@ int callWithoutArguments(std::span<char* const> args, const char* name, const ch
 
 }  // namespace
 
-int runNext(std::span<char* const> args) { return callWithoutArguments(args, "next", "Next"); }
-int runPrevious(std::span<char* const> args) { return callWithoutArguments(args, "previous", "Previous"); }
-int runPause(std::span<char* const> args) { return callWithoutArguments(args, "pause", "Pause"); }
-int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", "Resume"); }
+using core::ControlMethod;
+
+int runNext(std::span<char* const> args) { return callWithoutArguments(args, "next", ControlMethod::Next); }
+int runPrevious(std::span<char* const> args) { return callWithoutArguments(args, "previous", ControlMethod::Previous); }
+int runPause(std::span<char* const> args) { return callWithoutArguments(args, "pause", ControlMethod::Pause); }
+int runResume(std::span<char* const> args) { return callWithoutArguments(args, "resume", ControlMethod::Resume); }
 
 int runStatus(std::span<char* const> args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "usage: trevanic-kit status\n");
+    const bool follow = args.size() == 1 && std::string_view(args[0]) == "--follow";
+    if (!args.empty() && !follow) {
+        std::fprintf(stderr, "usage: trevanic-kit status [--follow]\n");
         return 2;
     }
     core::ControlClient client;
+    const auto print = [](const engine::ControlStatus& status) {
+        std::fputs(engine::formatControlStatus(status).c_str(), stdout);
+        std::fflush(stdout);  // a pipe sees each change as it comes
+    };
+    if (follow) {
+        std::fprintf(stderr, "%s\n", client.follow(print).message.c_str());
+        return 1;
+    }
     const auto status = client.status();
     if (!status.ok()) {
         std::fprintf(stderr, "%s\n", status.message().c_str());
         return 1;
     }
-    std::fputs(engine::formatControlStatus(status.value()).c_str(), stdout);
+    print(status.value());
     return 0;
 }
 
 int runAdd(std::span<char* const> args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: trevanic-kit add FILE...\n");
+        std::fprintf(stderr, "usage: trevanic-kit add FILE|FOLDER...\n");
         return 2;
     }
     // The program's own folder is not the shell's: names go as the shell means them.

@@ -24,8 +24,9 @@ constexpr std::array kCommands{
     kit::Command{"previous", "", "running Trevanic: the previous picture of its list", kit::runPrevious},
     kit::Command{"pause", "", "running Trevanic: hold its countdown where it is", kit::runPause},
     kit::Command{"resume", "", "running Trevanic: go on with a held countdown", kit::runResume},
-    kit::Command{"status", "", "running Trevanic: picture, mode, time left and state", kit::runStatus},
-    kit::Command{"add", "FILE...", "running Trevanic: put pictures at the end of its list", kit::runAdd},
+    kit::Command{"status", "[--follow]", "running Trevanic: picture, mode, time left and state (at each change)",
+                 kit::runStatus},
+    kit::Command{"add", "FILE|FOLDER...", "running Trevanic: put pictures at the end of its list", kit::runAdd},
 #endif
 };
 

@@ -63,6 +63,7 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeAnythingElse) {
         {{"--version"}, 0, std::string("trevanic ") + TREVANIC_VERSION + "\n"},
         {{"--help"}, 0, "Usage: trevanic [-c]\n"},
         {{"-c", "--help"}, 0, "Usage: trevanic [-c]\n"},  // wherever it stands
+        {{"--next", "--version", "--help"}, 0, "trevanic "},  // the first of the two
         {{"-c"}, std::nullopt, ""},                          // the quiet start is the program's own
         {{}, std::nullopt, ""},
         {{"-help"}, std::nullopt, ""},                        // a flag "help", as before: no effect
@@ -73,7 +74,9 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeAnythingElse) {
         char buffer[2048] = {};
         std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
         ASSERT_NE(out, nullptr);
-        const auto status = app::answerInfoOption(static_cast<int>(argv.size()), argv.data(), out);
+        app::CWzdCommandLineInfo info;
+        app::ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
+        const auto status = app::answerInfoOption(info.info, out);
         std::fclose(out);
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
         EXPECT_EQ(status, c.status);
@@ -81,5 +84,29 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeAnythingElse) {
         if (!c.status) {
             EXPECT_STREQ(buffer, "");
         }
+    }
+}
+
+TEST(CommandLine, TheDesktopEntrysActionsAreReadInTheSameWalk) {
+    struct Case {
+        std::vector<const char*> args;
+        app::ControlOption control;
+        bool flagC;
+    };
+    const Case cases[] = {
+        {{"--next"}, app::ControlOption::Next, false},
+        {{"--toggle-pause", "--next"}, app::ControlOption::TogglePause, false},  // the first of the two
+        {{"--next", "-c"}, app::ControlOption::Next, true},
+        {{"-next"}, app::ControlOption::None, false},  // a flag "next": no action
+        {{"next"}, app::ControlOption::None, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"trevanic"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        app::CWzdCommandLineInfo info;
+        app::ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(info.control, c.control);
+        EXPECT_EQ(info.m_bFlagC, c.flagC);
     }
 }

@@ -7,6 +7,7 @@
 #include "desktop/PictureFacts.h"
 #include "desktop/ThumbnailCache.h"
 #include "engine/ImageFormat.h"
+#include "engine/StatusLine.h"
 #include "imaging/Decode.h"
 #include "imaging/PngFile.h"
 #include "support/TempDir.h"
@@ -207,14 +208,16 @@ TEST_F(ThumbnailCache, AFileThatCannotBeShownSaysWhyAsTheStatusLineDoes) {
     const std::string whole = base::readWholeFile(picture("whole.png", 50, 50)).value();
     ASSERT_TRUE(base::writeFileAtomically(cut, whole.substr(0, whole.size() / 2)).ok());
     ASSERT_TRUE(base::writeFileAtomically(pictures + "/notes.txt", "hello").ok());
+    ASSERT_TRUE(base::writeFileAtomically(pictures + "/notes.jpg", "hello").ok());
     struct Case {
         std::string path;
         std::string problem;
     };
+    const std::string unknownType = engine::status::unreadableReason(engine::status::Unreadable::UnknownType);
     const Case cases[] = {
         {pictures + "/gone.png", "File not found"},
-        {pictures + "/notes.txt", "Unknown image type (Trevanic reads JPEG, BMP, GIF, PNG, ICO, TIFF, TGA, PCX, "
-                                  "WebP, AVIF, HEIC/HEIF and JPEG XL files)"},
+        {pictures + "/notes.txt", unknownType},
+        {pictures + "/notes.jpg", unknownType},  // as the list refuses it
         {cut, "truncated PNG data"},
     };
     for (const Case& c : cases) {

@@ -31,6 +31,8 @@ const Case kCases[] = {
     {"heif_identity_of_an_unknown_item.heic", engine::kHeif, Status::Corrupt},
     // An AV1 item without data: refused, but libheif 1.15 leaks the 40 bytes it made for the data.
     {"heif_av1_item_without_data.heic", engine::kHeif, Status::Corrupt},
+    // An ICC profile whose colour space is FF FF FF FF: Little CMS hands it back as its enum unchecked.
+    {"jpeg_icc_colour_space_of_four_ff_bytes.jpg", engine::kJpeg, Status::Corrupt},
 };
 
 }  // namespace

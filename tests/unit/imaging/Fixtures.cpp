@@ -248,8 +248,8 @@ Difference compare(const imaging::Image& have, const imaging::Image& want) {
 }
 
 const ScratchDir& references() {
-    static const ScratchDir* dir = [] {
-        auto* d = new ScratchDir();  // lives for the whole run
+    static const ScratchDir dir;  // lives for the whole run and is removed at its end
+    static const bool made = [](const ScratchDir* d) {
         const std::string m = kMagick;
         const std::string photo = d->path("photo.ppm");
         const bool ok =
@@ -271,9 +271,10 @@ const ScratchDir& references() {
             run(m + " '" + photo + "' \\( -size 29x19 gradient:white-black -rotate 90 -resize 29x19! \\) -alpha off "
                     "-compose CopyOpacity -composite -depth 8 PNG32:'" + d->path("alpha.png") + "'");
         if (!ok) throw std::runtime_error("cannot make the reference pictures");
-        return d;
-    }();
-    return *dir;
+        return true;
+    }(&dir);
+    (void)made;
+    return dir;
 }
 
 std::string reference(const std::string& name) { return references().path(name); }
