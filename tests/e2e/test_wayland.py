@@ -113,10 +113,13 @@ class GnomeTest(WaylandChecks, E2ETest):
 
 class PlasmaTest(WaylandChecks, E2ETest):
     session_class = wayland_session.Plasma
+    # Plasma fades from one picture to the next for a second or more, and asks its shell what it
+    # shows after each change: two seconds apart, a change can come before the last one settles.
+    COUNTDOWN = 4
 
     def test_the_quiet_start_counts_with_its_icon_in_plasmas_tray(self):
         # At log-in the panel often comes after us: the window waits on the task bar for it.
-        self.write_settings(Seconds=2, Minutes=0, Mode=0, TimerRunning=1)
+        self.write_settings(Seconds=self.COUNTDOWN, Minutes=0, Mode=0, TimerRunning=1)
         self.session.stop_shell()
         program = self.start("-c")
         time.sleep(1)
@@ -127,7 +130,7 @@ class PlasmaTest(WaylandChecks, E2ETest):
 
     def test_minimised_by_kwin_while_counting_its_icon_stays_and_brings_it_back(self):
         # KWin draws the title bar and never tells the program that its minimise button was pressed.
-        self.write_settings(Seconds=2, Minutes=0, Mode=0, TimerRunning=1)
+        self.write_settings(Seconds=self.COUNTDOWN, Minutes=0, Mode=0, TimerRunning=1)
         program = self.start("-c")  # counting, in the tray
         item = self.wait_for_icon(program)
         self.session.activate(item)
