@@ -79,7 +79,7 @@ int orientationOf(const avifImage& image) {
 
 // The part of the frame the clean aperture keeps. It is placed as libheif 1.15 (and so heif-convert)
 // places it: the left edge rounded down, the others to the nearest pixel, clamped to the frame.
-// libavif 0.11.1 refuses an odd offset under subsampled chroma, which the AVIF specification allows;
+// libavif 0.11.1 refuses an odd offset under subsampled chroma, which the AVIF format allows;
 // the rows are converted from the even column and row before it instead. A clean aperture that keeps
 // nothing, or whose fractions no picture needs (denominators past 65536), is passed over and the
 // whole frame shown, as without one.

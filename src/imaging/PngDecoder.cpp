@@ -100,7 +100,7 @@ bool readRow(PngState& s, std::uint8_t* row) {
 }
 
 // What the chunks before the pixels say of their colours: cICP wins over iCCP, as the PNG
-// specification's third edition has it.
+// standard's third edition has it.
 ColourTag colourOf(png_structp png, png_infop info) {
     ColourTag tag;
     png_unknown_chunkp chunks = nullptr;

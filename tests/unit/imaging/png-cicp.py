@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """png-cicp.py IN OUT P,T,M,F: IN with a cICP chunk (coded primaries, transfer, matrix and full-range
-flag) put before its first IDAT, as the PNG specification's third edition places it."""
+flag) put before its first IDAT, as the third edition of the PNG standard places it."""
 import struct
 import sys
 import zlib
