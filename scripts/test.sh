@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-scripts/fuzz.sh
+# Ten seconds a decoder beside its replays: the long runs are kept apart (FUZZ_GROW, tests/fuzz/hours.tsv).
+FUZZ_SECONDS=${FUZZ_SECONDS:-10} scripts/fuzz.sh
 
 # The package's checks (lintian, its files, an install and purge) run with the other tests.
 TREVANIC_DEB=$(scripts/package.sh | tail -n 1)
