@@ -2,10 +2,12 @@
 on the screen, and what the desktop's own process grows by over ten changes. Ten changes between
 two photographs in a fresh session of GNOME's headless shell or KDE Plasma on kwin_wayland, once
 through `trevanic-kit apply` (stretched) and once handing the desktop the original JPEG under a new
-name each time, as other changers do (GNOME's zoom, Plasma's crop: their defaults), in pairs
-whose order alternates. Prints one line per session, then the medians and the ratio.
+name each time, as other changers do (GNOME's zoom, Plasma's crop: their defaults), and once
+handing it a bitmap already the screen's size, made before the session: what the desktop alone
+takes to show a new picture, which no changer can go below. In rounds whose order turns. Prints one
+line per session, then the medians and the ratios.
 
-usage: desktops.py BUILD gnome|plasma WIDTHxHEIGHT PHOTO_A PHOTO_B PAIRS QUALITY_FOLDER"""
+usage: desktops.py KIT gnome|plasma WIDTHxHEIGHT PHOTO_A PHOTO_B PAIRS QUALITY_FOLDER"""
 
 import os
 import statistics
@@ -22,10 +24,9 @@ from PIL import Image  # noqa: E402
 from harness import PrivateHome, wait_until  # noqa: E402
 import wayland_session  # noqa: E402
 
-build, desktop, size_text, photo_a, photo_b, pairs, quality = sys.argv[1:8]
+kit, desktop, size_text, photo_a, photo_b, pairs, quality = sys.argv[1:8]
 size = tuple(int(v) for v in size_text.split("x"))
 pairs = int(pairs)
-kit = os.path.join(build, "tools", "trevanic-kit")
 PATCH = 16  # the square at the screen's centre watched for the new picture
 
 
@@ -103,10 +104,19 @@ def write_stretched_style(home):
                 b'"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n')
 
 
-def hand_original(home, photo, change):
-    """What other changers do: the JPEG itself, under a name of this change, in the desktop's default fit."""
-    fresh = os.path.join(home.root, f"original-{change}.jpg")
-    os.link(photo, fresh)
+def screen_sized(photo):
+    """The photograph at the screen's size as a bitmap, area-averaged, made once before the sessions."""
+    path = os.path.join(quality, f"{os.path.basename(photo)}-{size_text}.bmp")
+    if not os.path.exists(path):
+        with Image.open(photo) as image:
+            image.convert("RGB").resize(size, Image.BOX).save(path)
+    return path
+
+
+def hand_file(home, picture, change):
+    """What other changers do: the file itself, under a name of this change, in the desktop's default fit."""
+    fresh = os.path.join(home.root, f"handed-{change}{os.path.splitext(picture)[1]}")
+    os.link(picture, fresh)
     uri = "file://" + fresh
     if desktop == "gnome":
         for key, value in (("picture-uri", uri), ("picture-uri-dark", uri), ("picture-options", "zoom")):
@@ -137,8 +147,10 @@ def session_of(way, keep_screen):
                 applied = subprocess.run([kit, "apply", photo], env=home.env, capture_output=True, text=True)
                 if applied.returncode != 0:
                     raise AssertionError(applied.stdout + applied.stderr)
+            elif way == "original":
+                hand_file(home, photo, change)
             else:
-                hand_original(home, photo, change)
+                hand_file(home, sized[photo], change)
             def shown():
                 seen = watched.centre_colour()
                 return distance(seen, colours[photo]) < distance(seen, colours[other]) and \
@@ -155,21 +167,24 @@ def session_of(way, keep_screen):
         home.remove()
 
 
-results = {"trevanic": [], "original": []}
+sized = {p: screen_sized(p) for p in (photo_a, photo_b)}
+ways = ("trevanic", "original", "screen-sized")
+results = {way: [] for way in ways}
 for pair in range(pairs):
-    order = ("trevanic", "original") if pair % 2 == 0 else ("original", "trevanic")
+    order = ways[pair % 3:] + ways[:pair % 3]
     for way in order:
         keep = os.path.join(quality, f"{desktop}-{size_text}-{way}.png") if pair == 0 else None
         times, growth, before = session_of(way, keep)
         results[way].append((times, growth))
-        print(f"  {way:9} pair {pair + 1}: median {statistics.median(times):.2f} s "
+        print(f"  {way:12} round {pair + 1}: median {statistics.median(times):.2f} s "
               f"(each {' '.join(f'{t:.2f}' for t in times)}), {desktop} from {before:.0f} MiB grew {growth:+.0f} MiB",
               flush=True)
 
-ours = statistics.median(t for times, _ in results["trevanic"] for t in times)
-theirs = statistics.median(t for times, _ in results["original"] for t in times)
-print(f"{desktop} {size_text}: median change {ours:.2f} s through trevanic-kit apply, {theirs:.2f} s handing the "
-      f"original: ratio {ours / theirs:.2f}")
+median = {way: statistics.median(t for times, _ in results[way] for t in times) for way in ways}
+print(f"{desktop} {size_text}: median change {median['trevanic']:.2f} s through trevanic-kit apply, "
+      f"{median['original']:.2f} s handing the original: ratio {median['trevanic'] / median['original']:.2f}")
+print(f"{desktop} {size_text}: the desktop alone, handed a bitmap already the screen's size: "
+      f"{median['screen-sized']:.2f} s, ratio {median['screen-sized'] / median['original']:.2f} to the original")
 print(f"{desktop} {size_text}: growth over ten changes: trevanic "
       f"{max(g for _, g in results['trevanic']):+.0f} MiB at most, the original "
       f"{max(g for _, g in results['original']):+.0f} MiB at most")

@@ -3,7 +3,8 @@
 # Plasma 5.27 (kwin_wayland's virtual output), each in fresh sessions: ten changes between two
 # 7680 x 4320 photographs on a 1280 x 800 monitor, and between two 12-megapixel phone photographs on
 # a 1920 x 1080 one, through trevanic-kit apply beside handing the desktop the original JPEG as other
-# changers do (desktops.py), in pairs of sessions whose order alternates. Then the quality: the
+# changers do, and beside handing it a bitmap already the screen's size, which shows what the desktop
+# alone takes (desktops.py), in rounds of sessions whose order turns. Then the quality: the
 # screen of the last change through trevanic-kit against the exact area mean of its photograph
 # (trevanic-area-psnr), held to within 1 dB of the best an 8-bit drawing can reach. The 8K case's
 # median time through trevanic-kit is held to 0.5 of the original's, the desktop's growth to 300 MiB;
@@ -19,6 +20,11 @@ prepare_bench desktops trevanic-kit trevanic-area-psnr fake-keys
 build=$root/build/release
 export TREVANIC_FAKE_KEYS=$build/tests/e2e/keys/fake-keys
 mkdir -p "$work/quality"
+# KWin reads and hashes the whole executable of every new Wayland client, and the kit opens one for
+# the monitors' scale: the release build's debug information (24 MB) would cost Plasma 0.4 s a change
+# that the installed program, stripped by the package (1 MB), never pays. Measure what users run.
+kit=$work/trevanic-kit
+strip -o "$kit" "$build/tools/trevanic-kit"
 
 pictures() {
   local p=$work/pictures
@@ -48,9 +54,9 @@ for desktop in "${desktops[@]}"; do
   for case in "1280x800 8k" "1920x1080 phone"; do
     read -r size name <<<"$case"
     echo "$desktop, $size monitor, two ${name} photographs:"
-    /usr/bin/python3 "$root/bench/desktops/desktops.py" "$build" "$desktop" "$size" "$p/$name-a.jpg" "$p/$name-b.jpg" \
+    /usr/bin/python3 "$root/bench/desktops/desktops.py" "$kit" "$desktop" "$size" "$p/$name-a.jpg" "$p/$name-b.jpg" \
       "$pairs" "$work/quality"
-    # The last change of the first pair through trevanic-kit showed the second photograph; GNOME's top
+    # The last change of the first round through trevanic-kit showed the second photograph; GNOME's top
     # bar and banner, Plasma's panel are left out.
     height=${size#*x}
     read -r drawn best < <("$build/bench/desktops/trevanic-area-psnr" "$p/$name-b.jpg" \
@@ -58,7 +64,8 @@ for desktop in "${desktops[@]}"; do
     echo "$desktop $size: PSNR against the exact area mean: $drawn dB drawn, $best dB the mean rounded to 8 bits" \
       "(held to within 1 dB)"
     if [[ $name == 8k ]]; then
-      echo "$desktop $size: the ratio is held to 0.5, the growth through trevanic-kit to 300 MiB"
+      echo "$desktop $size: the ratio is held to 0.5 where the desktop alone allows it, the growth through" \
+        "trevanic-kit to 300 MiB"
     fi
   done
 done
