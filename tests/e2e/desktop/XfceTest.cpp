@@ -43,6 +43,17 @@ protected:
 
     void SetUp() override { saveBmp(quadrantPicture(64, 40), bitmap_); }
 
+    // Two backdrops a user's earlier monitors left, each with a picture of its own.
+    static std::vector<std::string> backdropsOfMonitorsGoneNow() {
+        const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
+                                                  "/backdrop/screen0/monitorDP-2/workspace3"};
+        for (const auto& folder : folders) {
+            createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
+            createProperty(folder + "/image-style", "int", "5");
+        }
+        return folders;
+    }
+
     // The one picture of ours in the cache folder, which the desktop was handed.
     std::string handedPicture() const {
         if (!fs::exists(session_.cacheFolder())) return "none";
@@ -68,12 +79,7 @@ TEST_F(XfceTest, CreatesTheBackdropOfEachOutputAndWorkspaceWhenNoneExists) {
 }
 
 TEST_F(XfceTest, EveryBackdropGetsThePictureAndAMonitorWithoutOneGetsItsOwn) {
-    const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
-                                              "/backdrop/screen0/monitorDP-2/workspace3"};
-    for (const auto& folder : folders) {
-        createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
-        createProperty(folder + "/image-style", "int", "5");
-    }
+    const std::vector<std::string> folders = backdropsOfMonitorsGoneNow();
     const auto result = desktop::setDesktopWallpaper(bitmap_, Placement::Tiled);
     ASSERT_TRUE(result.ok()) << result.message();
     // Monitors not connected now keep a picture of the one that is, until they come back.
@@ -87,12 +93,7 @@ TEST_F(XfceTest, EveryBackdropGetsThePictureAndAMonitorWithoutOneGetsItsOwn) {
 // Where the monitors cannot be read (no X server to ask), every backdrop gets the bitmap itself,
 // in the style's own image-style.
 TEST_F(XfceTest, WithoutItsMonitorsEveryBackdropGetsTheBitmapInTheStyle) {
-    const std::vector<std::string> folders = {"/backdrop/screen0/monitorHDMI-1/workspace0",
-                                              "/backdrop/screen0/monitorDP-2/workspace3"};
-    for (const auto& folder : folders) {
-        createProperty(folder + "/last-image", "string", "/usr/share/backgrounds/old.png");
-        createProperty(folder + "/image-style", "int", "5");
-    }
+    const std::vector<std::string> folders = backdropsOfMonitorsGoneNow();
     ScopedEnv noDisplay("DISPLAY", nullptr);
     struct Case {
         const char* name;
