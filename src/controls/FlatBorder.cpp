@@ -16,6 +16,17 @@ BorderColors BorderColors::from(const QPalette& palette) {
     c.m_clrHilite = platform::sysColor(SysColor::ButtonHighlight, palette);
     c.m_clrShadow = platform::sysColor(SysColor::ButtonShadow, palette);
     c.m_clrDkShadow = platform::sysColor(SysColor::DarkShadow3D, palette);
+    // On a light face the sunken edge's inner ring draws the outline (black on the face). A dark
+    // face swallows the black and the light grey alike: there that ring is drawn in colours that
+    // stand out from the face, on every side.
+    const QColor face = platform::toQColor(c.m_clrFace);
+    if (platform::isDark(face)) {
+        const auto standOut = [&](platform::ColorRef ring) {
+            return platform::fromQColor(platform::readableOn(platform::toQColor(ring), face, platform::kShapeContrast));
+        };
+        c.m_clrDkShadow = standOut(c.m_clrDkShadow);
+        c.m_clrLight = standOut(c.m_clrLight);
+    }
     return c;
 }
 
