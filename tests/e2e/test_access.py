@@ -1,5 +1,6 @@
 """The windows as a screen reader reads them: the real binary under Xvfb, on a private session bus with
-the accessibility bus and its registry (at-spi2-core), read through pyatspi as Orca reads them."""
+the accessibility bus and its registry (at-spi2-core), read through pyatspi as Orca reads them; the window
+used with the keyboard alone, the focus read the same way; the tray menu's items in an XEmbed tray."""
 
 import os
 import subprocess
@@ -7,6 +8,7 @@ import unittest
 
 from harness import E2ETest, PrivateHome, close_to, read_file, root_pixel, type_text, wait_until
 from test_countdown import write_program_files
+from tray_session import Session, visible_windows, geometry
 from test_wallpaper import make_picture
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -220,6 +222,52 @@ class AccessTest(E2ETest):
         wait_until("the countdown kept running", lambda: saved_field(3) == b"1")
         press("space", lambda now: now[1] == "Start")
         wait_until("the countdown kept stopped", lambda: saved_field(3) == b"0")
+
+    def test_the_tray_menus_items_are_read_as_they_show(self):
+        red = os.path.join(self.home.root, "red.png")
+        make_picture(red, (220, 30, 30))
+        write_program_files(self.home, [red], ListPosition=0, Mode=0)
+        self.home.env["TREVANIC_DESKTOP"] = "x11"
+        self.session = Session(self.home)  # on this test's buses
+        self.session.start_trayer()
+        program = self.start()
+        wid = program.wait_for_window("Trevanic")
+        program.press(wid, "alt+s")  # Start: the countdown goes on in the tray
+        icon = wait_until("the tray icon", lambda: next(
+            (w for w in visible_windows(program.pid) if w != wid and geometry(w)[2] <= 48), None))
+
+        # Qt leaves popup menus out of the tree of windows: a screen reader meets their items as each takes
+        # the focus, and reads the menu around the item from there.
+        from gi.repository import GLib
+        focused = []
+
+        def listener(event):
+            if event.detail1:  # gained, not lost
+                focused.append(event.source)
+        self.pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+        self.addCleanup(self.pyatspi.Registry.deregisterEventListener, listener, "object:state-changed:focused")
+
+        def item_focused():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return next((item for item in focused if item.getRoleName() == "menu item"), None)
+
+        # An icon just embedded may miss a click that comes before the tray has settled it.
+        for attempt in range(3):
+            subprocess.run(["xdotool", "mousemove", "--window", icon, "11", "11", "click", "3"], check=True)
+            try:
+                wait_until("the tray menu", lambda: [w for w in visible_windows(program.pid) if w != icon], 5)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
+        subprocess.run(["xdotool", "key", "Down"], check=True)  # the first item highlighted
+        item = wait_until("a menu item focused", item_focused, 5)
+        self.assertEqual(item.name, "Next Wallpaper")
+        self.assertEqual([(i.getRoleName(), i.name) for i in item.parent],
+                         [("menu item", "Next Wallpaper"), ("menu item", "Pause"), ("menu item", "Show"),
+                          ("menu item", "Close")])
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
 
 
 # Tab's round from the first focus, Set Wallpaper, with the interval chosen: group box by group box from
