@@ -49,34 +49,29 @@ QRectF squareIn(const QRect& rect) {
     return QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
-void drawRadio(const QStyleOption& option, QPainter& painter, const IndicatorColours& colours) {
-    const QRectF ring = squareIn(option.rect);
-    const qreal side = ring.width();
-    painter.setPen(QPen(colours.outline, 1));
-    painter.setBrush(colours.fill);
-    painter.drawEllipse(ring);
-    if (option.state & QStyle::State_On) {
-        const qreal dot = side * 0.4;
+// The ring in `square`, painter's pen and brush the outline's and the fill's, and its dot when checked.
+void drawRadio(QStyle::State state, const QRectF& square, QPainter& painter, const QColor& mark) {
+    painter.drawEllipse(square);
+    if (state & QStyle::State_On) {
+        const qreal dot = square.width() * 0.4;
         QRectF centre(0, 0, dot, dot);
-        centre.moveCenter(ring.center());
+        centre.moveCenter(square.center());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colours.mark);
+        painter.setBrush(mark);
         painter.drawEllipse(centre);
     }
 }
 
-void drawCheckBox(const QStyleOption& option, QPainter& painter, const IndicatorColours& colours) {
-    const QRectF box = squareIn(option.rect);
-    const qreal side = box.width();
-    painter.setPen(QPen(colours.outline, 1));
-    painter.setBrush(colours.fill);
-    painter.drawRect(box);
-    const QRectF in = box.adjusted(side * 0.22, side * 0.22, -side * 0.22, -side * 0.22);
-    painter.setPen(QPen(colours.mark, std::max<qreal>(1.5, side / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+// The box, and its tick when checked or its dash when partly so.
+void drawCheckBox(QStyle::State state, const QRectF& square, QPainter& painter, const QColor& mark) {
+    painter.drawRect(square);
+    const qreal side = square.width();
+    const QRectF in = square.adjusted(side * 0.22, side * 0.22, -side * 0.22, -side * 0.22);
+    painter.setPen(QPen(mark, std::max<qreal>(1.5, side / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    if (option.state & QStyle::State_NoChange) {
+    if (state & QStyle::State_NoChange) {
         painter.drawLine(QPointF(in.left(), in.center().y()), QPointF(in.right(), in.center().y()));
-    } else if (option.state & QStyle::State_On) {
+    } else if (state & QStyle::State_On) {
         QPainterPath tick;
         tick.moveTo(in.left(), in.center().y());
         tick.lineTo(in.left() + in.width() * 0.4, in.bottom());
@@ -98,8 +93,11 @@ void IndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const IndicatorColours colours = coloursOf(*option);
-    if (element == PE_IndicatorRadioButton) drawRadio(*option, *painter, colours);
-    else drawCheckBox(*option, *painter, colours);
+    const QRectF square = squareIn(option->rect);
+    painter->setPen(QPen(colours.outline, 1));
+    painter->setBrush(colours.fill);
+    if (element == PE_IndicatorRadioButton) drawRadio(option->state, square, *painter, colours.mark);
+    else drawCheckBox(option->state, square, *painter, colours.mark);
     painter->restore();
 }
 
