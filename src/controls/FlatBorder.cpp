@@ -26,6 +26,7 @@ BorderColors BorderColors::from(const QPalette& palette) {
         };
         c.m_clrDkShadow = standOut(c.m_clrDkShadow);
         c.m_clrLight = standOut(c.m_clrLight);
+        c.m_clrFlatOutline = standOut(c.m_clrShadow);
     }
     return c;
 }
@@ -42,7 +43,10 @@ std::vector<Ring> borderRings(unsigned edges, bool hot, const BorderColors& c) {
     const int n = borderWidth(edges);
     std::vector<Ring> rings;
     for (int inset = 0; inset < n; ++inset) rings.push_back({inset, c.m_clrFace, c.m_clrFace});
-    if (!hot) return rings;
+    if (!hot) {
+        if (c.m_clrFlatOutline && n > 0) rings.push_back({n - 1, *c.m_clrFlatOutline, *c.m_clrFlatOutline});
+        return rings;
+    }
     int inset = n - 1;  // from the innermost ring outwards
     auto add = [&](platform::ColorRef topLeft, platform::ColorRef bottomRight) {
         rings.push_back({inset--, topLeft, bottomRight});

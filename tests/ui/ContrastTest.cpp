@@ -1,7 +1,7 @@
 // What the program paints itself, measured from the pixels of the real window drawn under a light
 // palette and under dark ones: a hovered caption reads at 4.5:1 on its face; the countdown's arrows,
-// the rings of the radios and the boxes of the check boxes, and the sunken edge of the list stand
-// out at 3:1 from what lies around them.
+// the rings of the radios and the boxes of the check boxes, and the edge of the list stand out at 3:1
+// from what lies around them.
 
 #include "res/ResourceIds.h"
 #include "support/OpenDialog.h"
@@ -163,42 +163,49 @@ TEST_P(Contrast, UncheckedRadiosAndCheckBoxesKeepTheirOutlines) {
     }
 }
 
-// The list under the pointer or with the focus shows its sunken edge; its inner ring outlines it. On
-// a light face its top and left sides are dark and its bottom and right ones the face's highlight;
-// on a dark one every side stands out.
-TEST_P(Contrast, TheListsSunkenEdgeOutlinesIt) {
+// The list idle is flat: on a light face its edge is the face's (as it always was), on a dark one its
+// inner ring outlines it, since its inside hardly differs from the face. Under the pointer or with the
+// focus it shows its sunken edge, whose inner ring outlines it: on a light face its top and left sides
+// dark and its bottom and right ones the face's highlight, on a dark one every side standing out.
+TEST_P(Contrast, TheListsEdgeOutlinesIt) {
     OpenDialog open;
     open.dlg.show();
     QListWidget* list = open.dlg.m_listFiles.widget();
-    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(list, &focus);
-    const QImage image = drawn(list);
     const QRgb window = GetParam().palette.color(QPalette::Window).rgb();
-    const int ring = int(2 * list->devicePixelRatioF());
-    const int w = image.width(), h = image.height();
-    struct Side {
-        const char* name;
-        QRect area;
-        bool everywhere;  // only where the face is dark
-    };
-    const Side sides[] = {
-        {"top", QRect(ring, 0, w - 2 * ring, ring), false},
-        {"left", QRect(0, ring, ring, h - 2 * ring), false},
-        {"bottom", QRect(ring, h - ring, w - 2 * ring, ring), true},
-        {"right", QRect(w - ring, ring, ring, h - 2 * ring), true},
-    };
     const bool dark = luminance(window) < 0.18;
-    for (const Side& side : sides) {
-        if (side.everywhere && !dark) continue;
-        // The weakest pixel of the side's strongest line: a ring must stand out along its length.
-        double weakestLine = 21;
-        for (int along = 0; along < std::max(side.area.width(), side.area.height()); along += 7) {
-            const QRect across = side.area.width() > side.area.height()
-                                     ? QRect(side.area.left() + along, side.area.top(), 1, ring)
-                                     : QRect(side.area.left(), side.area.top() + along, ring, 1);
-            weakestLine = std::min(weakestLine, strongest(image, across, window));
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "idle");
+        if (focused) {
+            QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(list, &focus);
         }
-        EXPECT_GE(measured(std::string("list ") + side.name, weakestLine), 3.0) << side.name;
+        const QImage image = drawn(list);
+        const int ring = int(2 * list->devicePixelRatioF());
+        const int w = image.width(), h = image.height();
+        struct Side {
+            const char* name;
+            QRect area;
+            bool topLeft;
+        };
+        const Side sides[] = {
+            {"top", QRect(ring, 0, w - 2 * ring, ring), true},
+            {"left", QRect(0, ring, ring, h - 2 * ring), true},
+            {"bottom", QRect(ring, h - ring, w - 2 * ring, ring), false},
+            {"right", QRect(w - ring, ring, ring, h - 2 * ring), false},
+        };
+        for (const Side& side : sides) {
+            if (!dark && !(focused && side.topLeft)) continue;
+            // The weakest pixel of the side's strongest line: a ring must stand out along its length.
+            double weakestLine = 21;
+            for (int along = 0; along < std::max(side.area.width(), side.area.height()); along += 7) {
+                const QRect across = side.area.width() > side.area.height()
+                                         ? QRect(side.area.left() + along, side.area.top(), 1, ring)
+                                         : QRect(side.area.left(), side.area.top() + along, ring, 1);
+                weakestLine = std::min(weakestLine, strongest(image, across, window));
+            }
+            EXPECT_GE(measured(std::string("list ") + (focused ? "focused " : "idle ") + side.name, weakestLine), 3.0)
+                << side.name;
+        }
     }
 }
 
