@@ -16,6 +16,18 @@ BorderColors BorderColors::from(const QPalette& palette) {
     c.m_clrHilite = platform::sysColor(SysColor::ButtonHighlight, palette);
     c.m_clrShadow = platform::sysColor(SysColor::ButtonShadow, palette);
     c.m_clrDkShadow = platform::sysColor(SysColor::DarkShadow3D, palette);
+    // On a light face the sunken edge's inner ring draws the outline (black on the face). A dark
+    // face swallows the black and the light grey alike: there that ring is drawn in colours that
+    // stand out from the face, on every side.
+    const QColor face = platform::toQColor(c.m_clrFace);
+    if (platform::isDark(face)) {
+        const auto standOut = [&](platform::ColorRef ring) {
+            return platform::fromQColor(platform::readableOn(platform::toQColor(ring), face, platform::kShapeContrast));
+        };
+        c.m_clrDkShadow = standOut(c.m_clrDkShadow);
+        c.m_clrLight = standOut(c.m_clrLight);
+        c.m_clrFlatOutline = standOut(c.m_clrShadow);
+    }
     return c;
 }
 
@@ -31,7 +43,10 @@ std::vector<Ring> borderRings(unsigned edges, bool hot, const BorderColors& c) {
     const int n = borderWidth(edges);
     std::vector<Ring> rings;
     for (int inset = 0; inset < n; ++inset) rings.push_back({inset, c.m_clrFace, c.m_clrFace});
-    if (!hot) return rings;
+    if (!hot) {
+        if (c.m_clrFlatOutline && n > 0) rings.push_back({n - 1, *c.m_clrFlatOutline, *c.m_clrFlatOutline});
+        return rings;
+    }
     int inset = n - 1;  // from the innermost ring outwards
     auto add = [&](platform::ColorRef topLeft, platform::ColorRef bottomRight) {
         rings.push_back({inset--, topLeft, bottomRight});

@@ -8,6 +8,7 @@
 
 #include <QPalette>
 #include <QRect>
+#include <optional>
 #include <vector>
 
 class QEvent;
@@ -30,6 +31,9 @@ struct BorderColors {
     platform::ColorRef m_clrDkShadow = 0;
     platform::ColorRef m_clrShadow = 0;
     platform::ColorRef m_clrFace = 0;
+    /// On a dark face, the colour of the innermost ring while the border is flat: there the list's
+    /// and the fields' insides hardly differ from the face, and the ring shows where they end.
+    std::optional<platform::ColorRef> m_clrFlatOutline;
 
     static BorderColors from(const QPalette& palette);
 };
@@ -46,8 +50,9 @@ struct Ring {
 /// How many pixels the border of `edges` is wide.
 int borderWidth(unsigned edges);
 
-/// The rings to paint, in order: the whole border in the face colour, then, when
-/// `hot`, the three-dimensional rings from the inside outwards.
+/// The rings to paint, in order: the whole border in the face colour (its innermost ring in the flat
+/// outline's colour where there is one), then, when `hot`, the three-dimensional rings from the inside
+/// outwards.
 std::vector<Ring> borderRings(unsigned edges, bool hot, const BorderColors& colors);
 
 /// Paints `ring` on the rectangle `outer` shrunk by its inset.

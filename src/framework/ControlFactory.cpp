@@ -1,5 +1,6 @@
 #include "framework/ControlFactory.h"
 
+#include "framework/IndicatorStyle.h"
 #include "res/Resources.h"
 
 #include <QCheckBox>
@@ -29,11 +30,18 @@ QWidget* makePushButton(const res::ControlTemplate& c, QWidget* parent) {
 
 QWidget* makeRadio(const res::ControlTemplate& c, QWidget* parent) {
     auto* radio = new QRadioButton(captionOf(c), parent);
+    radio->setStyle(indicatorStyle());
     // Each radio starts a group of its own: the dialog never unchecks one for another,
     // and clicking a checked radio leaves it checked.
     radio->setAutoExclusive(false);
     QObject::connect(radio, &QRadioButton::clicked, radio, [radio] { radio->setChecked(true); });
     return radio;
+}
+
+QWidget* makeCheckBox(const res::ControlTemplate& c, QWidget* parent) {
+    auto* check = new QCheckBox(captionOf(c), parent);
+    check->setStyle(indicatorStyle());
+    return check;
 }
 
 QWidget* makeLabel(const res::ControlTemplate& c, QWidget* parent) {
@@ -100,7 +108,7 @@ QWidget* make(const res::ControlTemplate& c, QWidget* parent, const ControlClass
         case ControlKind::HotEdit: return makeEdit(c, parent);
         case ControlKind::Static: return makeLabel(c, parent);
         case ControlKind::StaticIcon: return makeIcon(c, parent);
-        case ControlKind::AutoCheckBox: return new QCheckBox(captionOf(c), parent);
+        case ControlKind::AutoCheckBox: return makeCheckBox(c, parent);
         case ControlKind::AutoRadioButton: return makeRadio(c, parent);
         case ControlKind::DropDownList: return makeDropDownList(c, parent);
     }

@@ -41,6 +41,21 @@ constexpr ColorRef hoverBackground(ColorRef face) {
 /// The text colour of a button under the pointer: dark green.
 inline constexpr ColorRef kHoverText = rgb(0, 128, 0);
 
+/// WCAG's contrast of two colours, from 1 (the same) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b);
+
+/// Text reads at 4.5:1 against its background; an outline, an arrow or another shape that shows a
+/// control at 3:1 (WCAG's floors for text and for the parts of a control).
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kShapeContrast = 3.0;
+
+/// Whether white stands out more from `c` than black does: the background of a dark theme.
+bool isDark(const QColor& c);
+
+/// `wanted` where it reads at `ratio` against `background`; else the same hue moved a tenth of the
+/// way at a time toward white on a dark background, black on a light one, until it does.
+QColor readableOn(QColor wanted, const QColor& background, double ratio);
+
 inline QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 inline ColorRef fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
 

@@ -9,7 +9,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 namespace ui {
 namespace {
@@ -20,31 +20,33 @@ int marginFor(const QRect& r) { return r.height() < 20 ? 1 : 4; }
 
 constexpr int kIconBesideText = 24;
 
-// Text under the pointer is read against its face at 4.5:1 at least (WCAG's contrast for text).
-constexpr double kReadableContrast = 4.5;
-
-// WCAG's relative luminance of a colour, and the contrast of two.
-double luminance(const QColor& c) {
-    const auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+// The colour of a picture drawn in one colour (the arrows), or an invalid colour for a picture of
+// several. Only the nearly opaque pixels count: the smoothed edges' colours stray a little.
+QColor singleColour(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200) continue;
+            if (!found.isValid()) found = c;
+            else if (std::abs(c.red() - found.red()) + std::abs(c.green() - found.green()) +
+                         std::abs(c.blue() - found.blue()) > 24)
+                return {};
+        }
+    return found.isValid() ? QColor(found.rgb()) : QColor();
 }
 
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// `text` where it reads well on `face` (the dark green on a light face); on a dark face the same hue,
-// lightened a tenth of the way to white at a time until it does.
-QColor readableOn(QColor text, const QColor& face) {
-    const QColor toward = luminance(face) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
-    for (int step = 0; step < 20 && contrast(text, face) < kReadableContrast; ++step)
-        text = QColor((text.red() * 9 + toward.red()) / 10, (text.green() * 9 + toward.green()) / 10,
-                      (text.blue() * 9 + toward.blue()) / 10);
-    return contrast(text, face) < kReadableContrast ? toward : text;
+// A one-colour picture that would not stand out from `face` is drawn in `text` instead, as the
+// style draws its own arrows: the dark arrows vanish on a dark face otherwise.
+QPixmap standingOut(const QPixmap& pixmap, const QColor& face, const QColor& text) {
+    const QColor own = singleColour(pixmap);
+    if (!own.isValid() || platform::contrast(own, face) >= platform::kShapeContrast) return pixmap;
+    QPixmap drawn = pixmap;
+    QPainter painter(&drawn);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(drawn.rect(), platform::readableOn(text, face, platform::kShapeContrast));
+    return drawn;
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ QColor HoverButton::currentText() const {
     if (!button_) return {};
     if (!button_->isEnabled()) return button_->palette().color(QPalette::Disabled, QPalette::ButtonText);
     const bool lit = (hovered_ || button_->isDown()) && hoverColorsSet_;
-    return lit ? readableOn(platform::toQColor(hoverText_), currentBackground())
+    return lit ? platform::readableOn(platform::toQColor(hoverText_), currentBackground(), platform::kTextContrast)
                : button_->palette().color(QPalette::ButtonText);
 }
 
@@ -164,7 +166,9 @@ void HoverButton::paint() {
         const int limit = text.isEmpty() ? content.width() : kIconBesideText;
         const int side = std::max(0, std::min(content.height(), limit));
         const QIcon::Mode mode = button_->isEnabled() ? QIcon::Normal : QIcon::Disabled;
-        const QPixmap pixmap = icon_.pixmap(QSize(side, side), button_->devicePixelRatioF(), mode);
+        QPixmap pixmap = icon_.pixmap(QSize(side, side), button_->devicePixelRatioF(), mode);
+        if (button_->isEnabled())
+            pixmap = standingOut(pixmap, currentBackground(), button_->palette().color(QPalette::ButtonText));
         QRect iconRect(0, 0, side, side);
         if (text.isEmpty()) iconRect.moveCenter(r.center() + QPoint(down ? 1 : 0, down ? 1 : 0));
         else iconRect.moveTopLeft(QPoint(content.left(), content.center().y() - side / 2 + 1));

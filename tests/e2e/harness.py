@@ -149,6 +149,15 @@ def screenshot(wid, name):
     subprocess.run(["import", "-window", wid, path], check=True)
     return path
 
+def screenshot_when_drawn(wid, name):
+    """A screenshot of the window once it shows more than its background."""
+    def drawn():
+        path = screenshot(wid, name)
+        colours = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True).stdout
+        return colours.strip().isdigit() and int(colours) > 2 and path
+    return wait_until(f"window {wid} to be drawn", drawn)
+
+
 def close_to(have, want, tolerance=3):
     return all(abs(a - b) <= tolerance for a, b in zip(have, want))
 

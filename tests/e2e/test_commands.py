@@ -7,8 +7,8 @@ import struct
 import subprocess
 import unittest
 
-from harness import (BINARY, Dialog, E2ETest, close_to, key, root_pixel, screenshot, stand_in_handler, status_field,
-                     wait_until)
+from harness import (BINARY, Dialog, E2ETest, close_to, key, root_pixel, screenshot_when_drawn, stand_in_handler,
+                     status_field, wait_until)
 
 RED, BLUE = (220, 30, 30), (40, 60, 220)
 
@@ -22,15 +22,6 @@ def write_halves_bmp(path, width=64, height=48):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + pixels)
-
-
-def screenshot_when_drawn(wid, name):
-    """A screenshot of the window once it shows more than its background."""
-    def drawn():
-        path = screenshot(wid, name)
-        colours = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True).stdout
-        return colours.strip().isdigit() and int(colours) > 2
-    wait_until(f"window {wid} to be drawn", drawn)
 
 
 class CommandsTest(E2ETest):

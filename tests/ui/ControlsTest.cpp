@@ -149,7 +149,7 @@ void walkTheStates(const char* control, const std::function<QWidget*(Window&)>& 
 }  // namespace
 
 TEST(FlatBorder, RingsForEachEdgeStyle) {
-    const controls::BorderColors c{1, 2, 3, 4, 5};  // hilite, light, dark shadow, shadow, face
+    const controls::BorderColors c{1, 2, 3, 4, 5, std::nullopt};  // hilite, light, dark shadow, shadow, face; no flat outline
     using controls::Ring;
     struct Case {
         const char* name;
