@@ -2,7 +2,8 @@
 option on shares the list out over two monitors of different sizes in reading order, skipping a
 picture that cannot be read, and the next change gives them the following two. On the bare X11
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
-open). Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
+open); on both a monitor added while counting takes the next picture, and `trevanic-kit next --monitor`
+changes one. Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
 the X11 test under tests/with-xvfb.sh."""
 
 import os
@@ -198,11 +199,14 @@ class SwayTest(E2ETest, Checks):
             return Image.open(path)
         return screen
 
-    def test_two_outputs_show_two_pictures_of_the_list_and_then_the_next_two(self):
+    def two_outputs(self):
         self.swaymsg("create_output")
         self.swaymsg("output", "HEADLESS-1", "position", "0", "0")
         self.swaymsg("output", "HEADLESS-2", "resolution", "1024x768", "position", "1280", "0")
         wait_until("two outputs", lambda: len(self.session.swaymsg("get_outputs") or []) == 2)
+
+    def test_two_outputs_show_two_pictures_of_the_list_and_then_the_next_two(self):
+        self.two_outputs()
         write_settings(self.home)
         self.paths = write_list(self.home)
         program = self.start()
@@ -225,6 +229,53 @@ class SwayTest(E2ETest, Checks):
                        [(10, 10, left), (1270, 790, left), (1290, 10, right), (2294, 758, right)])
         self.expect_two_changes(change, change, ["HEADLESS-1", "HEADLESS-2"])
         self.assertTrue(program.running())
+
+    def test_an_output_added_while_counting_takes_the_next_picture_and_the_kit_changes_one(self):
+        self.two_outputs()
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+        self.swaymsg(f"[pid={program.pid}]", "move", "container", "to", "workspace", "9")
+        h1, h2, h3 = (self.grab(f"HEADLESS-{n}") for n in (1, 2, 3))
+        wait_shown("sway red and green", h1, [(10, 10, RED)])
+        wait_shown("sway green on HEADLESS-2", h2, [(10, 10, GREEN), (1014, 758, GREEN)])
+
+        # An output that never had a picture, neither the program's nor sway's configuration's, takes
+        # the next of the list; the others keep theirs.
+        self.swaymsg("create_output")
+        self.swaymsg("output", "HEADLESS-3", "resolution", "800x600", "position", "2304", "0")
+        wait_shown("sway the next picture on the output added", h3, [(10, 10, BLUE), (790, 590, BLUE)])
+        wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED), (1270, 790, RED)])
+        wait_shown("sway green kept on HEADLESS-2", h2, [(10, 10, GREEN)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['blue']} (on HEADLESS-3)")
+        status = self.kit("status")
+        self.assertEqual(status.stdout.splitlines()[4:], [f"monitor HEADLESS-1 {p['red']}",
+                                                          f"monitor HEADLESS-2 {p['green']}",
+                                                          f"monitor HEADLESS-3 {p['blue']}"], status.stderr)
+
+        # One output alone takes the next picture, round the list.
+        one = self.kit("next", "--monitor", "HEADLESS-2")
+        self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)\n"))
+        wait_shown("sway red on HEADLESS-2 only", h2, [(10, 10, RED)])
+        wait_shown("sway blue kept on HEADLESS-3", h3, [(10, 10, BLUE)])
+        wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED)])
+
+        # An output the user gives a picture of their own keeps it when the next output comes.
+        mine = os.path.join(self.home.root, "mine.png")
+        Image.new("RGB", (64, 48), (240, 240, 240)).save(mine)
+        os.chmod(mine, 0o644)
+        self.swaymsg("output", "HEADLESS-3", "bg", mine, "stretch")
+        wait_shown("sway the user's own picture on HEADLESS-3", h3, [(10, 10, (240, 240, 240))])
+        self.swaymsg("create_output")
+        time.sleep(3)
+        wait_shown("sway the user's own picture kept", h3, [(10, 10, (240, 240, 240))])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)")
+        self.assertTrue(program.running())
+
+    def kit(self, *args):
+        return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
 
 
 if __name__ == "__main__":
