@@ -181,7 +181,8 @@ class Gnome(WaylandSession):
         home.env["GSETTINGS_BACKEND"] = "dconf"
         self.shell_bus = None
 
-    def start(self, size=SCREEN):
+    def start(self, size=SCREEN, monitors=1, sizes=None):
+        """`monitors` virtual monitors of `size` side by side, or one of each of `sizes`."""
         # The shell asks the system bus for logins, power and accounts: a private one answers.
         out = run("dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--fork", "--print-pid=1",
                   f"--address=unix:path={self.runtime}/system-bus", "--print-address=1", env=self.home.env)
@@ -192,8 +193,9 @@ class Gnome(WaylandSession):
         # Without animations the shell leaves its start-up overview at once.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"],
                        env=self.home.env, check=True)
-        self.shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                                "{}x{}".format(*size))
+        sizes = sizes or [size] * monitors
+        self.shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11",
+                                *(a for s in sizes for a in ("--virtual-monitor", "{}x{}".format(*s))))
         self.wait_for_socket(self.shell)
         wait_until("the shell's screenshot service", lambda: self.gdbus(
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",
