@@ -2,8 +2,8 @@
 option on shares the list out over two monitors of different sizes in reading order, skipping a
 picture that cannot be read, and the next change gives them the following two. On the bare X11
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
-open); on both a monitor added while counting takes the next picture, and `trevanic-kit next --monitor`
-changes one. Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
+open), a monitor added while counting taking the next picture, and `trevanic-kit next --monitor`
+changing one; and on GNOME (two virtual monitors of the headless shell), its countdown then the kit. Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
 the X11 test under tests/with-xvfb.sh."""
 
 import os
@@ -123,7 +123,6 @@ class X11Test(TraySessionTest, Checks):
         self.expect_two_changes(change, change, ["screen", "right"])
         self.assertTrue(program.running())
 
-
     def test_the_kit_names_each_monitors_picture_and_changes_one_and_monitors_come_and_go(self):
         for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
@@ -132,15 +131,15 @@ class X11Test(TraySessionTest, Checks):
         program = self.start()
         program.press(program.wait_for_window("Trevanic"), "alt+s")
         wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
-        status = self.kit("status")
+        status = kit(self.home, "status")
         self.assertEqual(status.returncode, 0, status.stderr)
         self.assertEqual(status.stdout.splitlines()[4:], [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
 
         # One monitor alone takes the next picture.
-        one = self.kit("next", "--monitor", "right")
+        one = kit(self.home, "next", "--monitor", "right")
         self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['blue']} (on right)\n"))
         wait_shown("X11 blue on the right only", root_window, [(10, 10, RED), (810, 10, BLUE), (1000, 700, BLACK)])
-        unknown = self.kit("next", "--monitor", "nowhere")
+        unknown = kit(self.home, "next", "--monitor", "nowhere")
         self.assertEqual((unknown.returncode, unknown.stderr),
                          (1, "No monitor is named nowhere: the monitors are screen, right\n"))
 
@@ -153,10 +152,6 @@ class X11Test(TraySessionTest, Checks):
         subprocess.run(["xrandr", "--delmonitor", "right"], check=True, capture_output=True)
         wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, RED)])
         self.assertTrue(program.running())
-
-    def kit(self, *args):
-        return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
-
 
     def test_a_second_monitor_added_to_one_takes_the_next_picture(self):
         write_settings(self.home)
@@ -250,13 +245,13 @@ class SwayTest(E2ETest, Checks):
         wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED), (1270, 790, RED)])
         wait_shown("sway green kept on HEADLESS-2", h2, [(10, 10, GREEN)])
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['blue']} (on HEADLESS-3)")
-        status = self.kit("status")
+        status = kit(self.home, "status")
         self.assertEqual(status.stdout.splitlines()[4:], [f"monitor HEADLESS-1 {p['red']}",
                                                           f"monitor HEADLESS-2 {p['green']}",
                                                           f"monitor HEADLESS-3 {p['blue']}"], status.stderr)
 
         # One output alone takes the next picture, round the list.
-        one = self.kit("next", "--monitor", "HEADLESS-2")
+        one = kit(self.home, "next", "--monitor", "HEADLESS-2")
         self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)\n"))
         wait_shown("sway red on HEADLESS-2 only", h2, [(10, 10, RED)])
         wait_shown("sway blue kept on HEADLESS-3", h3, [(10, 10, BLUE)])
@@ -274,8 +269,41 @@ class SwayTest(E2ETest, Checks):
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)")
         self.assertTrue(program.running())
 
-    def kit(self, *args):
-        return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
+
+class GnomeTest(E2ETest, Checks):
+    """GNOME's headless shell with two virtual monitors: 1280 x 800, and 1024 x 768 to its right."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Gnome(self.home)
+        self.session.start(sizes=[(1280, 800), (1024, 768)])
+
+    def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
+        write_settings(self.home)
+        p = self.paths = write_list(self.home)
+        self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+
+        def change(left, right):
+            # The corners, clear of the window and the top bar.
+            wait_shown(f"GNOME {left} on Meta-0, {right} on Meta-1", self.session.screen,
+                       [(10, 790, left), (1270, 790, left), (1290, 40, right), (2294, 758, right)])
+        self.expect_two_changes(change, change, ["Meta-0", "Meta-1"])
+        paused = kit(self.home, "pause")
+        self.assertEqual(paused.returncode, 0, paused.stderr)
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor Meta-0 {p['blue']}", f"monitor Meta-1 {p['red']}"], "paused before a third change")
+
+        # The second monitor alone takes the next picture that can be read.
+        one = kit(self.home, "next", "--monitor", "Meta-1")
+        self.assertEqual(one.returncode, 0, one.stderr)
+        change(BLUE, GREEN)
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on Meta-1)")
+
+
+def kit(home, *args):
+    return subprocess.run([KIT, *args], env=home.env, capture_output=True, text=True)
 
 
 if __name__ == "__main__":
