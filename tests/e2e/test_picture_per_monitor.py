@@ -3,8 +3,9 @@ option on shares the list out over two monitors of different sizes in reading or
 picture that cannot be read, and the next change gives them the following two. On the bare X11
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
 open), a monitor added while counting taking the next picture, and `trevanic-kit next --monitor`
-changing one; and on GNOME (two virtual monitors of the headless shell), its countdown then the kit. Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
-the X11 test under tests/with-xvfb.sh."""
+changing one; on GNOME (two virtual monitors of the headless shell) and KDE Plasma (two virtual
+outputs of kwin_wayland), their countdown then the kit. Debian's Python (PIL):
+`/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`; the X11 test under tests/with-xvfb.sh."""
 
 import os
 import subprocess
@@ -300,6 +301,43 @@ class GnomeTest(E2ETest, Checks):
         self.assertEqual(one.returncode, 0, one.stderr)
         change(BLUE, GREEN)
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on Meta-1)")
+
+
+class PlasmaTest(E2ETest, Checks):
+    """KDE Plasma on kwin_wayland's two virtual outputs of 1280 x 800 side by side, the program counting
+    in Plasma's tray."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Plasma(self.home)
+        self.session.start(outputs=2)
+
+    def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, TimerRunning=1)
+        self.start("-c")
+
+        def both():
+            screen = Image.new("RGB", (2560, 800))
+            for i in (0, 1):
+                screen.paste(self.session.screen(f"Virtual-{i}").convert("RGB"), (1280 * i, 0))
+            return screen
+
+        def change(left, right):
+            # Above Plasma's panel.
+            wait_shown(f"Plasma {left} on Virtual-0, {right} on Virtual-1", both,
+                       [(10, 10, left), (1270, 700, left), (1290, 10, right), (2550, 700, right)])
+        # Plasma's monitors go by its screens' numbers.
+        self.expect_two_changes(change, change, ["0", "1"])
+        paused = kit(self.home, "pause")
+        self.assertEqual(paused.returncode, 0, paused.stderr)
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor 0 {p['blue']}", f"monitor 1 {p['red']}"], "paused before a third change")
+
+        one = kit(self.home, "next", "--monitor", "1")
+        self.assertEqual(one.returncode, 0, one.stderr)
+        change(BLUE, GREEN)
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on 1)")
 
 
 def kit(home, *args):
