@@ -2,8 +2,8 @@
 option on shares the list out over two monitors of different sizes in reading order, skipping a
 picture that cannot be read, and the next change gives them the following two. On the bare X11
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
-open), a monitor added while counting taking the next picture, and `trevanic-kit next --monitor`
-changing one; on GNOME (two virtual monitors of the headless shell) and KDE Plasma (two virtual
+open), a monitor added while counting taking the next picture (on sway inside sway, one removed too),
+and `trevanic-kit next --monitor` changing one; on GNOME (two virtual monitors of the headless shell) and KDE Plasma (two virtual
 outputs of kwin_wayland), their countdown then the kit. Debian's Python (PIL):
 `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`; the X11 test under tests/with-xvfb.sh."""
 
@@ -268,6 +268,62 @@ class SwayTest(E2ETest, Checks):
         time.sleep(3)
         wait_shown("sway the user's own picture kept", h3, [(10, 10, (240, 240, 240))])
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)")
+        self.assertTrue(program.running())
+
+
+class NestedSwayTest(E2ETest):
+    """sway inside sway, whose outputs (WL-1, WL-2, ...) are windows of the outer one: an output is
+    plugged in with create_output and out by closing its window, while the program counts."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Sway(self.home)
+        self.session.start()
+
+    def shows(self, output, colour):
+        """Waits for `output` to show `colour` at its corners and its middle."""
+        def grab():
+            path = os.path.join(self.home.root, f"{output}.png")
+            subprocess.run(["grim", "-o", output, path], env=self.home.env, check=True)
+            with Image.open(path) as image:
+                return image.convert("RGB")
+        size = next(o["current_mode"] for o in self.session.swaymsg("get_outputs") if o["name"] == output)
+        w, h = size["width"], size["height"]
+        wait_shown(f"nested sway {colour} on {output}", grab, [(3, 3, colour), (w // 2, h // 2, colour),
+                                                                (w - 4, h - 4, colour)])
+
+    def test_outputs_plugged_in_and_out_while_counting_take_pictures_and_give_them_back(self):
+        outer = self.session.nest(2)
+        write_settings(self.home)
+        p = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+        self.session.swaymsg_command(f"[pid={program.pid}]", "move", "container", "to", "workspace", "9")
+        self.shows("WL-1", RED)
+        self.shows("WL-2", GREEN)
+
+        # Plugged in: the next picture of the list.
+        self.session.swaymsg_command("create_output")
+        self.shows("WL-3", BLUE)
+        self.shows("WL-1", RED)
+        self.shows("WL-2", GREEN)
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['blue']} (on WL-3)")
+
+        # Plugged out: the others keep theirs, and its picture comes round again at the next change.
+        out = subprocess.run(["swaymsg", "-s", outer, '[title="WL-2"]', "kill"], env=self.home.env,
+                             capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        wait_until("WL-2 gone from the program's monitors", lambda: kit(self.home, "status").stdout.splitlines()[4:] ==
+                   [f"monitor WL-1 {p['red']}", f"monitor WL-3 {p['blue']}"])
+        self.shows("WL-1", RED)
+        self.shows("WL-3", BLUE)
+        following = kit(self.home, "next")
+        self.assertEqual(following.returncode, 0, following.stderr)
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor WL-1 {p['red']}", f"monitor WL-3 {p['green']}"])
+        self.shows("WL-1", RED)
+        self.shows("WL-3", GREEN)
         self.assertTrue(program.running())
 
 
