@@ -154,6 +154,19 @@ class X11Test(TraySessionTest, Checks):
         wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, RED)])
         self.assertTrue(program.running())
 
+    def test_the_first_change_from_nothing_shown_starts_at_the_top_of_the_list(self):
+        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
+            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        program.wait_for_window("Trevanic")
+        first = kit(self.home, "next")
+        self.assertEqual(first.returncode, 0, first.stderr)
+        wait_shown("X11 the top of the list from nothing shown", root_window, [(10, 10, RED), (810, 10, GREEN)])
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
+
     def test_a_second_monitor_added_to_one_takes_the_next_picture(self):
         write_settings(self.home)
         p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
