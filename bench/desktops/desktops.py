@@ -21,7 +21,7 @@ from PIL import Image  # noqa: E402
 
 from harness import PrivateHome, wait_until  # noqa: E402
 import wayland_session  # noqa: E402
-from screens import distance, expected_colour, gnome_area, mean_colour  # noqa: E402
+from screens import distance, expected_colour, gnome_area, mean_colour, write_stretched_style  # noqa: E402
 
 build, desktop, size_text, photo_a, photo_b, pairs, quality = sys.argv[1:8]
 size = tuple(int(v) for v in size_text.split("x"))
@@ -74,14 +74,6 @@ class Watched:
 
     def end(self):
         self.session.end()
-
-
-def write_stretched_style(home):
-    folder = os.path.join(home.env["XDG_CONFIG_HOME"], "trevanic")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "user.reg"), "wb") as f:
-        f.write(b"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
-                b'"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n')
 
 
 def hand_original(home, photo, change):

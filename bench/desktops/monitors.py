@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from harness import PrivateHome, Program, wait_until  # noqa: E402
 from test_countdown import write_program_files  # noqa: E402
 import wayland_session  # noqa: E402
-from screens import distance, expected_colour, gnome_area, mean_colour  # noqa: E402
+from screens import distance, expected_colour, gnome_area, mean_colour, write_stretched_style  # noqa: E402
 
 build, photo_a, photo_b, pairs = sys.argv[1:5]
 pairs = int(pairs)
@@ -32,14 +32,6 @@ PATCH = 16
 AT = (0.25, 0.8)
 
 
-def write_settings(home):
-    folder = os.path.join(home.env["XDG_CONFIG_HOME"], "trevanic")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "user.reg"), "wb") as f:
-        f.write(b"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
-                b'"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n"PicturePerMonitor"="1"\r\n')
-
-
 def session_of(monitors):
     """Ten changes in a fresh session with `monitors` monitors: their times (s), the shell's growth (MiB)."""
     home = PrivateHome()
@@ -47,7 +39,7 @@ def session_of(monitors):
     program = None
     try:
         session.start(size=(WIDTH, HEIGHT), monitors=monitors)
-        write_settings(home)
+        write_stretched_style(home, picture_per_monitor=True)
         # Each change gives every monitor the other photograph than the change before: on two monitors
         # two files of each, so that each change converts and composes two pictures.
         entries = [photo_a, photo_b]

@@ -1,9 +1,19 @@
-"""What the desktop benchmarks share: which colour a photograph shows at a place once stretched over a
-monitor, how far two colours are apart, and a small area of GNOME's screen."""
+"""What the desktop benchmarks share: the user's settings, which colour a photograph shows at a place once
+stretched over a monitor, how far two colours are apart, and a small area of GNOME's screen."""
 
 import os
 
 from PIL import Image
+
+
+def write_stretched_style(home, picture_per_monitor=False):
+    """The user's settings: the picture stretched, and a different picture on each monitor if asked."""
+    folder = os.path.join(home.env["XDG_CONFIG_HOME"], "trevanic")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "user.reg"), "wb") as f:
+        f.write(b"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
+                b'"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n' +
+                (b'"PicturePerMonitor"="1"\r\n' if picture_per_monitor else b""))
 
 
 def expected_colour(photo, ratio_of_width, at=(0.5, 0.5)):

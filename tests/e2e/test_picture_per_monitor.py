@@ -98,6 +98,20 @@ class Checks:
         with Image.open(os.path.join(self.home.program_dir, "wallpaper.bmp")) as bmp:
             self.assertTrue(close_to(bmp.convert("RGB").getpixel((0, 0)), BLUE, 3))
 
+    def expect_the_kit_to_change_one(self, change, names):
+        """After expect_two_changes: the countdown held, the second monitor alone takes the next picture
+        that can be read (`change` waits for the monitors' colours)."""
+        p = self.paths
+        paused = kit(self.home, "pause")
+        self.assertEqual(paused.returncode, 0, paused.stderr)
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor {names[0]} {p['blue']}", f"monitor {names[1]} {p['red']}"],
+                         "paused before a third change")
+        one = kit(self.home, "next", "--monitor", names[1])
+        self.assertEqual(one.returncode, 0, one.stderr)
+        change(BLUE, GREEN)
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on {names[1]})")
+
 
 class X11Test(TraySessionTest, Checks):
     """The bare X11 root window cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
@@ -107,12 +121,16 @@ class X11Test(TraySessionTest, Checks):
             subprocess.run(["xrandr", "--delmonitor", name], capture_output=True)
         super().tearDown()
 
-    def test_two_monitors_show_two_pictures_of_the_list_and_then_the_next_two(self):
+    def start_on_two_monitors(self, **settings):
+        """The program with the list (`settings` as write_list's), the root cut into two monitors."""
         for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
         write_settings(self.home)
-        self.paths = write_list(self.home)
-        program = self.start()
+        self.paths = write_list(self.home, **settings)
+        return self.start()
+
+    def test_two_monitors_show_two_pictures_of_the_list_and_then_the_next_two(self):
+        program = self.start_on_two_monitors()
         wid = program.wait_for_window("Trevanic")
         program.press(wid, "alt+s")
 
@@ -125,11 +143,8 @@ class X11Test(TraySessionTest, Checks):
         self.assertTrue(program.running())
 
     def test_the_kit_names_each_monitors_picture_and_changes_one_and_monitors_come_and_go(self):
-        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
-            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
-        write_settings(self.home)
-        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
-        program = self.start()
+        program = self.start_on_two_monitors(Seconds=0, Minutes=30)
+        p = self.paths
         program.press(program.wait_for_window("Trevanic"), "alt+s")
         wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
         status = kit(self.home, "status")
@@ -155,11 +170,8 @@ class X11Test(TraySessionTest, Checks):
         self.assertTrue(program.running())
 
     def test_the_first_change_from_nothing_shown_starts_at_the_top_of_the_list(self):
-        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
-            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
-        write_settings(self.home)
-        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
-        program = self.start()
+        program = self.start_on_two_monitors(Seconds=0, Minutes=30)
+        p = self.paths
         program.wait_for_window("Trevanic")
         first = kit(self.home, "next")
         self.assertEqual(first.returncode, 0, first.stderr)
@@ -350,7 +362,7 @@ class GnomeTest(E2ETest, Checks):
 
     def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
         write_settings(self.home)
-        p = self.paths = write_list(self.home)
+        self.paths = write_list(self.home)
         self.start()
         self.session.wait_for_windows(1)
         self.session.type_keys("-M", "alt", "s", "-m", "alt")
@@ -360,16 +372,7 @@ class GnomeTest(E2ETest, Checks):
             wait_shown(f"GNOME {left} on Meta-0, {right} on Meta-1", self.session.screen,
                        [(10, 790, left), (1270, 790, left), (1290, 40, right), (2294, 758, right)])
         self.expect_two_changes(change, change, ["Meta-0", "Meta-1"])
-        paused = kit(self.home, "pause")
-        self.assertEqual(paused.returncode, 0, paused.stderr)
-        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
-                         [f"monitor Meta-0 {p['blue']}", f"monitor Meta-1 {p['red']}"], "paused before a third change")
-
-        # The second monitor alone takes the next picture that can be read.
-        one = kit(self.home, "next", "--monitor", "Meta-1")
-        self.assertEqual(one.returncode, 0, one.stderr)
-        change(BLUE, GREEN)
-        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on Meta-1)")
+        self.expect_the_kit_to_change_one(change, ["Meta-0", "Meta-1"])
 
 
 class PlasmaTest(E2ETest, Checks):
@@ -383,7 +386,7 @@ class PlasmaTest(E2ETest, Checks):
 
     def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
         write_settings(self.home)
-        p = self.paths = write_list(self.home, TimerRunning=1)
+        self.paths = write_list(self.home, TimerRunning=1)
         self.start("-c")
 
         def both():
@@ -398,15 +401,7 @@ class PlasmaTest(E2ETest, Checks):
                        [(10, 10, left), (1270, 700, left), (1290, 10, right), (2550, 700, right)])
         # Plasma's monitors go by its screens' numbers.
         self.expect_two_changes(change, change, ["0", "1"])
-        paused = kit(self.home, "pause")
-        self.assertEqual(paused.returncode, 0, paused.stderr)
-        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
-                         [f"monitor 0 {p['blue']}", f"monitor 1 {p['red']}"], "paused before a third change")
-
-        one = kit(self.home, "next", "--monitor", "1")
-        self.assertEqual(one.returncode, 0, one.stderr)
-        change(BLUE, GREEN)
-        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on 1)")
+        self.expect_the_kit_to_change_one(change, ["0", "1"])
 
 
 def kit(home, *args):
