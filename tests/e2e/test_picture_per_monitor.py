@@ -3,8 +3,8 @@ option on shares the list out over two monitors of different sizes in reading or
 picture that cannot be read, and the next change gives them the following two. On the bare X11
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
 open), a monitor added while counting taking the next picture (on sway inside sway, one removed too),
-and `trevanic-kit next --monitor` changing one; on GNOME (two virtual monitors of the headless shell) and KDE Plasma (two virtual
-outputs of kwin_wayland), their countdown then the kit. Debian's Python (PIL):
+and `trevanic-kit next --monitor` changing one; on GNOME (two virtual monitors of the headless shell), KDE Plasma (two virtual outputs
+of kwin_wayland) and MATE (caja on Xvfb cut by xrandr), their countdown then the kit. Debian's Python (PIL):
 `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`; the X11 test under tests/with-xvfb.sh."""
 
 import os
@@ -16,7 +16,7 @@ from PIL import Image
 
 from harness import E2ETest, close_to, wait_until
 from test_countdown import write_program_files
-from tray_session import TraySessionTest
+from tray_session import TraySessionTest, visible_windows
 import wayland_session
 
 ARTIFACTS = os.environ.get("TREVANIC_ARTIFACTS")
@@ -104,8 +104,9 @@ class Checks:
         p = self.paths
         paused = kit(self.home, "pause")
         self.assertEqual(paused.returncode, 0, paused.stderr)
+        # status names the monitors in the order of their names.
         self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
-                         [f"monitor {names[0]} {p['blue']}", f"monitor {names[1]} {p['red']}"],
+                         sorted([f"monitor {names[0]} {p['blue']}", f"monitor {names[1]} {p['red']}"]),
                          "paused before a third change")
         one = kit(self.home, "next", "--monitor", names[1])
         self.assertEqual(one.returncode, 0, one.stderr)
@@ -113,8 +114,8 @@ class Checks:
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on {names[1]})")
 
 
-class X11Test(TraySessionTest, Checks):
-    """The bare X11 root window cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
+class RandrMonitors:
+    """Xvfb's screen cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
 
     def tearDown(self):
         for name in ("left", "right", "low"):
@@ -122,12 +123,16 @@ class X11Test(TraySessionTest, Checks):
         super().tearDown()
 
     def start_on_two_monitors(self, **settings):
-        """The program with the list (`settings` as write_list's), the root cut into two monitors."""
+        """The program with the list (`settings` as write_list's), the screen cut into two monitors."""
         for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
         write_settings(self.home)
         self.paths = write_list(self.home, **settings)
         return self.start()
+
+
+class X11Test(RandrMonitors, TraySessionTest, Checks):
+    """The bare X11 root window cut into two monitors, the program counting in trayer's tray."""
 
     def test_two_monitors_show_two_pictures_of_the_list_and_then_the_next_two(self):
         program = self.start_on_two_monitors()
@@ -194,6 +199,31 @@ class X11Test(TraySessionTest, Checks):
         wait_shown("X11 the next picture on the monitor added", root_window, [(10, 10, RED), (810, 10, GREEN)])
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on right)")
         self.assertTrue(program.running())
+
+
+class MateTest(RandrMonitors, TraySessionTest, Checks):
+    """MATE: caja drawing the desktop on Xvfb's screen cut into two monitors, the program counting in
+    trayer's tray."""
+
+    def setUp(self):
+        super().setUp()
+        del self.home.env["TREVANIC_DESKTOP"]
+        self.home.env.update(XDG_CURRENT_DESKTOP="MATE", GSETTINGS_BACKEND="dconf")
+        caja = self.session.spawn("caja", "-n", "--force-desktop")
+        # Ready once it has drawn its background, which it does after reading the settings it then follows.
+        wait_until("caja's desktop", lambda: visible_windows(caja.pid) and "_XROOTPMAP_ID(PIXMAP)" in subprocess.run(
+            ["xprop", "-root", "_XROOTPMAP_ID"], capture_output=True, text=True).stdout, 20)
+
+    def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
+        program = self.start_on_two_monitors()
+        program.press(program.wait_for_window("Trevanic"), "alt+s")
+
+        def change(left, right):
+            # Clear of caja's icons at the top left.
+            wait_shown(f"MATE {left} on the left, {right} on the right", root_window,
+                       [(400, 790, left), (790, 10, left), (810, 10, right), (1270, 590, right)])
+        self.expect_two_changes(change, change, ["screen", "right"])
+        self.expect_the_kit_to_change_one(change, ["screen", "right"])
 
 
 def root_window():
