@@ -4,7 +4,7 @@ picture that cannot be read, and the next change gives them the following two. O
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
 open), a monitor added while counting taking the next picture (on sway inside sway, one removed too),
 and `trevanic-kit next --monitor` changing one; on GNOME (two virtual monitors of the headless shell), KDE Plasma (two virtual outputs
-of kwin_wayland) and MATE (caja on Xvfb cut by xrandr), their countdown then the kit. Debian's Python (PIL):
+of kwin_wayland), MATE and LXQt (caja, pcmanfm-qt on Xvfb cut by xrandr), their countdown then the kit. Debian's Python (PIL):
 `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`; the X11 test under tests/with-xvfb.sh."""
 
 import os
@@ -201,29 +201,49 @@ class X11Test(RandrMonitors, TraySessionTest, Checks):
         self.assertTrue(program.running())
 
 
-class MateTest(RandrMonitors, TraySessionTest, Checks):
-    """MATE: caja drawing the desktop on Xvfb's screen cut into two monitors, the program counting in
-    trayer's tray."""
+class DrawnByTheDesktop(RandrMonitors, Checks):
+    """A desktop's own program drawing the background on Xvfb's screen cut into two monitors, the
+    program counting in trayer's tray; a subclass names the desktop, its program, and whether it
+    has drawn."""
+
+    desktop = command = None
 
     def setUp(self):
         super().setUp()
         del self.home.env["TREVANIC_DESKTOP"]
-        self.home.env.update(XDG_CURRENT_DESKTOP="MATE", GSETTINGS_BACKEND="dconf")
-        caja = self.session.spawn("caja", "-n", "--force-desktop")
-        # Ready once it has drawn its background, which it does after reading the settings it then follows.
-        wait_until("caja's desktop", lambda: visible_windows(caja.pid) and "_XROOTPMAP_ID(PIXMAP)" in subprocess.run(
-            ["xprop", "-root", "_XROOTPMAP_ID"], capture_output=True, text=True).stdout, 20)
+        self.home.env.update(XDG_CURRENT_DESKTOP=self.desktop, GSETTINGS_BACKEND="dconf")
+        drawing = self.session.spawn(*self.command)
+        wait_until(f"{self.command[0]}'s desktop", lambda: visible_windows(drawing.pid) and self.drawn(), 20)
+
+    def drawn(self):
+        return True
 
     def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
         program = self.start_on_two_monitors()
         program.press(program.wait_for_window("Trevanic"), "alt+s")
 
         def change(left, right):
-            # Clear of caja's icons at the top left.
-            wait_shown(f"MATE {left} on the left, {right} on the right", root_window,
+            # Clear of the desktop's icons at the top left.
+            wait_shown(f"{self.desktop} {left} on the left, {right} on the right", root_window,
                        [(400, 790, left), (790, 10, left), (810, 10, right), (1270, 590, right)])
         self.expect_two_changes(change, change, ["screen", "right"])
         self.expect_the_kit_to_change_one(change, ["screen", "right"])
+
+
+class MateTest(DrawnByTheDesktop, TraySessionTest):
+    desktop = "MATE"
+    # Without --force-desktop caja leaves the desktop to a session it does not see here.
+    command = ("caja", "-n", "--force-desktop")
+
+    def drawn(self):
+        # After reading the settings it then follows: a change made before is lost.
+        return "_XROOTPMAP_ID(PIXMAP)" in subprocess.run(["xprop", "-root", "_XROOTPMAP_ID"], capture_output=True,
+                                                         text=True).stdout
+
+
+class LxqtTest(DrawnByTheDesktop, TraySessionTest):
+    desktop = "LXQt"
+    command = ("pcmanfm-qt", "--desktop", "--profile=lxqt")
 
 
 def root_window():
