@@ -333,6 +333,13 @@ class SwayTest(E2ETest, Checks):
         wait_shown("sway blue kept on HEADLESS-3", h3, [(10, 10, BLUE)])
         wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED)])
 
+        # sway announces its outputs again as it takes each picture: no change of monitors, so the
+        # pictures handed stay those handed, rather than composed and handed again and again.
+        cache = os.path.join(self.home.env["XDG_CACHE_HOME"], "trevanic")
+        handed = sorted(os.listdir(cache))
+        time.sleep(2)
+        self.assertEqual(sorted(os.listdir(cache)), handed)
+
         # An output the user gives a picture of their own keeps it when the next output comes.
         mine = os.path.join(self.home.root, "mine.png")
         Image.new("RGB", (64, 48), (240, 240, 240)).save(mine)
