@@ -23,26 +23,12 @@ from PIL import Image  # noqa: E402
 
 from harness import PrivateHome, wait_until  # noqa: E402
 import wayland_session  # noqa: E402
+from screens import distance, expected_colour, gnome_area, mean_colour, write_stretched_style  # noqa: E402
 
 kit, desktop, size_text, photo_a, photo_b, pairs, quality = sys.argv[1:8]
 size = tuple(int(v) for v in size_text.split("x"))
 pairs = int(pairs)
 PATCH = 16  # the square at the screen's centre watched for the new picture
-
-
-def expected_colour(photo, ratio_of_width):
-    """The mean colour of the photo's centre that the watched square shows (near enough either way)."""
-    with Image.open(photo) as image:
-        image.draft("RGB", (image.width // 8, image.height // 8))
-        image = image.convert("RGB")
-        half = max(1, int(image.width * ratio_of_width / 2))
-        box = (image.width // 2 - half, image.height // 2 - half, image.width // 2 + half, image.height // 2 + half)
-        pixels = list(image.crop(box).getdata())
-    return tuple(sum(p[c] for p in pixels) / len(pixels) for c in range(3))
-
-
-def distance(a, b):
-    return sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5
 
 
 class Watched:
@@ -63,11 +49,7 @@ class Watched:
     def area(self, x, y, w, h):
         bus = self.session.shell_bus
         if desktop == "gnome":
-            path = os.path.join(self.home.root, "area.png")
-            bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
-                     "ScreenshotArea", "(iiiibs)", (x, y, w, h, False, path))
-            with Image.open(path) as image:
-                return image.convert("RGB")
+            return gnome_area(self.session, self.home.root, x, y, w, h)
         read_end, write_end = os.pipe()
         data = []
         reader = threading.Thread(target=lambda: data.append(wayland_session._read_all(read_end)))
@@ -85,23 +67,14 @@ class Watched:
                                 1).convert("RGB")
 
     def centre_colour(self):
-        image = self.area(size[0] // 2 - PATCH // 2, size[1] // 2 - PATCH // 2, PATCH, PATCH)
-        pixels = list(image.getdata())
-        return tuple(sum(p[c] for p in pixels) / len(pixels) for c in range(3))
+        return mean_colour(self.area(size[0] // 2 - PATCH // 2, size[1] // 2 - PATCH // 2, PATCH, PATCH),
+                           (0, 0, PATCH, PATCH))
 
     def whole_screen(self, path):
         self.area(0, 0, size[0], size[1]).save(path)
 
     def end(self):
         self.session.end()
-
-
-def write_stretched_style(home):
-    folder = os.path.join(home.env["XDG_CONFIG_HOME"], "trevanic")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "user.reg"), "wb") as f:
-        f.write(b"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\desktop]\r\n"
-                b'"WallpaperStyle"="2"\r\n"TileWallpaper"="0"\r\n')
 
 
 def screen_sized(photo):

@@ -8,15 +8,17 @@
 # screen of the last change through trevanic-kit against the exact area mean of its photograph
 # (trevanic-area-psnr), held to within 1 dB of the best an 8-bit drawing can reach. The 8K case's
 # median time through trevanic-kit is held to 0.5 of the original's, the desktop's growth to 300 MiB;
-# the phone photographs' figures are for the record.
+# the phone photographs' figures are for the record. gnome-monitors: a change of the running program
+# (`trevanic-kit next`, a picture on each monitor) on two 1920 x 1080 monitors against one, the phone
+# photographs, held to 1.2 (monitors.py).
 # Not a test: it prints figures and the targets they are held to.
-#   bench/desktops/run.sh [gnome|plasma ...]      BENCH_PAIRS=3 BENCH_WORK=build/bench-desktops
+#   bench/desktops/run.sh [gnome|plasma|gnome-monitors ...]      BENCH_PAIRS=3 BENCH_WORK=build/bench-desktops
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../prepare.sh
 source "$root/bench/prepare.sh"
 BENCH_PAIRS=${BENCH_PAIRS:-3}
-prepare_bench desktops trevanic-kit trevanic-area-psnr fake-keys
+prepare_bench desktops trevanic trevanic-kit trevanic-area-psnr fake-keys
 build=$root/build/release
 export TREVANIC_FAKE_KEYS=$build/tests/e2e/keys/fake-keys
 mkdir -p "$work/quality"
@@ -49,8 +51,13 @@ pictures
 p=$work/pictures
 
 desktops=("$@")
-[[ ${#desktops[@]} -gt 0 ]] || desktops=(gnome plasma)
+[[ ${#desktops[@]} -gt 0 ]] || desktops=(gnome plasma gnome-monitors)
 for desktop in "${desktops[@]}"; do
+  if [[ $desktop == gnome-monitors ]]; then
+    echo "gnome, a change on two 1920x1080 monitors against one, two phone photographs:"
+    /usr/bin/python3 "$root/bench/desktops/monitors.py" "$build" "$p/phone-a.jpg" "$p/phone-b.jpg" "$pairs"
+    continue
+  fi
   for case in "1280x800 8k" "1920x1080 phone"; do
     read -r size name <<<"$case"
     echo "$desktop, $size monitor, two ${name} photographs:"

@@ -47,21 +47,30 @@ std::map<std::string, std::string> swaysSwaybg(pid_t sway) {
     return newest < 0 ? std::map<std::string, std::string>{} : swaybgPictures(base::processArguments(newest));
 }
 
-// What `pictures` leave unexplained on `outputs`, given what swaybg shows; empty when nothing.
-std::string mismatch(const std::map<std::string, std::string>& shown, const std::vector<Monitor>& outputs,
-                     const std::vector<std::string>& pictures) {
-    if (shown.empty()) return "no picture (its swaybg is not running)";
-    for (const Monitor& output : outputs) {
-        auto it = shown.find(output.name);
-        if (it == shown.end()) it = shown.find("*");
-        const std::string picture = it == shown.end() ? std::string() : it->second;
-        if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
-            return (picture.empty() ? std::string("no picture") : picture) + " on " + output.name;
-    }
-    return {};
-}
-
 }  // namespace
+
+std::string swayShownInstead(const std::map<std::string, std::string>& shown, const std::vector<Monitor>& outputs,
+                             const std::vector<std::string>& pictures) {
+    if (shown.empty()) return "no picture (its swaybg is not running)";
+    const auto ours = [&](const std::string& picture) {
+        return std::find(pictures.begin(), pictures.end(), picture) != pictures.end();
+    };
+    const auto all = shown.find("*");
+    bool anyOurs = false;
+    for (const Monitor& output : outputs) {
+        const auto named = shown.find(output.name);
+        if (named == shown.end()) {
+            anyOurs = anyOurs || (all != shown.end() && ours(all->second));
+            continue;
+        }
+        if (!ours(named->second))
+            return (named->second.empty() ? std::string("no picture") : named->second) + " on " + output.name;
+        anyOurs = true;
+    }
+    if (anyOurs || outputs.empty()) return {};
+    const std::string picture = all == shown.end() ? std::string() : all->second;
+    return (picture.empty() ? std::string("no picture") : picture) + " on " + outputs.front().name;
+}
 
 std::vector<Monitor> swayOutputs(const std::string& reply) {
     std::vector<Monitor> outputs;
@@ -143,7 +152,7 @@ std::string SwayBackend::shownInstead(const std::vector<std::string>& pictures) 
     const std::vector<Monitor> outputs = swayOutputs(reply.value());
     const auto deadline = std::chrono::steady_clock::now() + kSwaybgStart;
     for (;;) {
-        const std::string instead = mismatch(swaysSwaybg(ipc.compositorPid()), outputs, pictures);
+        const std::string instead = swayShownInstead(swaysSwaybg(ipc.compositorPid()), outputs, pictures);
         if (instead.empty() || std::chrono::steady_clock::now() >= deadline) return instead;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }

@@ -44,4 +44,12 @@ base::Result<std::string> swayBackgroundCommand(const std::string& output, const
 /// arguments; an output given only a colour shows "".
 std::map<std::string, std::string> swaybgPictures(const std::vector<std::string>& arguments);
 
+/// What `pictures` leave unexplained on `outputs`, given what swaybg shows on each (swaybgPictures);
+/// empty when nothing. A change names every output, and sway gives a picture set later for all
+/// ("*") to each output it names: an output it does not name was added since the change, and
+/// shows what was set for all before it, or sway's bare background. That is nobody's choice over
+/// the change, so it is passed over, as long as some output shows one of `pictures`.
+std::string swayShownInstead(const std::map<std::string, std::string>& shown, const std::vector<Monitor>& outputs,
+                             const std::vector<std::string>& pictures);
+
 }  // namespace desktop

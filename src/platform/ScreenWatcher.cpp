@@ -10,13 +10,20 @@ namespace {
 // together, short enough that the picture follows well within two seconds.
 constexpr int kSettleMs = 300;
 
+std::vector<ScreenWatcher::Shape> currentShapes() {
+    std::vector<ScreenWatcher::Shape> shapes;
+    for (const QScreen* screen : QGuiApplication::screens())
+        shapes.push_back({screen->name(), screen->geometry(), screen->devicePixelRatio(), screen->orientation()});
+    return shapes;
+}
+
 }  // namespace
 
 ScreenWatcher::ScreenWatcher(std::function<void()> changed, QObject* parent)
     : QObject(parent), changed_(std::move(changed)) {
     settled_.setSingleShot(true);
     settled_.setInterval(kSettleMs);
-    connect(&settled_, &QTimer::timeout, this, [this] { changed_(); });
+    connect(&settled_, &QTimer::timeout, this, [this] { settle(); });
     const auto restart = [this] { settled_.start(); };
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, restart](QScreen* screen) {
         watch(screen);
@@ -24,6 +31,14 @@ ScreenWatcher::ScreenWatcher(std::function<void()> changed, QObject* parent)
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, restart);
     for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    shapes_ = currentShapes();
+}
+
+void ScreenWatcher::settle() {
+    std::vector<Shape> now = currentShapes();
+    if (now == shapes_) return;
+    shapes_ = std::move(now);
+    changed_();
 }
 
 void ScreenWatcher::watch(QScreen* screen) {

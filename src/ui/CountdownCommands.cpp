@@ -148,6 +148,8 @@ int CWallpaperDlg::StepsOn(int (*step)(int current, int count)) const {
         steps = request ? static_cast<int>(request->monitors.size()) : 1;
     }
     int index = state_.list.selected();
+    // Nothing shown yet: the list starts where one step puts it, whatever the monitors.
+    if (index < 0) return step(index, state_.list.count());
     for (int i = 0; i < steps; ++i) index = step(index, state_.list.count());
     return index;
 }

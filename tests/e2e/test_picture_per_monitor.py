@@ -2,8 +2,10 @@
 option on shares the list out over two monitors of different sizes in reading order, skipping a
 picture that cannot be read, and the next change gives them the following two. On the bare X11
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
-open). Debian's Python (PIL): `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`;
-the X11 test under tests/with-xvfb.sh."""
+open), a monitor added while counting taking the next picture (on sway inside sway, one removed too),
+and `trevanic-kit next --monitor` changing one; on GNOME (two virtual monitors of the headless shell), KDE Plasma (two virtual outputs
+of kwin_wayland), MATE and LXQt (caja, pcmanfm-qt on Xvfb cut by xrandr), their countdown then the kit. Debian's Python (PIL):
+`/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`; the X11 test under tests/with-xvfb.sh."""
 
 import os
 import subprocess
@@ -14,7 +16,7 @@ from PIL import Image
 
 from harness import E2ETest, close_to, wait_until
 from test_countdown import write_program_files
-from tray_session import TraySessionTest
+from tray_session import TraySessionTest, visible_windows
 import wayland_session
 
 ARTIFACTS = os.environ.get("TREVANIC_ARTIFACTS")
@@ -96,21 +98,44 @@ class Checks:
         with Image.open(os.path.join(self.home.program_dir, "wallpaper.bmp")) as bmp:
             self.assertTrue(close_to(bmp.convert("RGB").getpixel((0, 0)), BLUE, 3))
 
+    def expect_the_kit_to_change_one(self, change, names):
+        """After expect_two_changes: the countdown held, the second monitor alone takes the next picture
+        that can be read (`change` waits for the monitors' colours)."""
+        p = self.paths
+        paused = kit(self.home, "pause")
+        self.assertEqual(paused.returncode, 0, paused.stderr)
+        # status names the monitors in the order of their names.
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         sorted([f"monitor {names[0]} {p['blue']}", f"monitor {names[1]} {p['red']}"]),
+                         "paused before a third change")
+        one = kit(self.home, "next", "--monitor", names[1])
+        self.assertEqual(one.returncode, 0, one.stderr)
+        change(BLUE, GREEN)
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on {names[1]})")
 
-class X11Test(TraySessionTest, Checks):
-    """The bare X11 root window cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
+
+class RandrMonitors:
+    """Xvfb's screen cut into a monitor of 800 x 800 and one of 480 x 600 to its right."""
 
     def tearDown(self):
         for name in ("left", "right", "low"):
             subprocess.run(["xrandr", "--delmonitor", name], capture_output=True)
         super().tearDown()
 
-    def test_two_monitors_show_two_pictures_of_the_list_and_then_the_next_two(self):
+    def start_on_two_monitors(self, **settings):
+        """The program with the list (`settings` as write_list's), the screen cut into two monitors."""
         for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
         write_settings(self.home)
-        self.paths = write_list(self.home)
-        program = self.start()
+        self.paths = write_list(self.home, **settings)
+        return self.start()
+
+
+class X11Test(RandrMonitors, TraySessionTest, Checks):
+    """The bare X11 root window cut into two monitors, the program counting in trayer's tray."""
+
+    def test_two_monitors_show_two_pictures_of_the_list_and_then_the_next_two(self):
+        program = self.start_on_two_monitors()
         wid = program.wait_for_window("Trevanic")
         program.press(wid, "alt+s")
 
@@ -122,24 +147,20 @@ class X11Test(TraySessionTest, Checks):
         self.expect_two_changes(change, change, ["screen", "right"])
         self.assertTrue(program.running())
 
-
     def test_the_kit_names_each_monitors_picture_and_changes_one_and_monitors_come_and_go(self):
-        for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
-            subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
-        write_settings(self.home)
-        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
-        program = self.start()
+        program = self.start_on_two_monitors(Seconds=0, Minutes=30)
+        p = self.paths
         program.press(program.wait_for_window("Trevanic"), "alt+s")
         wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
-        status = self.kit("status")
+        status = kit(self.home, "status")
         self.assertEqual(status.returncode, 0, status.stderr)
         self.assertEqual(status.stdout.splitlines()[4:], [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
 
         # One monitor alone takes the next picture.
-        one = self.kit("next", "--monitor", "right")
+        one = kit(self.home, "next", "--monitor", "right")
         self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['blue']} (on right)\n"))
         wait_shown("X11 blue on the right only", root_window, [(10, 10, RED), (810, 10, BLUE), (1000, 700, BLACK)])
-        unknown = self.kit("next", "--monitor", "nowhere")
+        unknown = kit(self.home, "next", "--monitor", "nowhere")
         self.assertEqual((unknown.returncode, unknown.stderr),
                          (1, "No monitor is named nowhere: the monitors are screen, right\n"))
 
@@ -153,9 +174,15 @@ class X11Test(TraySessionTest, Checks):
         wait_shown("X11 the monitor removed bare", root_window, [(10, 10, RED), (810, 10, BLACK), (1000, 700, RED)])
         self.assertTrue(program.running())
 
-    def kit(self, *args):
-        return subprocess.run([KIT, *args], env=self.home.env, capture_output=True, text=True)
-
+    def test_the_first_change_from_nothing_shown_starts_at_the_top_of_the_list(self):
+        program = self.start_on_two_monitors(Seconds=0, Minutes=30)
+        p = self.paths
+        program.wait_for_window("Trevanic")
+        first = kit(self.home, "next")
+        self.assertEqual(first.returncode, 0, first.stderr)
+        wait_shown("X11 the top of the list from nothing shown", root_window, [(10, 10, RED), (810, 10, GREEN)])
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
 
     def test_a_second_monitor_added_to_one_takes_the_next_picture(self):
         write_settings(self.home)
@@ -172,6 +199,51 @@ class X11Test(TraySessionTest, Checks):
         wait_shown("X11 the next picture on the monitor added", root_window, [(10, 10, RED), (810, 10, GREEN)])
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['green']} (on right)")
         self.assertTrue(program.running())
+
+
+class DrawnByTheDesktop(RandrMonitors, Checks):
+    """A desktop's own program drawing the background on Xvfb's screen cut into two monitors, the
+    program counting in trayer's tray; a subclass names the desktop, its program, and whether it
+    has drawn."""
+
+    desktop = command = None
+
+    def setUp(self):
+        super().setUp()
+        del self.home.env["TREVANIC_DESKTOP"]
+        self.home.env.update(XDG_CURRENT_DESKTOP=self.desktop, GSETTINGS_BACKEND="dconf")
+        drawing = self.session.spawn(*self.command)
+        wait_until(f"{self.command[0]}'s desktop", lambda: visible_windows(drawing.pid) and self.drawn(), 20)
+
+    def drawn(self):
+        return True
+
+    def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
+        program = self.start_on_two_monitors()
+        program.press(program.wait_for_window("Trevanic"), "alt+s")
+
+        def change(left, right):
+            # Clear of the desktop's icons at the top left.
+            wait_shown(f"{self.desktop} {left} on the left, {right} on the right", root_window,
+                       [(400, 790, left), (790, 10, left), (810, 10, right), (1270, 590, right)])
+        self.expect_two_changes(change, change, ["screen", "right"])
+        self.expect_the_kit_to_change_one(change, ["screen", "right"])
+
+
+class MateTest(DrawnByTheDesktop, TraySessionTest):
+    desktop = "MATE"
+    # Without --force-desktop caja leaves the desktop to a session it does not see here.
+    command = ("caja", "-n", "--force-desktop")
+
+    def drawn(self):
+        # After reading the settings it then follows: a change made before is lost.
+        return "_XROOTPMAP_ID(PIXMAP)" in subprocess.run(["xprop", "-root", "_XROOTPMAP_ID"], capture_output=True,
+                                                         text=True).stdout
+
+
+class LxqtTest(DrawnByTheDesktop, TraySessionTest):
+    desktop = "LXQt"
+    command = ("pcmanfm-qt", "--desktop", "--profile=lxqt")
 
 
 def root_window():
@@ -198,11 +270,14 @@ class SwayTest(E2ETest, Checks):
             return Image.open(path)
         return screen
 
-    def test_two_outputs_show_two_pictures_of_the_list_and_then_the_next_two(self):
+    def two_outputs(self):
         self.swaymsg("create_output")
         self.swaymsg("output", "HEADLESS-1", "position", "0", "0")
         self.swaymsg("output", "HEADLESS-2", "resolution", "1024x768", "position", "1280", "0")
         wait_until("two outputs", lambda: len(self.session.swaymsg("get_outputs") or []) == 2)
+
+    def test_two_outputs_show_two_pictures_of_the_list_and_then_the_next_two(self):
+        self.two_outputs()
         write_settings(self.home)
         self.paths = write_list(self.home)
         program = self.start()
@@ -225,6 +300,169 @@ class SwayTest(E2ETest, Checks):
                        [(10, 10, left), (1270, 790, left), (1290, 10, right), (2294, 758, right)])
         self.expect_two_changes(change, change, ["HEADLESS-1", "HEADLESS-2"])
         self.assertTrue(program.running())
+
+    def test_an_output_added_while_counting_takes_the_next_picture_and_the_kit_changes_one(self):
+        self.two_outputs()
+        write_settings(self.home)
+        p = self.paths = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+        self.swaymsg(f"[pid={program.pid}]", "move", "container", "to", "workspace", "9")
+        h1, h2, h3 = (self.grab(f"HEADLESS-{n}") for n in (1, 2, 3))
+        wait_shown("sway red and green", h1, [(10, 10, RED)])
+        wait_shown("sway green on HEADLESS-2", h2, [(10, 10, GREEN), (1014, 758, GREEN)])
+
+        # An output that never had a picture, neither the program's nor sway's configuration's, takes
+        # the next of the list; the others keep theirs.
+        self.swaymsg("create_output")
+        self.swaymsg("output", "HEADLESS-3", "resolution", "800x600", "position", "2304", "0")
+        wait_shown("sway the next picture on the output added", h3, [(10, 10, BLUE), (790, 590, BLUE)])
+        wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED), (1270, 790, RED)])
+        wait_shown("sway green kept on HEADLESS-2", h2, [(10, 10, GREEN)])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['blue']} (on HEADLESS-3)")
+        status = kit(self.home, "status")
+        self.assertEqual(status.stdout.splitlines()[4:], [f"monitor HEADLESS-1 {p['red']}",
+                                                          f"monitor HEADLESS-2 {p['green']}",
+                                                          f"monitor HEADLESS-3 {p['blue']}"], status.stderr)
+
+        # One output alone takes the next picture, round the list.
+        one = kit(self.home, "next", "--monitor", "HEADLESS-2")
+        self.assertEqual((one.returncode, one.stdout), (0, f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)\n"))
+        wait_shown("sway red on HEADLESS-2 only", h2, [(10, 10, RED)])
+        wait_shown("sway blue kept on HEADLESS-3", h3, [(10, 10, BLUE)])
+        wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED)])
+
+        # sway announces its outputs again as it takes each picture: no change of monitors, so the
+        # pictures handed stay those handed, rather than composed and handed again and again.
+        cache = os.path.join(self.home.env["XDG_CACHE_HOME"], "trevanic")
+        handed = sorted(os.listdir(cache))
+        time.sleep(2)
+        self.assertEqual(sorted(os.listdir(cache)), handed)
+
+        # An output the user gives a picture of their own keeps it when the next output comes.
+        mine = os.path.join(self.home.root, "mine.png")
+        Image.new("RGB", (64, 48), (240, 240, 240)).save(mine)
+        os.chmod(mine, 0o644)
+        self.swaymsg("output", "HEADLESS-3", "bg", mine, "stretch")
+        wait_shown("sway the user's own picture on HEADLESS-3", h3, [(10, 10, (240, 240, 240))])
+        self.swaymsg("create_output")
+        time.sleep(3)
+        wait_shown("sway the user's own picture kept", h3, [(10, 10, (240, 240, 240))])
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['red']} (on HEADLESS-2)")
+        self.assertTrue(program.running())
+
+
+class NestedSwayTest(E2ETest):
+    """sway inside sway, whose outputs (WL-1, WL-2, ...) are windows of the outer one: an output is
+    plugged in with create_output and out by closing its window, while the program counts."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Sway(self.home)
+        self.session.start()
+
+    def shows(self, output, colour):
+        """Waits for `output` to show `colour` at its corners and its middle."""
+        def grab():
+            path = os.path.join(self.home.root, f"{output}.png")
+            subprocess.run(["grim", "-o", output, path], env=self.home.env, check=True)
+            with Image.open(path) as image:
+                return image.convert("RGB")
+        size = next(o["current_mode"] for o in self.session.swaymsg("get_outputs") if o["name"] == output)
+        w, h = size["width"], size["height"]
+        wait_shown(f"nested sway {colour} on {output}", grab, [(3, 3, colour), (w // 2, h // 2, colour),
+                                                                (w - 4, h - 4, colour)])
+
+    def test_outputs_plugged_in_and_out_while_counting_take_pictures_and_give_them_back(self):
+        outer = self.session.nest(2)
+        write_settings(self.home)
+        p = write_list(self.home, Seconds=0, Minutes=30)
+        program = self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+        self.session.swaymsg_command(f"[pid={program.pid}]", "move", "container", "to", "workspace", "9")
+        self.shows("WL-1", RED)
+        self.shows("WL-2", GREEN)
+
+        # Plugged in: the next picture of the list.
+        self.session.swaymsg_command("create_output")
+        self.shows("WL-3", BLUE)
+        self.shows("WL-1", RED)
+        self.shows("WL-2", GREEN)
+        self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['blue']} (on WL-3)")
+
+        # Plugged out: the others keep theirs, and its picture comes round again at the next change.
+        out = subprocess.run(["swaymsg", "-s", outer, '[title="WL-2"]', "kill"], env=self.home.env,
+                             capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        wait_until("WL-2 gone from the program's monitors", lambda: kit(self.home, "status").stdout.splitlines()[4:] ==
+                   [f"monitor WL-1 {p['red']}", f"monitor WL-3 {p['blue']}"])
+        self.shows("WL-1", RED)
+        self.shows("WL-3", BLUE)
+        following = kit(self.home, "next")
+        self.assertEqual(following.returncode, 0, following.stderr)
+        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
+                         [f"monitor WL-1 {p['red']}", f"monitor WL-3 {p['green']}"])
+        self.shows("WL-1", RED)
+        self.shows("WL-3", GREEN)
+        self.assertTrue(program.running())
+
+
+class GnomeTest(E2ETest, Checks):
+    """GNOME's headless shell with two virtual monitors: 1280 x 800, and 1024 x 768 to its right."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Gnome(self.home)
+        self.session.start(sizes=[(1280, 800), (1024, 768)])
+
+    def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
+        write_settings(self.home)
+        self.paths = write_list(self.home)
+        self.start()
+        self.session.wait_for_windows(1)
+        self.session.type_keys("-M", "alt", "s", "-m", "alt")
+
+        def change(left, right):
+            # The corners, clear of the window and the top bar.
+            wait_shown(f"GNOME {left} on Meta-0, {right} on Meta-1", self.session.screen,
+                       [(10, 790, left), (1270, 790, left), (1290, 40, right), (2294, 758, right)])
+        self.expect_two_changes(change, change, ["Meta-0", "Meta-1"])
+        self.expect_the_kit_to_change_one(change, ["Meta-0", "Meta-1"])
+
+
+class PlasmaTest(E2ETest, Checks):
+    """KDE Plasma on kwin_wayland's two virtual outputs of 1280 x 800 side by side, the program counting
+    in Plasma's tray."""
+
+    def setUp(self):
+        super().setUp()
+        self.session = wayland_session.Plasma(self.home)
+        self.session.start(outputs=2)
+
+    def test_the_countdown_shows_two_pictures_then_the_next_two_and_the_kit_changes_one(self):
+        write_settings(self.home)
+        self.paths = write_list(self.home, TimerRunning=1)
+        self.start("-c")
+
+        def both():
+            screen = Image.new("RGB", (2560, 800))
+            for i in (0, 1):
+                screen.paste(self.session.screen(f"Virtual-{i}").convert("RGB"), (1280 * i, 0))
+            return screen
+
+        def change(left, right):
+            # Above Plasma's panel.
+            wait_shown(f"Plasma {left} on Virtual-0, {right} on Virtual-1", both,
+                       [(10, 10, left), (1270, 700, left), (1290, 10, right), (2550, 700, right)])
+        # Plasma's monitors go by its screens' numbers.
+        self.expect_two_changes(change, change, ["0", "1"])
+        self.expect_the_kit_to_change_one(change, ["0", "1"])
+
+
+def kit(home, *args):
+    return subprocess.run([KIT, *args], env=home.env, capture_output=True, text=True)
 
 
 if __name__ == "__main__":

@@ -118,6 +118,36 @@ class Sway(WaylandSession):
         self.home.env["SWAYSOCK"] = ipc
         wait_until("sway answering", lambda: self.swaymsg("get_outputs"))
 
+    def nest(self, outputs):
+        """Starts a second sway inside this one, on its Wayland backend, with `outputs` outputs (WL-1,
+        WL-2, ...), each a window of this sway: closing one unplugs that output, which headless
+        outputs cannot be. The program's environment is pointed at the inner sway; returns the outer
+        one's IPC socket."""
+        outer_ipc = self.home.env["SWAYSOCK"]
+        config = os.path.join(self.runtime, "nested-config")
+        with open(config, "w") as f:
+            f.write("xwayland disable\n")
+        os.chmod(config, 0o644)
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime, "HOME": self.runtime,
+               "WLR_BACKENDS": "wayland", "WAYLAND_DISPLAY": self.socket, "WLR_WL_OUTPUTS": str(outputs),
+               "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+        user = self.user
+        as_user = None if user is None else (lambda: (os.setgroups([]), os.setgid(user.pw_gid), os.setuid(user.pw_uid)))
+        before = set(os.listdir(self.runtime))
+        with open(os.path.join(self.home.root, "nested-sway.log"), "wb") as log:
+            sway = subprocess.Popen(["sway", "-c", config], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                    preexec_fn=as_user)
+        self.processes.append(sway)
+        ipc = wait_until("the nested sway's IPC socket", lambda: next(
+            (os.path.join(self.runtime, n) for n in set(os.listdir(self.runtime)) - before
+             if n.startswith("sway-ipc.") and f".{sway.pid}." in n), None))
+        self.socket = wait_until("the nested sway's Wayland socket", lambda: next(
+            (n for n in set(os.listdir(self.runtime)) - before if n.startswith("wayland-") and "." not in n), None))
+        self.home.env["WAYLAND_DISPLAY"] = self.socket
+        self.home.env["SWAYSOCK"] = ipc
+        wait_until("the nested sway's outputs", lambda: len(self.swaymsg("get_outputs") or []) == outputs)
+        return outer_ipc
+
     def end(self):
         super().end()
         if self.user is not None:
@@ -126,6 +156,11 @@ class Sway(WaylandSession):
     def swaymsg(self, kind):
         out = subprocess.run(["swaymsg", "-r", "-t", kind], env=self.home.env, capture_output=True, text=True)
         return json.loads(out.stdout) if out.returncode == 0 else None
+
+    def swaymsg_command(self, *command):
+        out = subprocess.run(["swaymsg", *command], env=self.home.env, capture_output=True, text=True)
+        if out.returncode != 0:
+            raise AssertionError(f"swaymsg {' '.join(command)}: {out.stdout}{out.stderr}")
 
     def nodes(self):
         """Every window in sway's tree, tiled or floating."""
@@ -181,7 +216,8 @@ class Gnome(WaylandSession):
         home.env["GSETTINGS_BACKEND"] = "dconf"
         self.shell_bus = None
 
-    def start(self, size=SCREEN):
+    def start(self, size=SCREEN, monitors=1, sizes=None):
+        """`monitors` virtual monitors of `size` side by side, or one of each of `sizes`."""
         # The shell asks the system bus for logins, power and accounts: a private one answers.
         out = run("dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--fork", "--print-pid=1",
                   f"--address=unix:path={self.runtime}/system-bus", "--print-address=1", env=self.home.env)
@@ -192,8 +228,9 @@ class Gnome(WaylandSession):
         # Without animations the shell leaves its start-up overview at once.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"],
                        env=self.home.env, check=True)
-        self.shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
-                                "{}x{}".format(*size))
+        sizes = sizes or [size] * monitors
+        self.shell = self.spawn("gnome-shell", "--headless", "--wayland", "--no-x11",
+                                *(a for s in sizes for a in ("--virtual-monitor", "{}x{}".format(*s))))
         self.wait_for_socket(self.shell)
         wait_until("the shell's screenshot service", lambda: self.gdbus(
             "-d", "org.gnome.Shell.Screenshot", "-o", "/org/gnome/Shell/Screenshot", "-m",

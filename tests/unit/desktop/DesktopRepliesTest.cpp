@@ -80,6 +80,34 @@ TEST(SwayReplies, WhatSwaybgShowsOnEachOutput) {
                                              {"HEADLESS-2", ""}}));
 }
 
+TEST(SwayReplies, WhatAChangeLeavesUnexplainedOnTheOutputsNow) {
+    using Shown = std::map<std::string, std::string>;
+    const std::vector<Monitor> three = {{"HEADLESS-1", {0, 0, 1280, 800}, 1280, 800},
+                                        {"HEADLESS-2", {1280, 0, 1024, 768}, 1024, 768},
+                                        {"HEADLESS-3", {2304, 0, 800, 600}, 800, 600}};
+    const std::vector<std::string> ours = {"/c/wallpaper-1.bmp", "/c/wallpaper-2.bmp"};
+    const std::string blue = "/usr/share/backgrounds/sway/blue.png";
+    struct Case {
+        const char* name;
+        Shown shown;
+        std::string instead;
+    };
+    const Case cases[] = {
+        {"each named output shows ours, the one added bare",
+         {{"HEADLESS-1", ours[0]}, {"HEADLESS-2", ours[1]}}, ""},
+        {"the one added shows the picture set for all before the change",
+         {{"*", blue}, {"HEADLESS-1", ours[0]}, {"HEADLESS-2", ours[1]}}, ""},
+        {"one picture of ours for all", {{"*", ours[0]}}, ""},
+        {"the user gave one output another picture",
+         {{"HEADLESS-1", ours[0]}, {"HEADLESS-2", blue}}, blue + " on HEADLESS-2"},
+        {"the user gave one output a colour", {{"HEADLESS-1", ""}, {"HEADLESS-2", ours[1]}}, "no picture on HEADLESS-1"},
+        {"only the picture set for all, not ours", {{"*", blue}}, blue + " on HEADLESS-1"},
+        {"only outputs that are gone", {{"DP-1", ours[0]}}, "no picture on HEADLESS-1"},
+        {"no swaybg", {}, "no picture (its swaybg is not running)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(swayShownInstead(c.shown, three, ours), c.instead) << c.name;
+}
+
 TEST(SwayReplies, ACommandCarriesThePathWholeOrNotAtAll) {
     struct Case {
         const char* name;
