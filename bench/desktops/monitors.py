@@ -3,7 +3,10 @@ runs with "A different picture on each monitor" on and the pictures stretched, a
 is timed from the command to each monitor's new picture on the screen. Fresh sessions of GNOME's
 headless shell with one and with two 1920 x 1080 virtual monitors, the same two photographs (on two
 monitors each change shows both, one on each), in pairs whose order alternates; one change before the
-ten timed. Prints one line per session, then the medians and their ratio.
+ten timed. Beside them, the same sessions handed through GSettings a bitmap already the size of the
+monitors' layout (each monitor's photograph stretched over it, made before the session): what GNOME
+alone takes to show a change on one monitor and on two, which no changer can go below. Prints one line
+per session, then the medians and their ratios.
 
 usage: monitors.py BUILD PHOTO_A PHOTO_B PAIRS"""
 
@@ -16,6 +19,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+
+from PIL import Image  # noqa: E402
 
 from harness import PrivateHome, Program, wait_until  # noqa: E402
 from test_countdown import write_program_files  # noqa: E402
@@ -32,11 +37,35 @@ PATCH = 16
 AT = (0.25, 0.8)
 
 
-def session_of(monitors):
-    """Ten changes in a fresh session with `monitors` monitors: their times (s), the shell's growth (MiB)."""
+def layout_picture(photos, path):
+    """The photographs side by side, each stretched over a 1920 x 1080 monitor, as one bitmap."""
+    if not os.path.exists(path):
+        layout = Image.new("RGB", (WIDTH * len(photos), HEIGHT))
+        for m, photo in enumerate(photos):
+            with Image.open(photo) as image:
+                layout.paste(image.convert("RGB").resize((WIDTH, HEIGHT), Image.BOX), (m * WIDTH, 0))
+        layout.save(path)
+    return path
+
+
+def hand_layout(home, picture, change, monitors):
+    """GNOME handed `picture` under a name of this change, stretched on one monitor, spanned on two."""
+    fresh = os.path.join(home.root, f"handed-{change}.bmp")
+    os.link(picture, fresh)
+    uri = "file://" + fresh
+    for key, value in (("picture-uri", uri), ("picture-uri-dark", uri),
+                       ("picture-options", "stretched" if monitors == 1 else "spanned")):
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.background", key, value], env=home.env, check=True)
+
+
+def session_of(monitors, way, work):
+    """Ten changes in a fresh session with `monitors` monitors, through the program or handed
+    bitmaps of the layout's size: their times (s), the program's answers (s), the shell's growth (MiB)."""
     home = PrivateHome()
     session = wayland_session.Gnome(home)
     program = None
+    layouts = [layout_picture(order[:monitors], os.path.join(work, f"layout-{monitors}-{n}.bmp"))
+               for n, order in enumerate(((photo_a, photo_b), (photo_b, photo_a)))]
     try:
         session.start(size=(WIDTH, HEIGHT), monitors=monitors)
         write_stretched_style(home, picture_per_monitor=True)
@@ -49,8 +78,9 @@ def session_of(monitors):
             shutil.copy(photo_a, entries[3])
         write_program_files(home, entries)
         colours = {p: expected_colour(p, PATCH / WIDTH, AT) for p in (photo_a, photo_b)}
-        program = Program(home, binary=binary)
-        session.wait_for_windows(1)
+        if way == "trevanic":
+            program = Program(home, binary=binary)
+            session.wait_for_windows(1)
         time.sleep(2)  # the session's and the program's own start-up work done
         x, y = int(WIDTH * AT[0]) - PATCH // 2, int(HEIGHT * AT[1]) - PATCH // 2
         strip = (x, y, WIDTH * (monitors - 1) + PATCH, PATCH)
@@ -68,9 +98,12 @@ def session_of(monitors):
         times, ours, last = [], [], [None] * monitors
         for change in range(11):
             start = time.monotonic()
-            done = subprocess.run([kit, "next"], env=home.env, capture_output=True, text=True)
-            if done.returncode != 0:
-                raise AssertionError(done.stdout + done.stderr)
+            if way == "trevanic":
+                done = subprocess.run([kit, "next"], env=home.env, capture_output=True, text=True)
+                if done.returncode != 0:
+                    raise AssertionError(done.stdout + done.stderr)
+            else:
+                hand_layout(home, layouts[change % 2], change, monitors)
             answered = time.monotonic() - start
             def shown():
                 now = showing()
@@ -96,20 +129,28 @@ def rss_mib(pid):
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:")) / 1024
 
 
-results = {1: [], 2: []}
-answers = {1: [], 2: []}
+work = sys.argv[5] if len(sys.argv) > 5 else os.path.join(build, "..", "bench-desktops")
+os.makedirs(work, exist_ok=True)
+ways = ("trevanic", "screen-sized")
+results = {(way, m): [] for way in ways for m in (1, 2)}
+answers = {(way, m): [] for way in ways for m in (1, 2)}
 for pair in range(pairs):
-    for monitors in ((1, 2) if pair % 2 == 0 else (2, 1)):
-        times, ours, growth, before = session_of(monitors)
-        results[monitors] += times
-        answers[monitors] += ours
-        print(f"  {monitors} monitor{'s' if monitors > 1 else ' '} pair {pair + 1}: median {statistics.median(times):.2f} s "
-              f"(each {' '.join(f'{t:.2f}' for t in times)}), the program's answer {statistics.median(ours):.2f} s; "
-              f"gnome-shell from {before:.0f} MiB grew {growth:+.0f} MiB", flush=True)
+    runs = [(way, m) for m in (1, 2) for way in ways]
+    for way, monitors in (runs if pair % 2 == 0 else runs[::-1]):
+        times, ours, growth, before = session_of(monitors, way, work)
+        results[way, monitors] += times
+        answers[way, monitors] += ours
+        print(f"  {way:12} {monitors} monitor{'s' if monitors > 1 else ' '} pair {pair + 1}: median "
+              f"{statistics.median(times):.2f} s (each {' '.join(f'{t:.2f}' for t in times)}), the command's answer "
+              f"{statistics.median(ours):.2f} s; gnome-shell from {before:.0f} MiB grew {growth:+.0f} MiB", flush=True)
 
-one, two = statistics.median(results[1]), statistics.median(results[2])
+median = {key: statistics.median(times) for key, times in results.items()}
+one, two = median["trevanic", 1], median["trevanic", 2]
 print(f"gnome 1920x1080: median change through trevanic-kit next {one:.2f} s on one monitor, {two:.2f} s on two: "
-      f"ratio {two / one:.2f} (held to 1.2)")
+      f"ratio {two / one:.2f} (held to 1.2 where GNOME alone allows it)")
 # The program answers once GNOME's settings hold the new picture; the rest is GNOME loading and drawing it.
-print(f"gnome 1920x1080: of which the program's answer {statistics.median(answers[1]):.2f} s and "
-      f"{statistics.median(answers[2]):.2f} s")
+print(f"gnome 1920x1080: of which the program's answer {statistics.median(answers['trevanic', 1]):.2f} s and "
+      f"{statistics.median(answers['trevanic', 2]):.2f} s")
+alone_one, alone_two = median["screen-sized", 1], median["screen-sized", 2]
+print(f"gnome 1920x1080: GNOME alone, handed a bitmap of the layout's size: {alone_one:.2f} s on one monitor, "
+      f"{alone_two:.2f} s on two: ratio {alone_two / alone_one:.2f}")

@@ -10,7 +10,8 @@
 # median time through trevanic-kit is held to 0.5 of the original's, the desktop's growth to 300 MiB;
 # the phone photographs' figures are for the record. gnome-monitors: a change of the running program
 # (`trevanic-kit next`, a picture on each monitor) on two 1920 x 1080 monitors against one, the phone
-# photographs, held to 1.2 (monitors.py).
+# photographs, held to 1.2, beside GNOME handed bitmaps of the layout's size, what it alone takes
+# (monitors.py).
 # Not a test: it prints figures and the targets they are held to.
 #   bench/desktops/run.sh [gnome|plasma|gnome-monitors ...]      BENCH_PAIRS=3 BENCH_WORK=build/bench-desktops
 set -euo pipefail
@@ -55,7 +56,7 @@ desktops=("$@")
 for desktop in "${desktops[@]}"; do
   if [[ $desktop == gnome-monitors ]]; then
     echo "gnome, a change on two 1920x1080 monitors against one, two phone photographs:"
-    /usr/bin/python3 "$root/bench/desktops/monitors.py" "$build" "$p/phone-a.jpg" "$p/phone-b.jpg" "$pairs"
+    /usr/bin/python3 "$root/bench/desktops/monitors.py" "$build" "$p/phone-a.jpg" "$p/phone-b.jpg" "$pairs" "$work"
     continue
   fi
   for case in "1280x800 8k" "1920x1080 phone"; do
