@@ -4,7 +4,8 @@ picture that cannot be read, and the next change gives them the following two. O
 root (xrandr --setmonitor, counting in the tray) and on sway (two headless outputs, the window
 open), a monitor added while counting taking the next picture (on sway inside sway, one removed too),
 and `trevanic-kit next --monitor` changing one; on GNOME (two virtual monitors of the headless shell), KDE Plasma (two virtual outputs
-of kwin_wayland), MATE and LXQt (caja, pcmanfm-qt on Xvfb cut by xrandr), their countdown then the kit. Debian's Python (PIL):
+of kwin_wayland), MATE and LXQt (caja, pcmanfm-qt on Xvfb cut by xrandr) and XFCE (xfdesktop on two outputs
+of Xorg's dummy driver), their countdown then the kit. Debian's Python (PIL):
 `/usr/bin/python3 -m unittest test_picture_per_monitor.SwayTest`; the X11 test under tests/with-xvfb.sh."""
 
 import os
@@ -122,10 +123,17 @@ class RandrMonitors:
             subprocess.run(["xrandr", "--delmonitor", name], capture_output=True)
         super().tearDown()
 
-    def start_on_two_monitors(self, **settings):
-        """The program with the list (`settings` as write_list's), the screen cut into two monitors."""
+    # The monitors' names in reading order: RandR names one after its first output, and the left one
+    # has Xvfb's only output, "screen".
+    monitor_names = ["screen", "right"]
+
+    def make_two_monitors(self):
         for monitor in (["left", "800/211x800/211+0+0", "screen"], ["right", "480/127x600/158+800+0", "none"]):
             subprocess.run(["xrandr", "--setmonitor", *monitor], check=True, capture_output=True)
+
+    def start_on_two_monitors(self, **settings):
+        """The program with the list (`settings` as write_list's), the screen cut into two monitors."""
+        self.make_two_monitors()
         write_settings(self.home)
         self.paths = write_list(self.home, **settings)
         return self.start()
@@ -223,11 +231,12 @@ class DrawnByTheDesktop(RandrMonitors, Checks):
         program.press(program.wait_for_window("Trevanic"), "alt+s")
 
         def change(left, right):
-            # Clear of the desktop's icons at the top left.
+            # Clear of the desktop's icons at the top left, and of trayer's at the top right of the
+            # screen or (with outputs, as under XFCE) of the first monitor.
             wait_shown(f"{self.desktop} {left} on the left, {right} on the right", root_window,
-                       [(400, 790, left), (790, 10, left), (810, 10, right), (1270, 590, right)])
-        self.expect_two_changes(change, change, ["screen", "right"])
-        self.expect_the_kit_to_change_one(change, ["screen", "right"])
+                       [(400, 790, left), (790, 40, left), (810, 10, right), (1270, 590, right)])
+        self.expect_two_changes(change, change, self.monitor_names)
+        self.expect_the_kit_to_change_one(change, self.monitor_names)
 
 
 class MateTest(DrawnByTheDesktop, TraySessionTest):
@@ -244,6 +253,38 @@ class MateTest(DrawnByTheDesktop, TraySessionTest):
 class LxqtTest(DrawnByTheDesktop, TraySessionTest):
     desktop = "LXQt"
     command = ("pcmanfm-qt", "--desktop", "--profile=lxqt")
+
+
+class XfceTest(DrawnByTheDesktop, TraySessionTest):
+    """xfdesktop draws only on a monitor backed by an output, which Xvfb's second monitor is not: under
+    Xorg's dummy video driver (tests/with-xorg-dummy.sh) the two monitors are two outputs, turned on
+    with the same sizes before xfdesktop starts."""
+
+    desktop = "XFCE"
+    command = ("xfdesktop", "--disable-wm-check")
+    monitor_names = ["DUMMY0", "DUMMY1"]
+
+    def setUp(self):
+        self.turn_on_outputs()
+        super().setUp()
+
+    @staticmethod
+    def turn_on_outputs():
+        arrangement = []
+        for output, (width, height), x in (("DUMMY0", (800, 800), 0), ("DUMMY1", (480, 600), 800)):
+            modeline = subprocess.run(["cvt", str(width), str(height)], capture_output=True, text=True,
+                                      check=True).stdout.split("Modeline")[1].split()
+            mode = f"{width}x{height}"
+            subprocess.run(["xrandr", "--newmode", mode, *modeline[1:]], capture_output=True)  # refused if known
+            subprocess.run(["xrandr", "--addmode", output, mode], check=True, capture_output=True)
+            arrangement += ["--output", output, "--mode", mode, "--pos", f"{x}x0"]
+        subprocess.run(["xrandr", *arrangement, "--fb", "1280x800"], check=True, capture_output=True)
+        # Until a client asks the server to probe its outputs (as xrandr's listing does), GTK programs
+        # started next see the second output as off, and xfdesktop covers the first one alone.
+        subprocess.run(["xrandr", "--listmonitors"], check=True, capture_output=True)
+
+    def make_two_monitors(self):
+        pass  # the outputs are the monitors
 
 
 def root_window():
