@@ -23,7 +23,8 @@ from PIL import Image  # noqa: E402
 
 from harness import PrivateHome, wait_until  # noqa: E402
 import wayland_session  # noqa: E402
-from screens import distance, expected_colour, gnome_area, mean_colour, write_stretched_style  # noqa: E402
+from screens import (distance, expected_colour, gnome_area, handed_uri, mean_colour, monitors_picture,  # noqa: E402
+                     set_gnome_background, write_stretched_style)
 
 kit, desktop, size_text, photo_a, photo_b, pairs, quality = sys.argv[1:8]
 size = tuple(int(v) for v in size_text.split("x"))
@@ -78,22 +79,15 @@ class Watched:
 
 
 def screen_sized(photo):
-    """The photograph at the screen's size as a bitmap, area-averaged, made once before the sessions."""
-    path = os.path.join(quality, f"{os.path.basename(photo)}-{size_text}.bmp")
-    if not os.path.exists(path):
-        with Image.open(photo) as image:
-            image.convert("RGB").resize(size, Image.BOX).save(path)
-    return path
+    """The photograph at the screen's size as a bitmap, made once before the sessions."""
+    return monitors_picture([photo], size, os.path.join(quality, f"{os.path.basename(photo)}-{size_text}.bmp"))
 
 
 def hand_file(home, picture, change):
     """What other changers do: the file itself, under a name of this change, in the desktop's default fit."""
-    fresh = os.path.join(home.root, f"handed-{change}{os.path.splitext(picture)[1]}")
-    os.link(picture, fresh)
-    uri = "file://" + fresh
+    uri = handed_uri(home, picture, change)
     if desktop == "gnome":
-        for key, value in (("picture-uri", uri), ("picture-uri-dark", uri), ("picture-options", "zoom")):
-            subprocess.run(["gsettings", "set", "org.gnome.desktop.background", key, value], env=home.env, check=True)
+        set_gnome_background(home, uri, "zoom")
         return
     script = ("var a = desktops(); for (var i = 0; i < a.length; i++) { var d = a[i]; d.wallpaperPlugin = "
               "'org.kde.image'; d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General']; "

@@ -20,12 +20,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
-from PIL import Image  # noqa: E402
-
 from harness import PrivateHome, Program, wait_until  # noqa: E402
 from test_countdown import write_program_files  # noqa: E402
 import wayland_session  # noqa: E402
-from screens import distance, expected_colour, gnome_area, mean_colour, write_stretched_style  # noqa: E402
+from screens import (distance, expected_colour, gnome_area, handed_uri, mean_colour, monitors_picture,  # noqa: E402
+                     set_gnome_background, write_stretched_style)
 
 build, photo_a, photo_b, pairs = sys.argv[1:5]
 pairs = int(pairs)
@@ -37,25 +36,9 @@ PATCH = 16
 AT = (0.25, 0.8)
 
 
-def layout_picture(photos, path):
-    """The photographs side by side, each stretched over a 1920 x 1080 monitor, as one bitmap."""
-    if not os.path.exists(path):
-        layout = Image.new("RGB", (WIDTH * len(photos), HEIGHT))
-        for m, photo in enumerate(photos):
-            with Image.open(photo) as image:
-                layout.paste(image.convert("RGB").resize((WIDTH, HEIGHT), Image.BOX), (m * WIDTH, 0))
-        layout.save(path)
-    return path
-
-
 def hand_layout(home, picture, change, monitors):
     """GNOME handed `picture` under a name of this change, stretched on one monitor, spanned on two."""
-    fresh = os.path.join(home.root, f"handed-{change}.bmp")
-    os.link(picture, fresh)
-    uri = "file://" + fresh
-    for key, value in (("picture-uri", uri), ("picture-uri-dark", uri),
-                       ("picture-options", "stretched" if monitors == 1 else "spanned")):
-        subprocess.run(["gsettings", "set", "org.gnome.desktop.background", key, value], env=home.env, check=True)
+    set_gnome_background(home, handed_uri(home, picture, change), "stretched" if monitors == 1 else "spanned")
 
 
 def session_of(monitors, way, work):
@@ -64,7 +47,7 @@ def session_of(monitors, way, work):
     home = PrivateHome()
     session = wayland_session.Gnome(home)
     program = None
-    layouts = [layout_picture(order[:monitors], os.path.join(work, f"layout-{monitors}-{n}.bmp"))
+    layouts = [monitors_picture(order[:monitors], (WIDTH, HEIGHT), os.path.join(work, f"layout-{monitors}-{n}.bmp"))
                for n, order in enumerate(((photo_a, photo_b), (photo_b, photo_a)))]
     try:
         session.start(size=(WIDTH, HEIGHT), monitors=monitors)

@@ -1,7 +1,9 @@
 """What the desktop benchmarks share: the user's settings, which colour a photograph shows at a place once
-stretched over a monitor, how far two colours are apart, and a small area of GNOME's screen."""
+stretched over a monitor, how far two colours are apart, a small area of GNOME's screen, and the desktop
+handed a picture made beforehand as other changers hand theirs."""
 
 import os
+import subprocess
 
 from PIL import Image
 
@@ -44,3 +46,27 @@ def gnome_area(session, folder, x, y, w, h):
 def mean_colour(image, box):
     pixels = list(image.crop(box).getdata())
     return tuple(sum(p[c] for p in pixels) / len(pixels) for c in range(3))
+
+
+def monitors_picture(photos, size, path):
+    """The photographs side by side, each area-averaged to a monitor of `size`, as one bitmap at `path`,
+    made once and kept for later sessions."""
+    if not os.path.exists(path):
+        layout = Image.new("RGB", (size[0] * len(photos), size[1]))
+        for m, photo in enumerate(photos):
+            with Image.open(photo) as image:
+                layout.paste(image.convert("RGB").resize(size, Image.BOX), (m * size[0], 0))
+        layout.save(path)
+    return path
+
+
+def handed_uri(home, picture, change):
+    """`picture` under a name of this change (desktops remember pictures by name), as a file URI."""
+    fresh = os.path.join(home.root, f"handed-{change}{os.path.splitext(picture)[1]}")
+    os.link(picture, fresh)
+    return "file://" + fresh
+
+
+def set_gnome_background(home, uri, options):
+    for key, value in (("picture-uri", uri), ("picture-uri-dark", uri), ("picture-options", options)):
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.background", key, value], env=home.env, check=True)
