@@ -160,9 +160,7 @@ class X11Test(RandrMonitors, TraySessionTest, Checks):
         p = self.paths
         program.press(program.wait_for_window("Trevanic"), "alt+s")
         wait_shown("X11 red and green", root_window, [(10, 10, RED), (810, 10, GREEN), (1000, 700, BLACK)])
-        status = kit(self.home, "status")
-        self.assertEqual(status.returncode, 0, status.stderr)
-        self.assertEqual(status.stdout.splitlines()[4:], [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
+        expect_monitor_lines(self, [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
 
         # One monitor alone takes the next picture.
         one = kit(self.home, "next", "--monitor", "right")
@@ -189,8 +187,7 @@ class X11Test(RandrMonitors, TraySessionTest, Checks):
         first = kit(self.home, "next")
         self.assertEqual(first.returncode, 0, first.stderr)
         wait_shown("X11 the top of the list from nothing shown", root_window, [(10, 10, RED), (810, 10, GREEN)])
-        self.assertEqual(kit(self.home, "status").stdout.splitlines()[4:],
-                         [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
+        expect_monitor_lines(self, [f"monitor right {p['green']}", f"monitor screen {p['red']}"])
 
     def test_a_second_monitor_added_to_one_takes_the_next_picture(self):
         write_settings(self.home)
@@ -362,10 +359,8 @@ class SwayTest(E2ETest, Checks):
         wait_shown("sway red kept on HEADLESS-1", h1, [(10, 10, RED), (1270, 790, RED)])
         wait_shown("sway green kept on HEADLESS-2", h2, [(10, 10, GREEN)])
         self.assertEqual(log_lines(self.home)[-1], f"Wallpaper succesfuly : {p['blue']} (on HEADLESS-3)")
-        status = kit(self.home, "status")
-        self.assertEqual(status.stdout.splitlines()[4:], [f"monitor HEADLESS-1 {p['red']}",
-                                                          f"monitor HEADLESS-2 {p['green']}",
-                                                          f"monitor HEADLESS-3 {p['blue']}"], status.stderr)
+        expect_monitor_lines(self, [f"monitor HEADLESS-1 {p['red']}", f"monitor HEADLESS-2 {p['green']}",
+                                    f"monitor HEADLESS-3 {p['blue']}"])
 
         # One output alone takes the next picture, round the list.
         one = kit(self.home, "next", "--monitor", "HEADLESS-2")
@@ -504,6 +499,21 @@ class PlasmaTest(E2ETest, Checks):
 
 def kit(home, *args):
     return subprocess.run([KIT, *args], env=home.env, capture_output=True, text=True)
+
+
+def expect_monitor_lines(test, expected):
+    """`trevanic-kit status`'s monitor lines become `expected`: the screen shows a change a moment before
+    the program has published it on the bus."""
+    seen = []
+    def published():
+        status = kit(test.home, "status")
+        test.assertEqual(status.returncode, 0, status.stderr)
+        seen[:] = status.stdout.splitlines()[4:]
+        return seen == expected
+    try:
+        wait_until("the kit's monitor lines", published, 5)
+    except AssertionError:
+        test.assertEqual(seen, expected)
 
 
 if __name__ == "__main__":
